@@ -1,0 +1,65 @@
+#include "player/dual_world.h"
+
+#include "player/player.h"
+
+namespace game {
+
+RT_KIND(par_alive, "par_alive", "")
+RT_KIND(par_dead, "par_dead", "")
+RT_KIND(par_solid, "par_solid", "")
+RT_KIND(alive_mask, "alive_mask", "par_alive")
+RT_KIND(dead_mask, "dead_mask", "par_dead")
+
+const rt::KindInfo& dynamic_collision(double lifestate) {
+    return rt::truthy(lifestate) ? rt::kind_of<par_alive>() : rt::kind_of<par_dead>();
+}
+
+double hero_lifestate(rt::World& w) {
+    player* hero = w.first<player>();
+    return hero ? hero->lifestate : 1;
+}
+
+rt::Color dynamic_lighting(const rt::Instance& caller) {
+    const rt::KindInfo& solid_wall = rt::KindRegistry::global().get("ground_wall_solid");
+    bool solid = &caller.kind() == &solid_wall || &caller.kind() == &rt::kind_of<par_solid>();
+    rt::Color base = solid ? rt::colors::orange : rt::colors::white;
+    rt::Color world = rt::truthy(hero_lifestate(caller.world())) ? rt::colors::white : rt::colors::grey;
+    return rt::mix_half(base, world);
+}
+
+double dynamic_alpha(double lifestate, double& alpha) {
+    alpha = lifestate == 1 ? 1.0 : 0.5;
+    return alpha;
+}
+
+void draw_me(rt::Instance& caller, double lifestate, double& alpha) {
+    if (!caller.sprite()) return;
+    rt::Color tint = dynamic_lighting(caller);
+    double a = dynamic_alpha(lifestate, alpha);
+    caller.world().draw().sprite(*caller.sprite(), caller.image_index, caller.x, caller.y, caller.image_xscale,
+                                 caller.image_yscale, caller.image_angle, tint, a);
+}
+
+void life_state(double state, double& alpha, rt::KindRef& ground1) {
+    if (rt::truthy(state)) {
+        alpha = 1;
+        ground1.kind = rt::KindRegistry::global().find("groundalive");
+    } else {
+        alpha = 0.5;
+        ground1.kind = rt::KindRegistry::global().find("grounddead");
+    }
+}
+
+namespace {
+void draw_back_grass(rt::Instance& mask, double alpha) {
+    mask.world().draw().sprite(mask.world().sprite("grass_back"), 0, mask.x, mask.y, 1, 1, 0, dynamic_lighting(mask),
+                               alpha);
+}
+}  // namespace
+
+void alive_mask::on_create() { set_sprite("alive_mask"); }
+void alive_mask::on_draw() { draw_back_grass(*this, 1); }
+void dead_mask::on_create() { set_sprite("dead_mask"); }
+void dead_mask::on_draw() { draw_back_grass(*this, 0.5); }
+
+}  // namespace game

@@ -1,0 +1,27 @@
+// The program: command line, assets, backend, and the main loop.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/world.h"
+
+namespace rt {
+
+struct GameDefinition {
+    std::string title;
+    std::vector<std::string> room_names;  // the room order
+    std::function<std::unique_ptr<GameHooks>()> make_hooks;
+};
+
+// Finds the assets folder beside the executable (build tree or install prefix).
+std::string find_asset_dir();
+
+// Loads sprites, sounds, fonts and rooms; throws ContentError/AssetError.
+void load_assets(Assets& assets, const GameDefinition& game, const std::string& asset_dir,
+                 const std::string& rooms_override, bool require_media);
+
+int run_app(int argc, char** argv, const GameDefinition& game);
+
+}  // namespace rt

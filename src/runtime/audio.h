@@ -1,0 +1,65 @@
+// Sound: play once, loop, stop, is-playing. Whether a sound is playing is
+// tracked in frames by the runtime itself, so the game reads the same answer
+// with or without an audio device; the device only makes it heard.
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace rt {
+
+struct Sound {
+    std::string name;
+    std::string file;
+    double seconds = 0;
+    int index = 0;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void play(const Sound& s, bool loop) = 0;
+    virtual void stop(const Sound& s) = 0;
+};
+
+class SoundBank {
+public:
+    // Reads sounds.json and each WAV header for its length; throws AssetError.
+    void load(const std::string& manifest, const std::string& dir, bool require_files);
+    void add(Sound s);
+    const Sound* find(std::string_view name) const;
+    const Sound& get(std::string_view name) const;
+    const std::vector<std::unique_ptr<Sound>>& all() const { return sounds_; }
+
+private:
+    std::vector<std::unique_ptr<Sound>> sounds_;
+    std::unordered_map<std::string, Sound*> by_name_;
+};
+
+class Audio {
+public:
+    void set_device(AudioDevice* d) { device_ = d; }
+    void set_clock(const long long* frame, const double* room_speed) { frame_ = frame, speed_ = room_speed; }
+    void play(const Sound& s);
+    void loop(const Sound& s);
+    void stop(const Sound& s);
+    bool is_playing(const Sound& s) const;
+    // Names of the sounds started during the current frame (for the trace).
+    const std::vector<std::string>& started_this_frame() const { return started_; }
+    void begin_frame() { started_.clear(); }
+
+private:
+    struct Playing {
+        bool looping = false;
+        long long until_frame = 0;
+    };
+    long long now() const { return frame_ ? *frame_ : 0; }
+    AudioDevice* device_ = nullptr;
+    const long long* frame_ = nullptr;
+    const double* speed_ = nullptr;
+    std::unordered_map<const Sound*, Playing> playing_;
+    std::vector<std::string> started_;
+};
+
+}  // namespace rt

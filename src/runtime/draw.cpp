@@ -1,0 +1,152 @@
+#include "runtime/draw.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "runtime/errors.h"
+
+namespace rt {
+
+int frame_of(double index, int frames) {
+    if (frames <= 0) return 0;
+    if (!std::isfinite(index)) return 0;
+    double f = std::floor(index);
+    long long i = static_cast<long long>(std::fmod(f, static_cast<double>(frames)));
+    if (i < 0) i += frames;
+    return static_cast<int>(i);
+}
+
+// ---------------------------------------------------------------- fonts
+
+FontBank::~FontBank() {
+    for (auto& f : fonts_)
+        if (f->handle) TTF_CloseFont(static_cast<TTF_Font*>(f->handle));
+}
+
+void FontBank::load(const std::string& manifest, const std::string& dir) {
+    if (!TTF_WasInit() && TTF_Init() != 0) throw AssetError(std::string("cannot start the font library: ") + TTF_GetError());
+    std::ifstream in(manifest);
+    if (!in) throw AssetError(manifest + ": cannot read the font list");
+    nlohmann::json doc;
+    try {
+        in >> doc;
+        for (const auto& j : doc.at("fonts")) {
+            auto f = std::make_unique<Font>();
+            f->name = j.at("name").get<std::string>();
+            f->file = dir + "/" + j.at("file").get<std::string>();
+            f->point_size = j.at("size").get<int>();
+            f->index = static_cast<int>(fonts_.size());
+            TTF_Font* ttf = TTF_OpenFont(f->file.c_str(), f->point_size);
+            if (!ttf) throw AssetError(f->file + ": cannot open font: " + TTF_GetError());
+            f->handle = ttf;
+            f->line_height = TTF_FontLineSkip(ttf);
+            fonts_.push_back(std::move(f));
+        }
+    } catch (const nlohmann::json::exception& e) {
+        throw AssetError(manifest + ": " + e.what());
+    }
+}
+
+const Font* FontBank::find(std::string_view name) const {
+    for (const auto& f : fonts_)
+        if (f->name == name) return f.get();
+    return nullptr;
+}
+
+const Font& FontBank::get(std::string_view name) const {
+    if (const Font* f = find(name)) return *f;
+    throw AssetError("font '" + std::string(name) + "' is not in fonts.json");
+}
+
+double FontBank::text_width(const Font& f, std::string_view text) const {
+    if (text.empty() || !f.handle) return 0;
+    int w = 0, h = 0;
+    std::string s(text);
+    TTF_SizeUTF8(static_cast<TTF_Font*>(f.handle), s.c_str(), &w, &h);
+    return w;
+}
+
+TextLayout FontBank::layout(const Font& f, std::string_view text, double separation, double wrap_width) const {
+    TextLayout out;
+    out.line_step = separation > 0 ? separation : f.line_height;
+    auto push = [&](std::string line) {
+        double w = text_width(f, line);
+        out.width = std::max(out.width, w);
+        out.lines.push_back({std::move(line), w});
+    };
+    // "#" breaks a line; "##" leaves an empty one.
+    std::size_t start = 0;
+    while (true) {
+        std::size_t hash = text.find('#', start);
+        std::string_view para = text.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start);
+        if (wrap_width <= 0 || text_width(f, para) <= wrap_width) {
+            push(std::string(para));
+        } else {
+            std::string line;
+            std::size_t p = 0;
+            while (p <= para.size()) {
+                std::size_t sp = para.find(' ', p);
+                std::string_view word = para.substr(p, sp == std::string_view::npos ? std::string_view::npos : sp - p);
+                std::string trial = line.empty() ? std::string(word) : line + " " + std::string(word);
+                if (!line.empty() && text_width(f, trial) > wrap_width) {
+                    push(line);
+                    line = std::string(word);
+                } else {
+                    line = trial;
+                }
+                if (sp == std::string_view::npos) break;
+                p = sp + 1;
+            }
+            push(line);
+        }
+        if (hash == std::string_view::npos) break;
+        start = hash + 1;
+    }
+    out.height = out.lines.empty() ? 0 : out.line_step * static_cast<double>(out.lines.size() - 1) + f.line_height;
+    return out;
+}
+
+// ---------------------------------------------------------------- the facade
+
+void Draw::sprite(const Sprite& s, double frame, double x, double y, double xs, double ys, double angle, Color tint,
+                  double a) {
+    if (renderer_) renderer_->sprite(s, frame_of(frame, s.frames), x, y, xs, ys, angle, tint, a);
+}
+
+void Draw::sprite_stretched(const Sprite& s, double frame, double x, double y, double w, double h, Color tint,
+                            double a) {
+    if (renderer_) renderer_->sprite_stretched(s, frame_of(frame, s.frames), x, y, w, h, tint, a);
+}
+
+void Draw::rect(double x1, double y1, double x2, double y2, bool outline) {
+    if (renderer_) renderer_->rect(x1, y1, x2, y2, color, alpha, outline);
+}
+
+void Draw::circle(double x, double y, double r, bool outline) {
+    if (renderer_) renderer_->circle(x, y, r, color, alpha, outline);
+}
+
+void Draw::line(double x1, double y1, double x2, double y2, double width) {
+    if (renderer_) renderer_->line(x1, y1, x2, y2, width, color, alpha);
+}
+
+void Draw::triangle_strip(const Sprite& tex, const std::vector<Vertex>& v) {
+    if (renderer_) renderer_->triangle_strip(tex, 0, v, color, alpha);
+}
+
+void Draw::text(double x, double y, std::string_view s, double separation, double wrap_width, double angle) {
+    if (!renderer_ || !font || s.empty()) return;
+    TextLayout layout = fonts_->layout(*font, s, separation, wrap_width);
+    renderer_->text(*font, layout, x, y, halign, valign, color, alpha, angle);
+}
+
+std::pair<double, double> Draw::measure(const Font& f, std::string_view s, double separation,
+                                        double wrap_width) const {
+    TextLayout layout = fonts_->layout(f, s, separation, wrap_width);
+    return {layout.width, layout.height};
+}
+
+}  // namespace rt

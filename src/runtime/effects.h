@@ -1,0 +1,50 @@
+// Bursts drawn above everything: sparks, fireworks and explosions in three
+// sizes and a colour. Cosmetic only: they draw from the visual random stream.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "runtime/random.h"
+#include "runtime/types.h"
+
+namespace rt {
+
+class Renderer;
+
+enum class EffectType { spark, firework, explosion };
+enum class EffectSize { small, medium, large };
+
+const char* effect_type_name(EffectType t);
+const char* effect_size_name(EffectSize s);
+
+struct EffectRecord {  // what the game asked for, for the trace
+    EffectType type;
+    EffectSize size;
+    double x, y;
+    Color color;
+};
+
+class Effects {
+public:
+    void create(EffectType type, EffectSize size, double x, double y, Color color);
+    void update();  // once per frame
+    void draw(Renderer& r) const;
+    void clear();
+    void begin_frame() { created_.clear(); }
+    const std::vector<EffectRecord>& created_this_frame() const { return created_; }
+    std::size_t live_particles() const { return particles_.size(); }
+    void set_seed(std::uint64_t s) { random_.reseed(s); }
+
+private:
+    struct Particle {
+        double x, y, vx, vy, size, grow, life, max_life, gravity;
+        Color color;
+        bool ring;
+    };
+    void burst(const EffectRecord& e);
+    std::vector<Particle> particles_;
+    std::vector<EffectRecord> created_;
+    Random random_{7};
+};
+
+}  // namespace rt

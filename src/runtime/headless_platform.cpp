@@ -1,0 +1,23 @@
+// No window, no audio device, no pacing: frames run as fast as they can.
+#include "runtime/platform.h"
+
+namespace rt {
+
+namespace {
+
+class HeadlessPlatform : public Platform {
+public:
+    void prepare(const Assets&) override {}
+    bool poll(Input&, std::vector<AsyncEvent>&) override { return true; }
+    Renderer* renderer() override { return nullptr; }
+    AudioDevice* audio() override { return nullptr; }
+    void present(double) override {}
+    bool screenshot(const std::string&) override { return false; }
+    void set_port(int, int) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_headless_platform() { return std::make_unique<HeadlessPlatform>(); }
+
+}  // namespace rt

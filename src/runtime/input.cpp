@@ -1,0 +1,124 @@
+#include "runtime/input.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace rt {
+
+namespace {
+
+struct KeyName {
+    std::string_view name;
+    Key key;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"space", Key::space},       {"return", Key::enter},      {"enter", Key::enter},
+    {"escape", Key::escape},     {"backspace", Key::backspace}, {"tab", Key::tab},
+    {"left shift", Key::lshift}, {"right shift", Key::rshift}, {"left ctrl", Key::lctrl},
+    {"right ctrl", Key::rctrl},  {"left alt", Key::lalt},     {"right alt", Key::ralt},
+    {"left", Key::left},         {"right", Key::right},       {"up", Key::up},
+    {"down", Key::down},         {"f11", Key::f11},
+};
+
+}  // namespace
+
+Key key_from_name(std::string_view name) {
+    for (const auto& k : kKeyNames)
+        if (k.name == name) return k.key;
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+        return static_cast<Key>(static_cast<int>(Key::a) + (name[0] - 'a'));
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return static_cast<Key>(static_cast<int>(Key::n0) + (name[0] - '0'));
+    return Key::unknown;
+}
+
+bool button_from_name(std::string_view name, Button& out) {
+    static constexpr std::pair<std::string_view, Button> kNames[] = {
+        {"a", Button::a},         {"b", Button::b},         {"x", Button::x},           {"y", Button::y},
+        {"start", Button::start}, {"back", Button::back},   {"lb", Button::lb},         {"rb", Button::rb},
+        {"dpup", Button::dpup},   {"dpdown", Button::dpdown}, {"dpleft", Button::dpleft}, {"dpright", Button::dpright},
+    };
+    for (const auto& [n, b] : kNames)
+        if (n == name) return out = b, true;
+    return false;
+}
+
+bool axis_from_name(std::string_view name, Axis& out) {
+    static constexpr std::pair<std::string_view, Axis> kNames[] = {
+        {"leftx", Axis::leftx}, {"lefty", Axis::lefty}, {"rightx", Axis::rightx},
+        {"righty", Axis::righty}, {"lt", Axis::lt},     {"rt", Axis::rt},
+    };
+    for (const auto& [n, a] : kNames)
+        if (n == name) return out = a, true;
+    return false;
+}
+
+void Input::set_key(Key k, bool down) {
+    if (k == Key::unknown) k = Key::other;
+    keys_device_.set(static_cast<std::size_t>(k), down);
+}
+
+void Input::release_all_keys() { keys_device_.reset(); }
+
+void Input::latch() {
+    for (int s = 0; s < kPadSlots; ++s) {
+        for (int b = 0; b < static_cast<int>(Button::count); ++b)
+            prev_buttons_[s][b] = button_now(now_[s], static_cast<Button>(b)) && now_[s].connected;
+        if (device_[s].connected && !now_[s].connected) settings_[s] = PadSettings{};
+        now_[s] = device_[s];
+    }
+    // A pad that was not connected last frame has no previous presses.
+    keys_prev_ = keys_now_;
+    keys_now_ = keys_device_;
+}
+
+bool Input::button_now(const PadState& p, Button b) const {
+    int slot = static_cast<int>(&p - now_.data());
+    double threshold = (slot >= 0 && slot < kPadSlots) ? settings_[slot].threshold : 0.5;
+    if (b == Button::lt) return p.raw[static_cast<int>(b)] || p.axes[static_cast<int>(Axis::lt)] > threshold;
+    if (b == Button::rt) return p.raw[static_cast<int>(b)] || p.axes[static_cast<int>(Axis::rt)] > threshold;
+    return p.raw[static_cast<int>(b)];
+}
+
+bool Input::held(int slot, Button b) const {
+    if (!valid(slot) || !now_[slot].connected) return false;
+    return button_now(now_[slot], b);
+}
+
+bool Input::pressed(int slot, Button b) const {
+    return held(slot, b) && !prev_buttons_[slot][static_cast<int>(b)];
+}
+
+double Input::axis(int slot, Axis a) const {
+    if (!valid(slot) || !now_[slot].connected) return 0;
+    double v = now_[slot].axes[static_cast<int>(a)];
+    if (!std::isfinite(v)) return 0;
+    return std::fabs(v) < settings_[slot].deadzone ? 0.0 : v;
+}
+
+bool Input::connected(int slot) const { return valid(slot) && now_[slot].connected; }
+
+std::string Input::description(int slot) const {
+    return valid(slot) && now_[slot].connected ? now_[slot].description : std::string();
+}
+
+void Input::set_deadzone(int slot, double dz) {
+    if (valid(slot)) settings_[slot].deadzone = dz;
+}
+
+void Input::set_threshold(int slot, double t) {
+    if (valid(slot)) settings_[slot].threshold = t;
+}
+
+bool Input::key_held(Key k) const { return keys_now_.test(static_cast<std::size_t>(k)); }
+
+bool Input::key_pressed(Key k) const {
+    auto i = static_cast<std::size_t>(k);
+    return keys_now_.test(i) && !keys_prev_.test(i);
+}
+
+bool Input::any_key_pressed() const { return (keys_now_ & ~keys_prev_).any(); }
+
+}  // namespace rt

@@ -1,0 +1,79 @@
+// Input state of one frame: gamepad slots, keyboard and mouse. Backends and
+// input scripts write the "current" state; latch() turns it into held and
+// pressed-this-frame values at the start of each frame.
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+enum class Button : std::uint8_t { a, b, x, y, start, back, lb, rb, dpup, dpdown, dpleft, dpright, lt, rt, count };
+enum class Axis : std::uint8_t { leftx, lefty, rightx, righty, lt, rt, count };
+
+enum class Key : std::uint16_t {
+    unknown, space, enter, escape, backspace, tab, lshift, rshift, lctrl, rctrl, lalt, ralt,
+    left, right, up, down, f11,
+    a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
+    n0, n1, n2, n3, n4, n5, n6, n7, n8, n9,
+    other, count
+};
+
+// SDL's key names in lower case ("space", "return", "left shift", "a").
+Key key_from_name(std::string_view name);
+bool button_from_name(std::string_view name, Button& out);
+bool axis_from_name(std::string_view name, Axis& out);
+
+inline constexpr int kPadSlots = 8;
+
+struct PadState {
+    bool connected = false;
+    std::string description;
+    std::array<bool, static_cast<int>(Button::count)> raw{};  // digital buttons as the device reports them
+    std::array<double, static_cast<int>(Axis::count)> axes{};  // raw axis values
+};
+
+struct PadSettings {
+    double deadzone = 0.15;   // platform defaults, until the game sets its own
+    double threshold = 0.5;   // an analogue trigger counts as pressed above it
+};
+
+class Input {
+public:
+    // Device side: the state that the next latch() will see.
+    PadState& pad_device(int slot) { return device_[slot]; }
+    void set_key(Key k, bool down);
+    void set_mouse(double wx, double wy) { mouse_x_ = wx, mouse_y_ = wy; }
+    void release_all_keys();
+
+    // Start of frame: current device state becomes this frame's state.
+    void latch();
+
+    // Game side. Slot -1 (or any slot without a gamepad) reads as nothing held, axes 0.
+    bool held(int slot, Button b) const;
+    bool pressed(int slot, Button b) const;
+    double axis(int slot, Axis a) const;        // after the slot's dead zone
+    bool connected(int slot) const;
+    std::string description(int slot) const;
+    void set_deadzone(int slot, double dz);
+    void set_threshold(int slot, double t);
+    bool key_held(Key k) const;
+    bool key_pressed(Key k) const;
+    bool any_key_pressed() const;
+    double mouse_window_x() const { return mouse_x_; }
+    double mouse_window_y() const { return mouse_y_; }
+
+private:
+    bool button_now(const PadState& p, Button b) const;
+    static bool valid(int slot) { return slot >= 0 && slot < kPadSlots; }
+    std::array<PadState, kPadSlots> device_{};
+    std::array<PadState, kPadSlots> now_{};
+    std::array<PadSettings, kPadSlots> settings_{};
+    std::array<std::array<bool, static_cast<int>(Button::count)>, kPadSlots> prev_buttons_{};
+    std::bitset<static_cast<int>(Key::count)> keys_device_, keys_now_, keys_prev_;
+    double mouse_x_ = 0, mouse_y_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,107 @@
+#include "runtime/instance.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/path.h"
+#include "runtime/world.h"
+
+namespace rt {
+
+Tracked& Tracked::operator=(double v) {
+    if (v != v_) {
+        v_ = v;
+        owner_->moved();
+    }
+    return *this;
+}
+
+void Instance::moved() {
+    if (world_ && !dirty_) world_->moved(*this);
+}
+
+void Instance::set_sprite(const Sprite* s) {
+    if (s == sprite_) return;
+    sprite_ = s;
+    if (!mask_) moved();
+}
+
+void Instance::set_sprite(std::string_view name) { set_sprite(&world().sprite(name)); }
+
+void Instance::set_mask(const Sprite* s) {
+    if (s == mask_) return;
+    mask_ = s;
+    moved();
+}
+
+Box Instance::box_at(double px, double py) const {
+    const Sprite* m = mask();
+    if (!m) return Box{px, py, px, py};
+    const double sx = image_xscale, sy = image_yscale;
+    // Corners of the collision box relative to the origin, scaled (a negative scale mirrors).
+    double l = (m->bbox.left - m->xorigin) * sx, r = (m->bbox.right - m->xorigin) * sx;
+    double t = (m->bbox.top - m->yorigin) * sy, b = (m->bbox.bottom - m->yorigin) * sy;
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    const double angle = image_angle;
+    if (angle == 0) return Box{px + l, py + t, px + r, py + b};
+    // Rotated boxes collide by the bounds of the rotated rectangle.
+    const double c = dcos(angle), s = dsin(angle);
+    double xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
+    Box out{1e300, 1e300, -1e300, -1e300};
+    for (int i = 0; i < 4; ++i) {
+        // Counterclockwise on screen with y down.
+        double rx = xs[i] * c + ys[i] * s;
+        double ry = -xs[i] * s + ys[i] * c;
+        out.left = std::min(out.left, px + rx);
+        out.right = std::max(out.right, px + rx);
+        out.top = std::min(out.top, py + ry);
+        out.bottom = std::max(out.bottom, py + ry);
+    }
+    return out;
+}
+
+void Instance::path_start(const Path* p, double path_speed, bool stop_at_end) {
+    path_ = p;
+    path_speed_ = path_speed;
+    path_stop_ = stop_at_end;
+    path_position = 0;
+    if (p && !p->points.empty()) {
+        x = p->points.front().first;
+        y = p->points.front().second;
+    }
+}
+
+void Instance::on_draw() { draw_self(); }
+
+void Instance::draw_self() {
+    if (!sprite_) return;
+    world().draw().sprite(*sprite_, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend,
+                          image_alpha);
+}
+
+void Instance::destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+}
+
+void Instance::vars(VarVisitor& v) {
+    v.var("x", x.raw());
+    v.var("y", y.raw());
+    v.var("xstart", xstart);
+    v.var("ystart", ystart);
+    v.var("image_xscale", image_xscale.raw());
+    v.var("image_yscale", image_yscale.raw());
+    v.var("image_angle", image_angle.raw());
+    v.var("image_index", image_index);
+    v.var("image_speed", image_speed);
+    v.var("image_alpha", image_alpha);
+    v.var("image_blend", image_blend);
+    v.var("depth", depth);
+    v.var("visible", visible);
+    v.var("persistent", persistent);
+    v.var("speed", speed);
+    v.var("direction", direction);
+}
+
+}  // namespace rt

@@ -1,0 +1,147 @@
+// The base of every object kind: the runtime's built-in variables and the
+// handler set. A kind is a class deriving from Instance that overrides the
+// handlers it needs and lists its own variables in vars().
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "runtime/kind.h"
+#include "runtime/sprite.h"
+#include "runtime/types.h"
+#include "runtime/vars.h"
+
+namespace rt {
+
+class World;
+class Instance;
+struct AsyncEvent;
+struct Path;
+
+// A variable that moves the instance's collision box: writing it tells the
+// broad phase, so queries always see the current position.
+class Tracked {
+public:
+    explicit Tracked(Instance* owner, double v = 0) : owner_(owner), v_(v) {}
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked& o) { return *this = o.v_; }
+    operator double() const { return v_; }
+    double get() const { return v_; }
+    Tracked& operator=(double v);
+    Tracked& operator+=(double d) { return *this = v_ + d; }
+    Tracked& operator-=(double d) { return *this = v_ - d; }
+    Tracked& operator*=(double d) { return *this = v_ * d; }
+    double& raw() { return v_; }  // for reflection; callers must call Instance::moved()
+
+private:
+    Instance* owner_;
+    double v_;
+};
+
+// A typed reference to another instance.
+template <class T>
+struct Ref : Handle {
+    Ref() = default;
+    Ref(Handle h) : Handle(h) {}  // NOLINT: implicit by design
+};
+
+class Instance {
+public:
+    Instance() = default;
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+    virtual ~Instance() = default;
+
+    // ---- handlers, in frame order (see World::step) ----
+    virtual void on_create() {}
+    virtual void on_async(const AsyncEvent&) {}
+    virtual void on_begin_step() {}
+    virtual void on_step() {}
+    virtual void on_collision(Instance&) {}
+    virtual void on_end_step() {}
+    virtual void on_draw_begin() {}
+    virtual void on_draw();  // default: draw_self()
+    virtual void on_draw_gui() {}
+    virtual void on_room_start() {}
+    virtual void on_room_end() {}
+    virtual void on_animation_end() {}
+    virtual void on_outside_room() {}
+    virtual void on_path_end() {}
+
+    // Every variable of the kind, for room settings and the trace.
+    virtual void vars(VarVisitor& v);
+
+    // ---- identity ----
+    const KindInfo& kind() const { return *kind_; }
+    World& world() const { return *world_; }
+    std::uint64_t id() const { return id_; }
+    Handle handle() const { return handle_; }
+    bool is(const KindInfo& k) const { return kind_->is(k); }
+    template <class T>
+    bool is() const { return kind_->is(kind_of<T>()); }
+    bool alive() const { return !destroyed_; }
+    bool active() const { return active_ && !destroyed_; }
+
+    // ---- built-in variables ----
+    Tracked x{this}, y{this};
+    double xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
+    Tracked image_xscale{this, 1}, image_yscale{this, 1}, image_angle{this, 0};
+    double image_index = 0, image_speed = 1, image_alpha = 1;
+    Color image_blend = colors::white;
+    double depth = 0;
+    bool visible = true;
+    bool persistent = false;
+    double speed = 0, direction = 0;  // runtime motion, degrees counterclockwise
+
+    const Sprite* sprite() const { return sprite_; }
+    const Sprite* mask() const { return mask_ ? mask_ : sprite_; }
+    void set_sprite(const Sprite* s);
+    void set_sprite(std::string_view name);
+    void set_mask(const Sprite* s);
+    int image_number() const { return sprite_ ? sprite_->frames : 0; }
+    double sprite_width() const { return sprite_ ? sprite_->width * image_xscale : 0; }
+    double sprite_height() const { return sprite_ ? sprite_->height * image_yscale : 0; }
+
+    // The collision box at the current position, or moved by (dx, dy).
+    bool has_box() const { return mask() != nullptr; }
+    Box box() const { return box_at(x, y); }
+    Box box_at(double px, double py) const;
+    double bbox_left() const { return box().left; }
+    double bbox_right() const { return box().right; }
+    double bbox_top() const { return box().top; }
+    double bbox_bottom() const { return box().bottom; }
+
+    // Follow a path at a speed (pixels per frame); the instance starts at its first point.
+    void path_start(const Path* path, double path_speed, bool stop_at_end);
+    void path_end() { path_ = nullptr; }
+    const Path* path() const { return path_; }
+    double path_position = 0;  // distance along the path
+
+    void draw_self();
+    void destroy();
+
+    // Called when x, y, scales, angle or mask change.
+    void moved();
+
+private:
+    friend class World;
+    friend class Broadphase;
+    const KindInfo* kind_ = nullptr;
+    World* world_ = nullptr;
+    std::uint64_t id_ = 0;
+    Handle handle_;
+    const Sprite* sprite_ = nullptr;
+    const Sprite* mask_ = nullptr;
+    const Path* path_ = nullptr;
+    double path_speed_ = 0;
+    bool path_stop_ = true;
+    bool destroyed_ = false;
+    bool active_ = true;
+    bool dirty_ = false;
+    bool was_outside_ = false;
+    // Broad-phase registration.
+    bool in_grid_ = false;
+    int cell_x0_ = 0, cell_y0_ = 0, cell_x1_ = -1, cell_y1_ = -1;
+    std::uint32_t query_stamp_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,25 @@
+// The debug log: plain text lines to standard error, an optional file, and a
+// per-frame list for the trace and tests.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class Log {
+public:
+    ~Log();
+    bool open_file(const std::string& path);
+    void set_quiet(bool q) { quiet_ = q; }
+    void line(const std::string& text);
+    const std::vector<std::string>& this_frame() const { return frame_lines_; }
+    void begin_frame() { frame_lines_.clear(); }
+
+private:
+    std::FILE* file_ = nullptr;
+    bool quiet_ = false;
+    std::vector<std::string> frame_lines_;
+};
+
+}  // namespace rt

@@ -1,0 +1,41 @@
+// Input scripts: one event a line, "FRAME DEVICE CONTROL [VALUE]".
+// Frames count from 1; a state holds until changed and takes effect at the
+// start of its frame; '#' starts a comment. A bad line refuses the script.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "runtime/input.h"
+
+namespace rt {
+
+class World;
+
+struct ScriptEvent {
+    long long frame = 0;
+    enum class Kind { connect, disconnect, button, axis, key, mouse } kind = Kind::button;
+    int slot = 0;
+    Button button = Button::a;
+    Axis axis = Axis::leftx;
+    Key key = Key::unknown;
+    double value = 0, value2 = 0;
+    std::string text;
+    int line = 0;
+};
+
+class InputScript {
+public:
+    // Throws ContentError "FILE:LINE: problem".
+    static InputScript load(const std::string& path);
+    static InputScript parse(const std::string& text, const std::string& name);
+    // Applies the events of `frame` to the input's device state and queues notifications.
+    void apply(long long frame, World& world);
+    long long last_frame() const { return events_.empty() ? 0 : events_.back().frame; }
+    std::size_t size() const { return events_.size(); }
+
+private:
+    std::vector<ScriptEvent> events_;  // sorted by frame, stable
+    std::size_t next_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,199 @@
+#include "runtime/trace.h"
+
+#include <cmath>
+
+#include "runtime/errors.h"
+#include "runtime/world.h"
+
+namespace rt {
+
+namespace {
+
+void append_string(std::string& out, std::string_view s) {
+    out += '"';
+    for (char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+void append_number(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    out += format_real(v);
+}
+
+class JsonVars : public VarVisitor {
+public:
+    JsonVars(std::string& out, World& w) : out_(out), w_(w) {}
+    void var(std::string_view n, double& v) override { key(n), append_number(out_, v); }
+    void var(std::string_view n, std::string& v) override { key(n), append_string(out_, v); }
+    void var(std::string_view n, Color& v) override { key(n), append_string(out_, color_to_string(v)); }
+    void var(std::string_view n, Handle& v) override {
+        key(n);
+        Instance* i = w_.find(v);
+        if (i) out_ += std::to_string(i->id());
+        else out_ += "0";
+    }
+    void var(std::string_view n, RoomRef& v) override {
+        key(n);
+        if (v.index >= 0 && v.index < w_.room_count()) append_string(out_, w_.assets().rooms[v.index].name);
+        else out_ += "null";
+    }
+    void var(std::string_view n, KindRef& v) override {
+        key(n);
+        if (v.kind) append_string(out_, v.kind->name);
+        else out_ += "null";
+    }
+    void var(std::string_view n, bool& v) override { key(n), out_ += v ? "1" : "0"; }
+    void var_int(std::string_view n, int& v) override { key(n), out_ += std::to_string(v); }
+
+private:
+    void key(std::string_view n) {
+        if (!first_) out_ += ',';
+        first_ = false;
+        append_string(out_, n);
+        out_ += ':';
+    }
+    std::string& out_;
+    World& w_;
+    bool first_ = true;
+};
+
+void append_instance(std::string& out, World& w, Instance& inst) {
+    out += "{\"id\":" + std::to_string(inst.id()) + ",\"kind\":";
+    append_string(out, inst.kind().name);
+    out += ",\"sprite\":";
+    if (inst.sprite()) append_string(out, inst.sprite()->name);
+    else out += "null";
+    out += ',';
+    JsonVars v(out, w);
+    inst.vars(v);
+    out += '}';
+}
+
+}  // namespace
+
+std::string instance_json(World& w, Instance& inst) {
+    std::string out;
+    append_instance(out, w, inst);
+    return out;
+}
+
+TraceWriter::TraceWriter(const std::string& path, const std::vector<std::string>& kinds) {
+    for (const auto& k : kinds) {
+        const KindInfo* info = KindRegistry::global().find(k);
+        if (!info) throw ContentError("--trace-kinds: unknown kind '" + k + "'");
+        kinds_.push_back(info);
+    }
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) throw ContentError(path + ": cannot write the trace");
+}
+
+TraceWriter::~TraceWriter() {
+    if (file_) std::fclose(file_);
+}
+
+std::string TraceWriter::frame_json(World& w, const std::vector<const KindInfo*>& kinds) {
+    std::string out;
+    out.reserve(4096);
+    out += "{\"frame\":" + std::to_string(w.frame()) + ",\"room\":";
+    append_string(out, w.room_name());
+    const View& v = w.view();
+    out += ",\"view\":{\"x\":";
+    append_number(out, v.x);
+    out += ",\"y\":";
+    append_number(out, v.y);
+    out += ",\"w\":";
+    append_number(out, v.w);
+    out += ",\"h\":";
+    append_number(out, v.h);
+    out += "},\"globals\":{";
+    {
+        JsonVars g(out, w);
+        w.hooks().visit_globals(g);
+    }
+    out += '}';
+    for (const char* name : {"player", "clone1"}) {
+        out += ",\"";
+        out += name;
+        out += "\":";
+        const KindInfo* k = KindRegistry::global().find(name);
+        Instance* inst = k ? w.first(*k) : nullptr;
+        if (inst) append_instance(out, w, *inst);
+        else out += "null";
+    }
+    out += ",\"instances\":{";
+    bool first_kind = true;
+    for (const KindInfo* k : kinds) {
+        if (!first_kind) out += ',';
+        first_kind = false;
+        append_string(out, k->name);
+        out += ":[";
+        bool first = true;
+        for (Instance* i : w.instances_of(*k)) {
+            if (!i->alive()) continue;
+            if (!first) out += ',';
+            first = false;
+            append_instance(out, w, *i);
+        }
+        out += ']';
+    }
+    out += "},\"sounds\":[";
+    bool first = true;
+    for (const auto& s : w.audio().started_this_frame()) {
+        if (!first) out += ',';
+        first = false;
+        append_string(out, s);
+    }
+    out += "],\"log\":[";
+    first = true;
+    for (const auto& l : w.log().this_frame()) {
+        if (!first) out += ',';
+        first = false;
+        append_string(out, l);
+    }
+    out += "],\"effects\":[";
+    first = true;
+    for (const auto& e : w.effects().created_this_frame()) {
+        if (!first) out += ',';
+        first = false;
+        out += "{\"type\":\"";
+        out += effect_type_name(e.type);
+        out += "\",\"size\":\"";
+        out += effect_size_name(e.size);
+        out += "\",\"x\":";
+        append_number(out, e.x);
+        out += ",\"y\":";
+        append_number(out, e.y);
+        out += ",\"color\":";
+        append_string(out, color_to_string(e.color));
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
+void TraceWriter::write_frame(World& w) {
+    std::string line = frame_json(w, kinds_);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), file_);
+}
+
+}  // namespace rt

@@ -1,0 +1,32 @@
+// The per-frame trace: JSON Lines, one object per frame, written at the end
+// of the frame, for tests, level authors and finding the first frame where
+// two runs part.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class World;
+class Instance;
+struct KindInfo;
+
+class TraceWriter {
+public:
+    // Throws ContentError when the file cannot be written or a kind is unknown.
+    TraceWriter(const std::string& path, const std::vector<std::string>& kinds);
+    ~TraceWriter();
+    void write_frame(World& w);
+    // The same object as text, for tests and tools.
+    static std::string frame_json(World& w, const std::vector<const KindInfo*>& kinds);
+
+private:
+    std::FILE* file_ = nullptr;
+    std::vector<const KindInfo*> kinds_;
+};
+
+// Every variable of an instance as a JSON object.
+std::string instance_json(World& w, Instance& inst);
+
+}  // namespace rt

@@ -1,0 +1,533 @@
+#include "runtime/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace rt {
+
+World::World(Assets& assets, std::unique_ptr<GameHooks> hooks, std::uint64_t seed)
+    : assets_(assets), hooks_(std::move(hooks)), random_(seed) {
+    KindRegistry::global().finalize();
+    by_kind_.resize(KindRegistry::global().all().size());
+    draw_.set_fonts(&assets_.fonts);
+    audio_.set_clock(&frame_, &room_speed_);
+    effects_.set_seed(seed ^ 0x5EEDu);
+}
+
+World::~World() {
+    // Instances may refer to each other in their destructors' absence only;
+    // clear the lists first so nothing dangles while they go.
+    for (auto& v : by_kind_) v.clear();
+    instances_.clear();
+    stashed_.clear();
+}
+
+int World::room_index_of(std::string_view name) const {
+    for (std::size_t i = 0; i < assets_.rooms.size(); ++i)
+        if (assets_.rooms[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// ---------------------------------------------------------------- instances
+
+Instance& World::create(const KindInfo& k, double px, double py) {
+    std::unique_ptr<Instance> owned = k.make();
+    Instance& inst = *owned;
+    inst.kind_ = &k;
+    inst.world_ = this;
+    inst.id_ = next_id_++;
+    std::uint32_t slot;
+    if (!free_slots_.empty()) {
+        slot = free_slots_.back();
+        free_slots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back(nullptr);
+        generations_.push_back(0);
+    }
+    slots_[slot] = &inst;
+    inst.handle_ = Handle{slot, ++generations_[slot]};
+    inst.x.raw() = px;
+    inst.y.raw() = py;
+    inst.xstart = inst.xprevious = px;
+    inst.ystart = inst.yprevious = py;
+    instances_.push_back(std::move(owned));
+    for (const KindInfo* p = &k; p; p = p->parent) by_kind_[p->id].push_back(&inst);
+    broadphase_.mark_dirty(inst);
+    inst.on_create();
+    return inst;
+}
+
+Instance* World::find(Handle h) const {
+    if (!h || h.slot >= slots_.size() || generations_[h.slot] != h.generation) return nullptr;
+    Instance* i = slots_[h.slot];
+    return i && i->alive() ? i : nullptr;
+}
+
+int World::count(const KindInfo& k) const {
+    int n = 0;
+    for (Instance* i : by_kind_[k.id])
+        if (i->active()) ++n;
+    return n;
+}
+
+Instance* World::first(const KindInfo& k) const {
+    for (Instance* i : by_kind_[k.id])
+        if (i->active()) return i;
+    return nullptr;
+}
+
+void World::deactivate_all_except(const Instance& keep) {
+    for (auto& i : instances_)
+        if (i.get() != &keep) i->active_ = false;
+}
+
+void World::activate_all() {
+    for (auto& i : instances_) i->active_ = true;
+}
+
+void World::unlist(Instance& inst) {
+    for (const KindInfo* p = inst.kind_; p; p = p->parent) {
+        auto& list = by_kind_[p->id];
+        auto it = std::find(list.begin(), list.end(), &inst);
+        if (it != list.end()) list.erase(it);
+    }
+    broadphase_.remove(inst);
+    slots_[inst.handle_.slot] = nullptr;
+    free_slots_.push_back(inst.handle_.slot);
+}
+
+void World::sweep() {
+    bool any = false;
+    for (auto& i : instances_)
+        if (i->destroyed_) {
+            unlist(*i);
+            any = true;
+        }
+    if (any)
+        instances_.erase(std::remove_if(instances_.begin(), instances_.end(),
+                                        [](const std::unique_ptr<Instance>& i) { return i->destroyed_; }),
+                         instances_.end());
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+bool meets_box(const Box& b, const void* shape) { return b.overlaps(*static_cast<const Box*>(shape)); }
+struct Circle {
+    double x, y, r;
+};
+bool meets_circle(const Box& b, const void* shape) {
+    auto c = static_cast<const Circle*>(shape);
+    return box_meets_circle(b, c->x, c->y, c->r);
+}
+struct Segment {
+    double x1, y1, x2, y2;
+};
+bool meets_segment(const Box& b, const void* shape) {
+    auto s = static_cast<const Segment*>(shape);
+    return box_meets_segment(b, s->x1, s->y1, s->x2, s->y2);
+}
+bool meets_point(const Box& b, const void* shape) {
+    auto p = static_cast<const std::pair<double, double>*>(shape);
+    return b.contains(p->first, p->second);
+}
+// Few instances of a kind: testing them directly beats walking the grid.
+constexpr std::size_t kDirectScan = 12;
+}  // namespace
+
+Instance* World::first_meeting(const Box& area, const KindInfo& k, const Instance* notme,
+                               bool (*test)(const Box&, const void*), const void* shape) {
+    Instance* best = nullptr;
+    auto consider = [&](Instance* i) {
+        if (i == notme || !i->active() || !i->has_box() || !i->kind_->is(k)) return;
+        if (best && best->id_ < i->id_) return;
+        if (test(i->box(), shape)) best = i;
+    };
+    const auto& members = by_kind_[k.id];
+    if (members.size() <= kDirectScan) {
+        for (Instance* i : members) consider(i);
+        return best;
+    }
+    broadphase_.candidates(area, scratch_);
+    for (Instance* i : scratch_) consider(i);
+    return best;
+}
+
+bool World::place_meeting(const Instance& self, double dx, double dy, const KindInfo& k) {
+    return instance_place(self, dx, dy, k) != nullptr;
+}
+
+Instance* World::instance_place(const Instance& self, double dx, double dy, const KindInfo& k) {
+    if (!self.has_box()) return nullptr;
+    Box b = self.box_at(self.x + dx, self.y + dy);
+    return first_meeting(b, k, &self, meets_box, &b);
+}
+
+Instance* World::collision_rectangle(const Box& b, const KindInfo& k, const Instance* notme) {
+    return first_meeting(b, k, notme, meets_box, &b);
+}
+
+Instance* World::collision_point(double px, double py, const KindInfo& k, const Instance* notme) {
+    std::pair<double, double> p{px, py};
+    Box area{px, py, px, py};
+    return first_meeting(area, k, notme, meets_point, &p);
+}
+
+Instance* World::collision_circle(double cx, double cy, double r, const KindInfo& k, const Instance* notme) {
+    Circle c{cx, cy, r};
+    Box area{cx - r, cy - r, cx + r, cy + r};
+    return first_meeting(area, k, notme, meets_circle, &c);
+}
+
+Instance* World::collision_line(double x1, double y1, double x2, double y2, const KindInfo& k,
+                                const Instance* notme) {
+    Segment s{x1, y1, x2, y2};
+    Box area{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    return first_meeting(area, k, notme, meets_segment, &s);
+}
+
+void World::all_meeting(const Box& b, const KindInfo& k, const Instance* notme, std::vector<Instance*>& out) {
+    out.clear();
+    auto consider = [&](Instance* i) {
+        if (i != notme && i->active() && i->has_box() && i->kind_->is(k) && i->box().overlaps(b)) out.push_back(i);
+    };
+    const auto& members = by_kind_[k.id];
+    if (members.size() <= kDirectScan) {
+        for (Instance* i : members) consider(i);
+    } else {
+        std::vector<Instance*> cand;
+        broadphase_.candidates(b, cand);
+        for (Instance* i : cand) consider(i);
+    }
+    std::sort(out.begin(), out.end(), [](const Instance* a, const Instance* c) { return a->id_ < c->id_; });
+}
+
+double World::mouse_x() const {
+    return view_.x + input_.mouse_window_x() * view_.w / std::max(1, view_.port_w);
+}
+double World::mouse_y() const {
+    return view_.y + input_.mouse_window_y() * view_.h / std::max(1, view_.port_h);
+}
+
+// ---------------------------------------------------------------- rooms
+
+void World::start(int room_index) {
+    room_index_ = room_index;
+    load_room(room_index);
+}
+
+void World::goto_room(int index) {
+    if (index < 0 || index >= room_count()) return;  // no such room: the request is ignored
+    pending_room_ = index;
+}
+
+void World::apply_requests() {
+    if (end_requested_) {
+        ended_ = true;
+        end_requested_ = false;
+        pending_room_ = -1;
+        return;
+    }
+    if (pending_room_ < 0) return;
+    int target = pending_room_;
+    pending_room_ = -1;
+    leave_room();
+    load_room(target);
+}
+
+void World::leave_room() {
+    each_active([](Instance& i) { i.on_room_end(); });
+    bool keep = room_persistent_ || room_data().persistent;
+    if (static_cast<int>(stashed_.size()) < room_count()) stashed_.resize(room_count());
+    std::vector<std::unique_ptr<Instance>> carried;
+    for (auto& i : instances_) {
+        if (i->persistent || i->destroyed_) {
+            carried.push_back(std::move(i));
+            continue;
+        }
+        if (keep) {
+            unlist(*i);
+            stashed_[room_index_].push_back(std::move(i));
+        } else {
+            i->destroyed_ = true;
+            carried.push_back(std::move(i));
+        }
+    }
+    instances_ = std::move(carried);
+    sweep();
+    effects_.clear();
+}
+
+void World::load_room(int index) {
+    room_index_ = index;
+    const RoomData& rd = room_data();
+    room_w_ = rd.width;
+    room_h_ = rd.height;
+    room_speed_ = rd.speed;
+    room_persistent_ = rd.persistent;
+    background_color = rd.background;
+    layers_ = rd.layers;
+    view_ = View{};
+    view_.x = rd.view.x;
+    view_.y = rd.view.y;
+    view_.w = rd.view.w;
+    view_.h = rd.view.h;
+    view_.port_w = rd.view.port_w;
+    view_.port_h = rd.view.port_h;
+    view_.follow = rd.view.follow.empty() ? nullptr : KindRegistry::global().find(rd.view.follow);
+    view_.hborder = rd.view.hborder;
+    view_.vborder = rd.view.vborder;
+    view_.hspeed = rd.view.hspeed;
+    view_.vspeed = rd.view.vspeed;
+    broadphase_.reset(room_w_, room_h_);
+    for (auto& i : instances_) {
+        i->in_grid_ = false;
+        i->dirty_ = false;
+        broadphase_.mark_dirty(*i);
+    }
+    if (static_cast<int>(stashed_.size()) > index && !stashed_[index].empty()) {
+        // A persistent room comes back as it was left.
+        for (auto& i : stashed_[index]) {
+            Instance& inst = *i;
+            std::uint32_t slot = static_cast<std::uint32_t>(slots_.size());
+            slots_.push_back(&inst);
+            generations_.push_back(1);
+            inst.handle_ = Handle{slot, 1};
+            inst.in_grid_ = false;
+            inst.dirty_ = false;
+            instances_.push_back(std::move(i));
+            for (const KindInfo* p = inst.kind_; p; p = p->parent) by_kind_[p->id].push_back(&inst);
+            broadphase_.mark_dirty(inst);
+        }
+        stashed_[index].clear();
+    } else {
+        for (const auto& placed : rd.instances) {
+            Instance& inst = create(*placed.kind, placed.x, placed.y);
+            apply_settings(inst, placed);
+        }
+        hooks_->room_creation(*this);
+    }
+    each_active([](Instance& i) { i.on_room_start(); });
+}
+
+namespace {
+
+// Assigns one room setting to the variable of the same name.
+class SettingAssigner : public VarVisitor {
+public:
+    SettingAssigner(const Setting& s, World& w) : s_(s), w_(w) {}
+    bool found = false;
+    void var(std::string_view n, double& v) override {
+        if (n != s_.name) return;
+        found = true;
+        if (auto d = std::get_if<double>(&s_.value)) v = *d;
+        else if (auto b = std::get_if<bool>(&s_.value)) v = *b ? 1 : 0;
+    }
+    void var(std::string_view n, std::string& v) override {
+        if (n != s_.name) return;
+        found = true;
+        if (auto t = std::get_if<std::string>(&s_.value)) v = *t;
+    }
+    void var(std::string_view n, Color& v) override {
+        if (n != s_.name) return;
+        found = true;
+        if (auto c = std::get_if<Color>(&s_.value)) v = *c;
+    }
+    void var(std::string_view n, Handle&) override {
+        if (n == s_.name) found = true;
+    }
+    void var(std::string_view n, RoomRef& v) override {
+        if (n != s_.name) return;
+        found = true;
+        if (auto t = std::get_if<std::string>(&s_.value)) v.index = w_.room_index_of(*t);
+        else if (auto d = std::get_if<double>(&s_.value)) v.index = static_cast<int>(*d);
+    }
+    void var(std::string_view n, KindRef& v) override {
+        if (n != s_.name) return;
+        found = true;
+        if (auto t = std::get_if<std::string>(&s_.value)) v.kind = KindRegistry::global().find(*t);
+    }
+    void var(std::string_view n, bool& v) override {
+        if (n != s_.name) return;
+        found = true;
+        if (auto b = std::get_if<bool>(&s_.value)) v = *b;
+        else if (auto d = std::get_if<double>(&s_.value)) v = *d > 0.5;
+    }
+    void var_int(std::string_view n, int& v) override {
+        if (n != s_.name) return;
+        found = true;
+        if (auto d = std::get_if<double>(&s_.value)) v = static_cast<int>(*d);
+    }
+
+private:
+    const Setting& s_;
+    World& w_;
+};
+
+}  // namespace
+
+void World::apply_settings(Instance& inst, const PlacedInstance& placed) {
+    for (const auto& s : placed.settings) {
+        // Any placed instance may be given its image by name (decorations).
+        if (s.name == "sprite") {
+            if (auto name = std::get_if<std::string>(&s.value)) inst.set_sprite(assets_.sprites.find(*name));
+            continue;
+        }
+        SettingAssigner a(s, *this);
+        inst.vars(a);
+    }
+    inst.xstart = inst.x;
+    inst.ystart = inst.y;
+    inst.moved();
+}
+
+// ---------------------------------------------------------------- the frame
+
+template <class Fn>
+void World::each_active(Fn&& fn) {
+    // Instances created during the phase join from the next one.
+    const std::size_t n = instances_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        Instance* i = instances_[k].get();
+        if (i->active()) fn(*i);
+    }
+}
+
+void World::run_motion() {
+    each_active([this](Instance& i) {
+        i.xprevious = i.x;
+        i.yprevious = i.y;
+        if (i.speed != 0) {
+            i.x += i.speed * dcos(i.direction);
+            i.y -= i.speed * dsin(i.direction);
+        }
+        if (i.path_) {
+            i.path_position += i.path_speed_;
+            double len = i.path_->length();
+            auto [px, py] = i.path_->at(i.path_position);
+            i.x = px;
+            i.y = py;
+            if (i.path_position >= len) {
+                i.path_position = len;
+                i.path_ = nullptr;
+                i.on_path_end();
+            }
+        }
+        if (i.has_box()) {
+            Box b = i.box();
+            bool outside = b.right < 0 || b.left > room_w_ || b.bottom < 0 || b.top > room_h_;
+            if (outside && !i.was_outside_) {
+                i.was_outside_ = true;
+                i.on_outside_room();
+            } else if (!outside) {
+                i.was_outside_ = false;
+            }
+        }
+    });
+}
+
+void World::run_collisions() {
+    std::vector<Instance*> partners;
+    const std::size_t n = instances_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        Instance* a = instances_[k].get();
+        if (!a->active() || a->kind_->collides_with.empty() || !a->has_box()) continue;
+        for (KindId target : a->kind_->collides_with) {
+            if (!a->active()) break;
+            all_meeting(a->box(), *KindRegistry::global().all()[target], a, partners);
+            for (Instance* b : partners) {
+                if (!a->active()) break;
+                if (b->active()) a->on_collision(*b);
+            }
+        }
+    }
+}
+
+void World::run_animation() {
+    each_active([](Instance& i) {
+        if (i.image_speed == 0 || !i.sprite_) return;
+        int frames = i.sprite_->frames;
+        i.image_index += i.image_speed;
+        if (i.image_index >= frames) {
+            i.image_index -= frames * std::floor(i.image_index / frames);
+            i.on_animation_end();
+        } else if (i.image_index < 0) {
+            i.image_index += frames * std::ceil(-i.image_index / frames);
+            if (i.image_index >= frames) i.image_index = 0;
+            i.on_animation_end();
+        }
+    });
+}
+
+void World::follow_view() {
+    if (!view_.follow) return;
+    Instance* t = first(*view_.follow);
+    if (!t) return;
+    auto approach = [](double cur, double want, double sp) {
+        if (sp < 0) return want;
+        if (want > cur) return std::min(want, cur + sp);
+        return std::max(want, cur - sp);
+    };
+    double tx = view_.x, ty = view_.y;
+    double hb = std::min(view_.hborder, view_.w / 2), vb = std::min(view_.vborder, view_.h / 2);
+    if (t->x - tx < hb) tx = t->x - hb;
+    if (tx + view_.w - t->x < hb) tx = t->x + hb - view_.w;
+    if (t->y - ty < vb) ty = t->y - vb;
+    if (ty + view_.h - t->y < vb) ty = t->y + vb - view_.h;
+    tx = std::clamp(tx, 0.0, std::max(0.0, room_w_ - view_.w));
+    ty = std::clamp(ty, 0.0, std::max(0.0, room_h_ - view_.h));
+    view_.x = approach(view_.x, tx, view_.hspeed);
+    view_.y = approach(view_.y, ty, view_.vspeed);
+}
+
+void World::run_draw() {
+    Renderer* r = draw_.renderer();
+    if (r) r->begin_frame(draw_background_color ? background_color : colors::black);
+    each_active([](Instance& i) { i.on_draw_begin(); });
+    if (r) {
+        r->set_world_view(view_.x, view_.y, view_.w, view_.h);
+        for (const auto& layer : layers_)
+            if (layer.visible && layer.sprite)
+                r->background(*layer.sprite, layer.x, layer.y, layer.tile_x, layer.tile_y, colors::white, layer.alpha);
+    }
+    draw_order_.clear();
+    for (auto& i : instances_)
+        if (i->active() && i->visible) draw_order_.push_back(i.get());
+    std::stable_sort(draw_order_.begin(), draw_order_.end(),
+                     [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
+    for (Instance* i : draw_order_)
+        if (i->active()) i->on_draw();
+    if (r) {
+        effects_.draw(*r);
+        r->set_screen_space();
+    }
+    for (Instance* i : draw_order_)
+        if (i->active()) i->on_draw_gui();
+}
+
+void World::step() {
+    ++frame_;
+    std::vector<AsyncEvent> events;
+    events.swap(async_);
+    for (const auto& e : events) each_active([&](Instance& i) { i.on_async(e); });
+    each_active([](Instance& i) { i.on_begin_step(); });
+    each_active([](Instance& i) { i.on_step(); });
+    run_motion();
+    run_collisions();
+    each_active([](Instance& i) { i.on_end_step(); });
+    run_animation();
+    follow_view();
+    effects_.update();
+    run_draw();
+    sweep();
+}
+
+void World::clear_frame_records() {
+    log_.begin_frame();
+    audio_.begin_frame();
+    effects_.begin_frame();
+}
+
+}  // namespace rt

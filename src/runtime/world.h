@@ -1,0 +1,201 @@
+// The running game: one room at a time, its instances and the frame loop.
+//
+// Frame order (World::step):
+//   1. asynchronous notifications (gamepad found / lost), to every active instance
+//   2. begin-frame handlers
+//   3. frame handlers
+//   4. runtime motion: speed and direction, path following; "left the room"
+//   5. collision handlers, for every touching pair whose kind has one, in
+//      creation order of the first instance and then of the partner
+//   6. end-frame handlers
+//   7. animation: image_index += image_speed, animation-end handlers
+//   8. the view follows its instance
+//   9. draw-begin handlers, world draw by depth (highest first, ties in
+//      creation order), effects above everything, then HUD draw in screen space
+//  10. destroyed instances are swept
+// Handlers run in creation order. An instance created during a phase runs its
+// creation handler at once and joins from the next phase; a destroyed one runs
+// nothing more. Room changes and the end of the game are requests, applied by
+// apply_requests() after the frame; ending the game wins over a room change.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/audio.h"
+#include "runtime/broadphase.h"
+#include "runtime/draw.h"
+#include "runtime/effects.h"
+#include "runtime/input.h"
+#include "runtime/instance.h"
+#include "runtime/log.h"
+#include "runtime/random.h"
+#include "runtime/room.h"
+
+namespace rt {
+
+struct AsyncEvent {
+    std::string type;  // "gamepad discovered" or "gamepad lost"
+    int pad_index = -1;
+};
+
+class World;
+
+// What the game adds to the runtime: its globals, room creation settings and
+// the room order. The runtime owns one, so several worlds can live in one process.
+class GameHooks {
+public:
+    virtual ~GameHooks() = default;
+    virtual void room_creation(World& w) = 0;  // after the placed instances are created
+    virtual void visit_globals(VarVisitor& v) = 0;
+};
+
+struct Assets {
+    SpriteBank sprites;
+    SoundBank sounds;
+    FontBank fonts;
+    std::vector<RoomData> rooms;  // in room order
+};
+
+class World {
+public:
+    World(Assets& assets, std::unique_ptr<GameHooks> hooks, std::uint64_t seed);
+    ~World();
+
+    // ---- rooms ----
+    void start(int room_index);  // sets the first room up (no frame runs)
+    int room_count() const { return static_cast<int>(assets_.rooms.size()); }
+    int room_index() const { return room_index_; }
+    const std::string& room_name() const { return room_data().name; }
+    const RoomData& room_data() const { return assets_.rooms[room_index_]; }
+    int room_index_of(std::string_view name) const;  // -1 when unknown
+    double room_width() const { return room_w_; }
+    double room_height() const { return room_h_; }
+    double room_speed() const { return room_speed_; }
+    void set_room_persistent(bool p) { room_persistent_ = p; }
+    void goto_room(int index);
+    void next_room() { goto_room(room_index_ + 1); }
+    void restart_room() { goto_room(room_index_); }
+    void end_game() { end_requested_ = true; }
+    bool ended() const { return ended_; }
+    bool has_pending_request() const { return end_requested_ || pending_room_ >= 0; }
+    void apply_requests();
+
+    // ---- instances ----
+    Instance& create(const KindInfo& k, double x, double y);
+    template <class T>
+    T& create(double x, double y) {
+        return static_cast<T&>(create(kind_of<T>(), x, y));
+    }
+    Instance* find(Handle h) const;
+    template <class T>
+    T* get(Ref<T> r) const {
+        Instance* i = find(r);
+        return i && i->is<T>() ? static_cast<T*>(i) : nullptr;
+    }
+    // Active instances of a kind (members of a group included), creation order.
+    const std::vector<Instance*>& instances_of(const KindInfo& k) const { return by_kind_[k.id]; }
+    template <class T>
+    const std::vector<Instance*>& all() const { return instances_of(kind_of<T>()); }
+    int count(const KindInfo& k) const;
+    template <class T>
+    int count() const { return count(kind_of<T>()); }
+    Instance* first(const KindInfo& k) const;
+    template <class T>
+    T* first() const { return static_cast<T*>(first(kind_of<T>())); }
+    const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
+    void deactivate_all_except(const Instance& keep);
+    void activate_all();
+
+    // ---- collision queries ----
+    // The instance's box moved by (dx, dy) against a kind or group.
+    bool place_meeting(const Instance& self, double dx, double dy, const KindInfo& k);
+    Instance* instance_place(const Instance& self, double dx, double dy, const KindInfo& k);
+    // First (in creation order) instance of the kind meeting the shape, or null.
+    Instance* collision_rectangle(const Box& b, const KindInfo& k, const Instance* notme = nullptr);
+    Instance* collision_point(double px, double py, const KindInfo& k, const Instance* notme = nullptr);
+    Instance* collision_circle(double cx, double cy, double r, const KindInfo& k, const Instance* notme = nullptr);
+    Instance* collision_line(double x1, double y1, double x2, double y2, const KindInfo& k,
+                             const Instance* notme = nullptr);
+    // Every instance of the kind meeting the box, creation order, into `out`.
+    void all_meeting(const Box& b, const KindInfo& k, const Instance* notme, std::vector<Instance*>& out);
+
+    // ---- services ----
+    View& view() { return view_; }
+    Input& input() { return input_; }
+    Audio& audio() { return audio_; }
+    Draw& draw() { return draw_; }
+    Effects& effects() { return effects_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }  // the simulation's stream
+    Assets& assets() { return assets_; }
+    GameHooks& hooks() { return *hooks_; }
+    const Sprite& sprite(std::string_view name) const { return assets_.sprites.get(name); }
+    const Sound& sound(std::string_view name) const { return assets_.sounds.get(name); }
+    const Font& font(std::string_view name) const { return assets_.fonts.get(name); }
+    long long frame() const { return frame_; }  // frames run so far in the whole game
+    Color background_color = colors::black;
+    bool draw_background_color = true;
+    // Image layer offsets, by layer number (the parallax handler writes them).
+    std::vector<ImageLayer>& layers() { return layers_; }
+    std::string os_type = "linux";
+    // Mouse position in room pixels, through the view.
+    double mouse_x() const;
+    double mouse_y() const;
+
+    // ---- the frame ----
+    void queue_async(AsyncEvent e) { async_.push_back(std::move(e)); }
+    void step();
+    // Sounds, log lines and effects since the last call: what the trace of a
+    // frame lists (room set-up between frames counts for the next one).
+    void clear_frame_records();
+
+    void moved(Instance& i) { broadphase_.mark_dirty(i); }
+
+private:
+    void load_room(int index);
+    void leave_room();
+    void apply_settings(Instance& inst, const PlacedInstance& placed);
+    template <class Fn>
+    void each_active(Fn&& fn);
+    void run_collisions();
+    void run_motion();
+    void run_animation();
+    void follow_view();
+    void run_draw();
+    void sweep();
+    void unlist(Instance& i);
+    Instance* first_meeting(const Box& b, const KindInfo& k, const Instance* notme,
+                            bool (*test)(const Box&, const void*), const void* shape);
+
+    Assets& assets_;
+    std::unique_ptr<GameHooks> hooks_;
+    std::vector<std::unique_ptr<Instance>> instances_;
+    std::vector<std::vector<Instance*>> by_kind_;
+    std::vector<Instance*> slots_;
+    std::vector<std::uint32_t> generations_;
+    std::vector<std::uint32_t> free_slots_;
+    std::vector<std::vector<std::unique_ptr<Instance>>> stashed_;  // persistent rooms
+    std::vector<Instance*> scratch_, draw_order_;
+    std::vector<AsyncEvent> async_;
+    Broadphase broadphase_;
+    View view_;
+    std::vector<ImageLayer> layers_;
+    Input input_;
+    Audio audio_;
+    Draw draw_;
+    Effects effects_;
+    Log log_;
+    Random random_;
+    std::uint64_t next_id_ = 1;
+    long long frame_ = 0;
+    int room_index_ = 0;
+    int pending_room_ = -1;
+    bool end_requested_ = false;
+    bool ended_ = false;
+    bool room_persistent_ = false;
+    double room_w_ = 1280, room_h_ = 720, room_speed_ = 30;
+};
+
+}  // namespace rt

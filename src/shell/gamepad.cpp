@@ -1,0 +1,64 @@
+#include "shell/gamepad.h"
+
+#include "shell/globals.h"
+#include "shell/rooms.h"
+
+namespace game {
+
+RT_KIND(gamepad, "gamepad", "")
+
+void gamepad::on_create() {
+    Globals& g = globals(world());
+    g.pad = -1;
+    g.gamepaddesc = "NO CONTROLLER";
+    timer = 5 * world().room_speed();
+}
+
+bool gamepad::on_controller_screen() const { return world().room_index() == Controller_Message; }
+
+void gamepad::on_step() {
+    if (!on_controller_screen()) return;
+    if (world().input().pressed(globals(world()).pad_slot(), rt::Button::a)) world().next_room();
+    timer -= 1;
+    if (timer < 0) world().end_game();  // wins over the room change asked for this frame
+}
+
+void gamepad::on_async(const rt::AsyncEvent& e) {
+    rt::World& w = world();
+    Globals& g = globals(w);
+    w.log().line("Event = " + e.type);
+    w.log().line("Pad = " + std::to_string(e.pad_index));
+    if (e.type == "gamepad discovered") {
+        g.pad = e.pad_index;
+        g.gamepaddesc = w.input().description(e.pad_index);
+        w.log().line("Game Pad Description: " + g.gamepaddesc.substr(0, 6));
+        w.input().set_deadzone(e.pad_index, kDeadZone);
+        w.input().set_threshold(e.pad_index, kThreshold);
+    } else if (e.type == "gamepad lost") {
+        g.pad = -1;
+    }
+}
+
+void gamepad::on_draw_gui() {
+    if (!on_controller_screen()) return;
+    rt::World& w = world();
+    const Globals& g = globals(w);
+    rt::Draw& d = w.draw();
+    std::string text = "A gamepad is required to play this game. #" + g.gamepaddesc + "#Slot:" +
+                       std::to_string(g.pad_slot()) + "#PRESS THE A BUTTON!!#Timer: " +
+                       std::to_string(static_cast<long long>(timer));
+    const rt::Font* keep = d.font;
+    d.font = &w.font("font4");
+    d.color = rt::colors::black;
+    d.halign = rt::HAlign::left;
+    d.valign = rt::VAlign::top;
+    d.text(5, 5, text);
+    d.font = keep;
+}
+
+void gamepad::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("timer", timer);
+}
+
+}  // namespace game

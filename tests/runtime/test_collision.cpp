@@ -1,0 +1,110 @@
+// Collision queries: boxes from sprites (scaled, mirrored), groups through
+// parents, shapes, and the broad phase keeping up with moving instances.
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+namespace {
+
+using testing_support::TestWorld;
+
+class test_group : public rt::Instance {};
+class test_solid : public test_group {
+public:
+    void on_create() override { set_sprite(&world().sprite("block")); }
+};
+class test_mover : public rt::Instance {
+public:
+    void on_create() override { set_sprite(&world().sprite("small")); }
+};
+RT_KIND(test_group, "test_group", "")
+RT_KIND(test_solid, "test_solid", "test_group")
+RT_KIND(test_mover, "test_mover", "")
+
+struct CollisionTest : ::testing::Test {
+    TestWorld t{{testing_support::empty_room("big", 8192, 4096)}};
+    void SetUp() override { t.world->start(0); }
+    rt::World& w() { return *t.world; }
+};
+
+TEST_F(CollisionTest, BoxesAreHalfOpenSoTouchingEdgesDoNotOverlap) {
+    w().create<test_solid>(100, 100);  // covers [100, 164)
+    auto& m = w().create<test_mover>(84, 100);  // [84, 100): touches the left edge
+    const auto& group = rt::kind_of<test_group>();
+    struct Case {
+        double dx, dy;
+        bool hit;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1, 0, true}, Case{80, 0, true}, Case{81, 0, false},
+                          Case{1, -16, false}, Case{1, -15, true}, Case{1, 64, true}, Case{1, 65, false}}) {
+        EXPECT_EQ(w().place_meeting(m, c.dx, c.dy, group), c.hit) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(CollisionTest, QueriesAgainstAGroupCoverItsMembersAndReturnTheOldestMatch) {
+    auto& first = w().create<test_solid>(0, 0);
+    w().create<test_solid>(32, 0);
+    EXPECT_EQ(w().collision_point(40, 10, rt::kind_of<test_group>()), &first);
+    EXPECT_EQ(w().collision_point(40, 10, rt::kind_of<test_mover>()), nullptr);
+    EXPECT_EQ(w().collision_point(70, 10, rt::kind_of<test_group>())->x, 32);
+}
+
+TEST_F(CollisionTest, ScaleStretchesAndNegativeScaleMirrorsAboutTheOrigin) {
+    rt::Sprite centred = testing_support::box_sprite("centred", 64, 16, 64);  // origin left of centre, at the feet
+    t.assets.sprites.add(centred);
+    auto& m = w().create<test_mover>(500, 500);
+    m.set_sprite(&w().sprite("centred"));
+    rt::Box b = m.box();
+    EXPECT_EQ(b.left, 484);
+    EXPECT_EQ(b.right, 548);
+    EXPECT_EQ(b.bottom, 500);
+    m.image_xscale = -1;
+    b = m.box();
+    EXPECT_EQ(b.left, 452);
+    EXPECT_EQ(b.right, 516);
+    m.image_xscale = 3;
+    m.image_yscale = 2;
+    b = m.box();
+    EXPECT_EQ(b.left, 452);
+    EXPECT_EQ(b.right, 644);
+    EXPECT_EQ(b.top, 372);
+}
+
+TEST_F(CollisionTest, ShapeQueries) {
+    w().create<test_solid>(1000, 1000);
+    const auto& k = rt::kind_of<test_solid>();
+    EXPECT_NE(w().collision_line(900, 1032, 1100, 1032, k), nullptr);
+    EXPECT_EQ(w().collision_line(900, 900, 1100, 990, k), nullptr);
+    EXPECT_NE(w().collision_line(990, 990, 1010, 1010, k), nullptr);  // diagonal entering the corner
+    EXPECT_NE(w().collision_circle(1100, 1032, 37, k), nullptr);
+    EXPECT_EQ(w().collision_circle(1100, 1032, 35, k), nullptr);
+    EXPECT_NE(w().collision_rectangle({1063, 1063, 2000, 2000}, k), nullptr);
+    EXPECT_EQ(w().collision_rectangle({1064, 1064, 2000, 2000}, k), nullptr);
+}
+
+TEST_F(CollisionTest, TheBroadPhaseFollowsInstancesThatMoveFarAndBeyondTheRoom) {
+    // Enough instances that queries go through the grid, not a direct scan.
+    for (int i = 0; i < 40; ++i) w().create<test_solid>(64.0 * i, 3000);
+    auto& far = w().create<test_solid>(0, 0);
+    const auto& k = rt::kind_of<test_solid>();
+    EXPECT_EQ(w().collision_point(5000, 100, k), nullptr);
+    far.x = 5000;
+    far.y = 80;
+    EXPECT_EQ(w().collision_point(5010, 100, k), &far);
+    EXPECT_EQ(w().collision_point(10, 10, k), nullptr);
+    far.x = -9000;  // outside the room: still found
+    EXPECT_EQ(w().collision_point(-8990, 100, k), &far);
+    far.destroy();
+    EXPECT_EQ(w().collision_point(-8990, 100, k), nullptr);
+}
+
+TEST_F(CollisionTest, AllMeetingListsEveryPartnerInCreationOrder) {
+    std::vector<rt::Instance*> made;
+    for (int i = 0; i < 20; ++i) made.push_back(&w().create<test_solid>(10.0 * i, 0));
+    std::vector<rt::Instance*> out;
+    w().all_meeting({0, 0, 65, 1}, rt::kind_of<test_group>(), nullptr, out);
+    ASSERT_EQ(out.size(), 7u);
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], made[i]);
+}
+
+}  // namespace

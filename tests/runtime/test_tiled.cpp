@@ -1,0 +1,112 @@
+// Room files: what a Tiled map becomes, and the maps that are refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/errors.h"
+#include "runtime/instance.h"
+#include "runtime/tiled.h"
+#include "support/test_world.h"
+
+namespace {
+
+class test_sign : public rt::Instance {
+public:
+    std::string text = "default";
+    double xx = 0;
+    rt::Color color = rt::colors::white;
+    rt::RoomRef dest;
+    void vars(rt::VarVisitor& v) override {
+        Instance::vars(v);
+        v.var("text", text);
+        v.var("xx", xx);
+        v.var("color", color);
+        v.var("dest", dest);
+    }
+};
+RT_KIND(test_sign, "test_sign", "")
+
+std::string write_map(const std::string& name, const std::string& objects, const std::string& props = "[]") {
+    auto dir = std::filesystem::temp_directory_path() / "ss_tiled_test";
+    std::filesystem::create_directories(dir);
+    auto path = (dir / (name + ".tmj")).string();
+    std::ofstream(path) << R"({"width": 10, "height": 5, "tilewidth": 64, "tileheight": 64, "properties": )" << props
+                        << R"(, "layers": [{"type": "objectgroup", "objects": [)" << objects << "]}]}";
+    return path;
+}
+
+const std::vector<std::string> kRooms = {"r1", "r2"};
+
+TEST(TiledRoom, MapSizePropertiesObjectsAndSettings) {
+    rt::SpriteBank sprites;
+    std::string file = write_map("r1",
+                                 R"({"id": 3, "type": "test_sign", "x": 100, "y": 50, "rotation": 90,
+                                     "properties": [{"name": "text", "type": "string", "value": "Hi#there"},
+                                                    {"name": "xx", "type": "int", "value": -200},
+                                                    {"name": "color", "type": "color", "value": "#ff0000ff"},
+                                                    {"name": "dest", "type": "string", "value": "r2"}]},
+                                    {"id": 4, "class": "test_sign", "x": 1, "y": 2, "visible": false})",
+                                 R"([{"name": "room_speed", "type": "int", "value": 60},
+                                     {"name": "view_w", "type": "int", "value": 2560},
+                                     {"name": "background", "type": "color", "value": "#102030"}])");
+    rt::RoomData r = rt::load_tiled_room(file, sprites, kRooms);
+    EXPECT_EQ(r.width, 640);
+    EXPECT_EQ(r.height, 320);
+    EXPECT_EQ(r.speed, 60);
+    EXPECT_EQ(r.view.w, 2560);
+    EXPECT_EQ(r.background, rt::Color::rgb(0x102030));
+    ASSERT_EQ(r.instances.size(), 2u);
+    EXPECT_EQ(r.instances[0].x, 100);
+    EXPECT_EQ(r.instances[1].kind->name, "test_sign");
+
+    // Settings are applied over the creation defaults when the room starts.
+    rt::RoomData copy = r;
+    copy.name = "r1";
+    testing_support::TestWorld t({copy, testing_support::empty_room("r2")});
+    t.world->start(0);
+    auto* s = t.world->first<test_sign>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->text, "Hi#there");
+    EXPECT_EQ(s->xx, -200);
+    EXPECT_EQ(s->color, rt::colors::red);  // Tiled's #AARRGGBB: alpha dropped
+    EXPECT_EQ(s->dest.index, 1);
+    EXPECT_EQ(static_cast<double>(s->image_angle), -90);  // clockwise in Tiled, counterclockwise here
+    auto& second = *static_cast<test_sign*>(t.world->all<test_sign>()[1]);
+    EXPECT_EQ(second.text, "default");
+    EXPECT_FALSE(second.visible);
+}
+
+TEST(TiledRoom, BadMapsAreRefusedNamingFileAndObject) {
+    rt::SpriteBank sprites;
+    struct Case {
+        std::string objects;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {R"({"id": 7, "type": "no_such_kind", "x": 0, "y": 0})", "object 7: unknown kind 'no_such_kind'"},
+        {R"({"id": 8, "name": "sign", "type": "test_sign", "x": 0, "y": 0,
+             "properties": [{"name": "xx", "type": "string", "value": "far"}]})", "object 8 (sign): setting 'xx' should be a number"},
+        {R"({"id": 9, "type": "test_sign", "x": 0, "y": 0,
+             "properties": [{"name": "nothing", "type": "int", "value": 1}]})", "object 9: kind 'test_sign' has no variable 'nothing'"},
+        {R"({"id": 10, "type": "test_sign", "x": 0, "y": 0,
+             "properties": [{"name": "dest", "type": "string", "value": "nowhere"}]})", "names unknown room 'nowhere'"},
+        {R"({"id": 11, "type": "test_sign", "x": "left", "y": 0})", "object 11: x and y must be numbers"},
+        {R"({"id": 12, "x": 0, "y": 0})", "object 12: has no class or type"},
+    };
+    for (const Case& c : cases) {
+        std::string file = write_map("bad", c.objects);
+        try {
+            rt::load_tiled_room(file, sprites, kRooms);
+            ADD_FAILURE() << "accepted " << c.objects;
+        } catch (const rt::ContentError& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find(file), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
+        }
+    }
+    std::string broken = write_map("broken", "{");
+    EXPECT_THROW(rt::load_tiled_room(broken, sprites, kRooms), rt::ContentError);
+}
+
+}  // namespace

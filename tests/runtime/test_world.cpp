@@ -1,0 +1,189 @@
+// The frame loop, instance lifecycle and room changes of the runtime.
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+namespace {
+
+using testing_support::TestWorld;
+
+std::vector<std::string>* g_journal = nullptr;  // what the logging kind saw, in order
+void note(const std::string& s) {
+    if (g_journal) g_journal->push_back(s);
+}
+
+class journal_kind : public rt::Instance {
+public:
+    std::string tag = "j";
+    void on_create() override { note(tag + ":create"), set_sprite(&world().sprite("block")); }
+    void on_async(const rt::AsyncEvent& e) override { note(tag + ":async " + e.type); }
+    void on_begin_step() override { note(tag + ":begin"); }
+    void on_step() override { note(tag + ":step"); }
+    void on_collision(rt::Instance&) override { note(tag + ":collision"); }
+    void on_end_step() override { note(tag + ":end"); }
+    void on_draw_begin() override { note(tag + ":draw_begin"); }
+    void on_draw() override { note(tag + ":draw"); }
+    void on_draw_gui() override { note(tag + ":gui"); }
+    void on_room_start() override { note(tag + ":room_start"); }
+    void on_room_end() override { note(tag + ":room_end"); }
+};
+RT_KIND(journal_kind, "test_journal", "", {"test_journal"})
+
+class spawner_kind : public rt::Instance {
+public:
+    void on_step() override {
+        if (!spawned) {
+            spawned = true;
+            auto& child = world().create<journal_kind>(0, 0);
+            child.tag = "child";
+        }
+    }
+    bool spawned = false;
+};
+RT_KIND(spawner_kind, "test_spawner", "")
+
+class requester_kind : public rt::Instance {
+public:
+    int target = -1;
+    bool end = false;
+    void on_step() override {
+        if (target >= 0) world().goto_room(target);
+        if (end) world().end_game();
+    }
+    void on_end_step() override { note("requester:end in " + world().room_name()); }
+};
+RT_KIND(requester_kind, "test_requester", "")
+
+struct JournalTest : ::testing::Test {
+    std::vector<std::string> journal;
+    void SetUp() override { g_journal = &journal; }
+    void TearDown() override { g_journal = nullptr; }
+};
+
+TEST_F(JournalTest, OneFrameRunsTheHandlersInTheDocumentedOrder) {
+    TestWorld t;
+    t.world->start(0);
+    auto& a = t.world->create<journal_kind>(0, 0);
+    auto& b = t.world->create<journal_kind>(10, 10);  // overlapping: both collision handlers run
+    a.tag = "a";
+    b.tag = "b";
+    journal.clear();
+    t.world->queue_async({"gamepad discovered", 0});
+    t.frame();
+    std::vector<std::string> want = {"a:async gamepad discovered", "b:async gamepad discovered",
+                                     "a:begin", "b:begin", "a:step", "b:step", "a:collision", "b:collision",
+                                     "a:end", "b:end", "a:draw_begin", "b:draw_begin", "a:draw", "b:draw",
+                                     "a:gui", "b:gui"};
+    EXPECT_EQ(journal, want);
+}
+
+TEST_F(JournalTest, InstanceCreatedDuringAPhaseRunsItsCreationAtOnceAndJoinsFromTheNextPhase) {
+    TestWorld t;
+    t.world->start(0);
+    t.world->create<spawner_kind>(0, 0);
+    t.frame();
+    std::vector<std::string> want = {"j:create", "child:end", "child:draw_begin", "child:draw", "child:gui"};
+    EXPECT_EQ(journal, want);
+}
+
+TEST_F(JournalTest, DestroyedInstanceRunsNothingMoreAndItsHandleGoesStale) {
+    TestWorld t;
+    t.world->start(0);
+    auto& a = t.world->create<journal_kind>(0, 0);
+    rt::Handle h = a.handle();
+    a.destroy();
+    journal.clear();
+    t.frame();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(t.world->find(h), nullptr);
+    auto& fresh = t.world->create<journal_kind>(0, 0);  // may reuse the slot, never the handle
+    EXPECT_NE(fresh.handle(), h);
+    EXPECT_EQ(t.world->find(h), nullptr);
+    EXPECT_EQ(t.world->find(fresh.handle()), &fresh);
+}
+
+TEST_F(JournalTest, RoomChangeWaitsForTheFrameAndEndingTheGameWins) {
+    struct Case {
+        bool change, end;
+        std::string room_after;
+        bool ended;
+    };
+    for (const Case& c : {Case{true, false, "two", false}, Case{true, true, "one", true}, Case{false, true, "one", true}}) {
+        journal.clear();
+        TestWorld t;
+        t.world->start(0);
+        auto& r = t.world->create<requester_kind>(0, 0);
+        r.persistent = true;
+        r.target = c.change ? 1 : -1;
+        r.end = c.end;
+        t.frame();
+        EXPECT_EQ(journal.front(), "requester:end in one");  // end-frame handlers of the frame still ran there
+        EXPECT_EQ(t.world->room_name(), c.room_after);
+        EXPECT_EQ(t.world->ended(), c.ended);
+    }
+}
+
+TEST_F(JournalTest, RoomStartRunsAfterPlacedInstancesAndCreationSettings) {
+    rt::RoomData room = testing_support::empty_room("placed");
+    rt::PlacedInstance p;
+    p.kind = &rt::kind_of<journal_kind>();
+    p.settings.push_back({"tag", std::string("placed")});  // unknown variable: ignored at run time
+    room.instances.push_back(p);
+    TestWorld t({room});
+    t.world->start(0);
+    EXPECT_EQ(t.hooks->creations, std::vector<std::string>{"placed"});
+    EXPECT_EQ(journal, (std::vector<std::string>{"j:create", "j:room_start"}));
+}
+
+TEST_F(JournalTest, PersistentInstancesCrossRoomsAndOthersAreGone) {
+    TestWorld t;
+    t.world->start(0);
+    auto& keep = t.world->create<journal_kind>(0, 0);
+    keep.persistent = true;
+    keep.tag = "keep";
+    auto& lose = t.world->create<journal_kind>(0, 0);
+    lose.tag = "lose";
+    rt::Handle lost = lose.handle();
+    t.world->goto_room(1);
+    journal.clear();
+    t.world->apply_requests();
+    EXPECT_EQ(journal, (std::vector<std::string>{"keep:room_end", "lose:room_end", "keep:room_start"}));
+    EXPECT_EQ(t.world->find(lost), nullptr);
+    EXPECT_EQ(t.world->find(keep.handle()), &keep);
+    EXPECT_EQ(t.world->count<journal_kind>(), 1);
+}
+
+TEST_F(JournalTest, SuspendedInstancesRunNothingAndAreNotCountedUntilReactivated) {
+    TestWorld t;
+    t.world->start(0);
+    auto& overlay = t.world->create<spawner_kind>(0, 0);
+    overlay.spawned = true;
+    auto& other = t.world->create<journal_kind>(0, 0);
+    t.world->deactivate_all_except(overlay);
+    journal.clear();
+    t.frame();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(t.world->count<journal_kind>(), 0);
+    EXPECT_EQ(t.world->collision_point(1, 1, rt::kind_of<journal_kind>()), nullptr);
+    t.world->activate_all();
+    EXPECT_EQ(t.world->first<journal_kind>(), &other);
+}
+
+TEST(Animation, IndexWrapsAndSignalsTheEnd) {
+    TestWorld t;
+    t.world->start(0);
+    rt::Sprite strip = testing_support::box_sprite("strip", 8);
+    strip.frames = 4;
+    t.assets.sprites.add(strip);
+    auto& i = t.world->create<spawner_kind>(0, 0);
+    i.spawned = true;
+    i.set_sprite("strip");
+    i.image_speed = 1.5;
+    for (int k = 0; k < 3; ++k) t.frame();
+    EXPECT_DOUBLE_EQ(i.image_index, 0.5);  // 4.5 wrapped
+    EXPECT_EQ(rt::frame_of(-0.5, 4), 3);
+    EXPECT_EQ(rt::frame_of(4.0, 4), 0);
+    EXPECT_EQ(rt::frame_of(2.99, 4), 2);
+}
+
+}  // namespace

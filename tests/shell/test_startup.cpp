@@ -1,0 +1,146 @@
+// The start of the game: the controller screen, the splash and the globals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/scenario.h"
+
+namespace {
+
+using scenario::Run;
+
+long long first_frame_in(const scenario::Result& r, const std::string& room) {
+    for (const auto& f : r.frames)
+        if (f["room"] == room) return f["frame"].get<long long>();
+    return -1;
+}
+
+TEST(ControllerScreen, WithoutAGamepadTheGameEndsWhenTheTimerFallsBelowZero) {
+    auto r = Run().input("1 key space 1\n2 key return 1\n").go();  // the keyboard is not read here
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    ASSERT_EQ(r.frames.size(), 151u);  // 5 x 30 + 1 frames
+    EXPECT_EQ(r.last()["room"], "Controller_Message");
+    EXPECT_EQ(r.frame(1)["globals"]["pad"], -1);
+    EXPECT_EQ(r.frame(1)["globals"]["gamepaddesc"], "NO CONTROLLER");
+    EXPECT_EQ(r.frame(1)["instances"].size(), 0u);
+}
+
+TEST(ControllerScreen, TheTimerCountsDownEveryFrame) {
+    auto r = Run().frames(3).trace_kinds("gamepad").go();
+    ASSERT_EQ(r.frames.size(), 3u);
+    EXPECT_EQ(r.frame(1)["instances"]["gamepad"][0]["timer"], 149);
+    EXPECT_EQ(r.frame(3)["instances"]["gamepad"][0]["timer"], 147);
+}
+
+TEST(ControllerScreen, AOnTheGamepadInUseLeadsToTheSplashAndThenTheMainScreen) {
+    auto r = Run().input("1 pad0 connect Xbox Wireless Controller\n5 pad0 a 1\n").frames(120).go();
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.frame(1)["globals"]["pad"], 0);
+    EXPECT_EQ(r.frame(1)["globals"]["gamepaddesc"], "Xbox Wireless Controller");
+    EXPECT_EQ(r.frame(5)["room"], "Controller_Message");
+    EXPECT_EQ(r.frame(6)["room"], "Initialize_Variables");
+    // The splash plays its 44 frames, holds the last, and goes on 16 frames later.
+    EXPECT_EQ(first_frame_in(r, "Main_Screen"), 6 + 44 + 16);
+    std::vector<std::string> want = {"Event = gamepad discovered", "Pad = 0", "Game Pad Description: Xbox W"};
+    EXPECT_EQ(std::vector<std::string>(r.log.begin(), r.log.begin() + 3), want);
+}
+
+TEST(ControllerScreen, APressedOnTheLastFrameEndsTheGameInsteadOfGoingOn) {
+    auto r = Run().input("1 pad0 connect\n151 pad0 a 1\n").go();
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.frames.size(), 151u);
+    EXPECT_EQ(r.last()["room"], "Controller_Message");
+}
+
+TEST(ControllerScreen, HotPlugFollowsTheNewestGamepadAndAnyLossClearsTheSlot) {
+    struct Step {
+        long long frame;
+        double pad;
+        std::string desc;
+    };
+    auto r = Run()
+                 .input("1 pad0 connect First Pad\n"
+                        "3 pad1 connect Second Pad\n"
+                        "5 pad0 disconnect\n"
+                        "7 pad0 connect First Pad\n")
+                 .frames(8)
+                 .go();
+    for (const Step& s : {Step{1, 0, "First Pad"}, Step{3, 1, "Second Pad"}, Step{5, -1, "Second Pad"},
+                          Step{7, 0, "First Pad"}}) {
+        EXPECT_EQ(r.frame(s.frame)["globals"]["pad"], s.pad) << "frame " << s.frame;
+        EXPECT_EQ(r.frame(s.frame)["globals"]["gamepaddesc"], s.desc) << "frame " << s.frame;
+    }
+    // The old slot's A no longer counts once a second gamepad took over.
+    auto moved = Run().input("1 pad0 connect\n2 pad1 connect\n4 pad0 a 1\n").frames(6).go();
+    EXPECT_EQ(moved.last()["room"], "Controller_Message");
+}
+
+TEST(StartUp, AnyFirstRoomGoesThroughTheControllerScreenStartUp) {
+    auto r = Run().start("world1_level3").frames(1).go();
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.frame(1)["room"], "world1_level3");
+    EXPECT_EQ(r.frame(1)["globals"]["pad"], -1);
+    EXPECT_EQ(r.frame(1)["globals"]["W1L1"], 1);
+    EXPECT_EQ(r.frame(1)["globals"]["W1L2"], 0);
+}
+
+TEST(StartUp, UnlockedLevelsComeFromTheSaveFile) {
+    auto r = Run()
+                 .file("LevelsUnlocked.ini", "[unlocked]\nworld1_level1=0\nworld1_level4=1\nworld1_level9 = 1\n")
+                 .frames(1)
+                 .go();
+    EXPECT_EQ(r.frame(1)["globals"]["W1L1"], 0);
+    EXPECT_EQ(r.frame(1)["globals"]["W1L4"], 1);
+    EXPECT_EQ(r.frame(1)["globals"]["W1L9"], 1);
+    EXPECT_EQ(r.frame(1)["globals"]["W1L5"], 0);
+}
+
+TEST(StartUp, TheMainScreenStartsTheMusicAndTheEndScreenStopsOnlyPlayingMusic) {
+    auto main_screen = Run().start("Main_Screen").frames(2).go();
+    EXPECT_EQ(main_screen.frame(1)["sounds"], nlohmann::json::array({"sound_music"}));
+    EXPECT_EQ(main_screen.frame(2)["sounds"].size(), 0u);
+    auto end_screen = Run().start("end_screen").frames(1).go();
+    EXPECT_EQ(end_screen.frame(1)["sounds"].size(), 0u);  // no music playing: no record-stop sound
+}
+
+TEST(CommandLine, BadInputIsRefusedBeforeAnythingRuns) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--room", "Nowhere"}, "unknown room 'Nowhere'"},
+        {{"--trace-kinds", "dragon"}, "unknown kind 'dragon'"},
+    };
+    for (const Case& c : cases) {
+        Run run;
+        for (const auto& a : c.args) run.arg(a);
+        auto r = run.frames(1).go();
+        EXPECT_NE(r.exit_code, 0);
+        EXPECT_NE(r.stderr_text.find(c.message), std::string::npos) << r.stderr_text;
+    }
+    auto bad_script = Run().input("1 pad0 a 1\n2 pad0 fly 1\n").frames(5).go();
+    EXPECT_NE(bad_script.exit_code, 0);
+    EXPECT_NE(bad_script.stderr_text.find("input.txt:2:"), std::string::npos) << bad_script.stderr_text;
+    EXPECT_TRUE(bad_script.frames.empty());
+}
+
+TEST(CommandLine, ABadRoomFileStopsTheGameWithoutWritingAnyFile) {
+    scenario::Map bad;
+    bad.add("no_such_kind", 10, 20);
+    Run run;
+    run.room("Main_Screen", bad);
+    std::string dir = run.dir();
+    std::string cmd = "cd '" + dir + "' && '" + scenario::binary() + "' --headless --rooms rooms --frames 1 2> err.txt";
+    int status = std::system(cmd.c_str());
+    EXPECT_NE(status, 0);
+    std::ifstream err(dir + "/err.txt");
+    std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Main_Screen.tmj: object 1: unknown kind 'no_such_kind'"), std::string::npos) << text;
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file() && e.path().filename() != "err.txt";
+    EXPECT_EQ(files, 0);
+}
+
+}  // namespace
