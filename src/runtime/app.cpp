@@ -28,6 +28,7 @@ std::string find_asset_dir() {
 
 void load_assets(Assets& assets, const GameDefinition& game, const std::string& asset_dir,
                  const std::string& rooms_override, bool require_media) {
+    assets.dir = asset_dir;
     assets.sprites.load_manifests(asset_dir + "/sprites");
     assets.sounds.load(asset_dir + "/sounds.json", asset_dir + "/sounds", require_media);
     assets.fonts.load(asset_dir + "/fonts.json", asset_dir + "/fonts");

@@ -52,6 +52,7 @@ public:
 };
 
 struct Assets {
+    std::string dir;  // the folder they were loaded from (sprite sheets: dir/sprites/<name>.png)
     SpriteBank sprites;
     SoundBank sounds;
     FontBank fonts;
