@@ -32,7 +32,14 @@ void KindRegistry::finalize() {
     for (auto& k : kinds_) {
         k->parent = k->parent_name.empty() ? nullptr : &get(k->parent_name);
         k->collides_with.clear();
-        for (const auto& c : k->collision_names) k->collides_with.push_back(get(c).id);
+        for (const auto& c : k->collision_names) {
+            // "?name" meets a kind that may not be part of the game: skipped when absent.
+            if (!c.empty() && c[0] == '?') {
+                if (const KindInfo* opt = find(std::string_view(c).substr(1))) k->collides_with.push_back(opt->id);
+                continue;
+            }
+            k->collides_with.push_back(get(c).id);
+        }
     }
     for (auto& k : kinds_) {
         k->ancestry.reset();

@@ -68,6 +68,6 @@ struct KindRegistrar {
 
 #define RT_CONCAT_INNER(a, b) a##b
 #define RT_CONCAT(a, b) RT_CONCAT_INNER(a, b)
-// RT_KIND(Class, "name", "parent" [, {"collision kind", ...}])
+// RT_KIND(Class, "name", "parent" [, {"collision kind", "?optional kind", ...}])
 #define RT_KIND(Class, ...) \
     static const ::rt::KindRegistrar<Class> RT_CONCAT(rt_kind_registrar_, __LINE__){__VA_ARGS__};
