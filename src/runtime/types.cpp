@@ -50,10 +50,4 @@ bool box_meets_segment(const Box& b, double x1, double y1, double x2, double y2)
     return true;
 }
 
-std::string format_real(double v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-
 }  // namespace rt

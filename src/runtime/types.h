@@ -66,7 +66,7 @@ inline double dsin(double deg) { return std::sin(deg * kPi / 180.0); }
 // Flags are numbers; anything above one half counts as true.
 inline bool truthy(double v) { return v > 0.5; }
 
-// Shortest text that reads back as the same double ("1", "0.1", "-2.5e-07").
+// Shortest text that reads back as the same double ("1", "0.1", "-2.5e-07"); defined with the INI store.
 std::string format_real(double v);
 
 }  // namespace rt

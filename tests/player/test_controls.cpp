@@ -7,7 +7,7 @@
 
 namespace {
 
-using scenario::Run;
+
 
 scenario::Map hero_room() {
     scenario::Map m;
@@ -43,7 +43,7 @@ TEST(HeroControls, EachFlagFromItsSources) {
         {"keyboard walk", "2 key a 1\n2 key w 1\n", 2, {{"key_left", 1}, {"key_up", 1}}},
     };
     for (const FlagCase& c : cases) {
-        auto r = Run()
+        auto r = scenario::Run()
                      .room("world1_level1", hero_room())
                      .start("world1_level1")
                      .input(std::string("1 pad0 connect\n") + c.script)
@@ -58,7 +58,7 @@ TEST(HeroControls, WithoutAGamepadOnlyTheKeyboardCounts) {
     // The dead zone is the platform's until the watcher sets its own, and the
     // watcher is not in this room; a stick on a pad that was never announced
     // reads nothing because `pad` stays -1.
-    auto r = Run()
+    auto r = scenario::Run()
                  .room("world1_level1", hero_room())
                  .start("world1_level1")
                  .input("1 pad0 leftx 1\n1 pad0 a 1\n2 key d 1\n")
@@ -71,7 +71,7 @@ TEST(HeroControls, WithoutAGamepadOnlyTheKeyboardCounts) {
 }
 
 TEST(HeroControls, TheHeroFollowsGamepadsBeingConnectedAndLost) {
-    auto r = Run()
+    auto r = scenario::Run()
                  .room("world1_level1", hero_room())
                  .start("world1_level1")
                  .input("2 pad1 connect\n4 pad1 disconnect\n")

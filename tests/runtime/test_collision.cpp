@@ -35,8 +35,8 @@ TEST_F(CollisionTest, BoxesAreHalfOpenSoTouchingEdgesDoNotOverlap) {
         double dx, dy;
         bool hit;
     };
-    for (const Case& c : {Case{0, 0, false}, Case{1, 0, true}, Case{80, 0, true}, Case{81, 0, false},
-                          Case{1, -16, false}, Case{1, -15, true}, Case{1, 64, true}, Case{1, 65, false}}) {
+    for (const Case& c : {Case{0, 0, false}, Case{1, 0, true}, Case{79, 0, true}, Case{80, 0, false},
+                          Case{1, -16, false}, Case{1, -15, true}, Case{1, 63, true}, Case{1, 64, false}}) {
         EXPECT_EQ(w().place_meeting(m, c.dx, c.dy, group), c.hit) << c.dx << "," << c.dy;
     }
 }

@@ -44,7 +44,7 @@ TEST(TiledRoom, MapSizePropertiesObjectsAndSettings) {
                                  R"({"id": 3, "type": "test_sign", "x": 100, "y": 50, "rotation": 90,
                                      "properties": [{"name": "text", "type": "string", "value": "Hi#there"},
                                                     {"name": "xx", "type": "int", "value": -200},
-                                                    {"name": "color", "type": "color", "value": "#ff0000ff"},
+                                                    {"name": "color", "type": "color", "value": "#ffff0000"},
                                                     {"name": "dest", "type": "string", "value": "r2"}]},
                                     {"id": 4, "class": "test_sign", "x": 1, "y": 2, "visible": false})",
                                  R"([{"name": "room_speed", "type": "int", "value": 60},

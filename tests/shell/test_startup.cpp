@@ -8,7 +8,7 @@
 
 namespace {
 
-using scenario::Run;
+
 
 long long first_frame_in(const scenario::Result& r, const std::string& room) {
     for (const auto& f : r.frames)
@@ -17,7 +17,7 @@ long long first_frame_in(const scenario::Result& r, const std::string& room) {
 }
 
 TEST(ControllerScreen, WithoutAGamepadTheGameEndsWhenTheTimerFallsBelowZero) {
-    auto r = Run().input("1 key space 1\n2 key return 1\n").go();  // the keyboard is not read here
+    auto r = scenario::Run().input("1 key space 1\n2 key return 1\n").go();  // the keyboard is not read here
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     ASSERT_EQ(r.frames.size(), 151u);  // 5 x 30 + 1 frames
     EXPECT_EQ(r.last()["room"], "Controller_Message");
@@ -27,14 +27,14 @@ TEST(ControllerScreen, WithoutAGamepadTheGameEndsWhenTheTimerFallsBelowZero) {
 }
 
 TEST(ControllerScreen, TheTimerCountsDownEveryFrame) {
-    auto r = Run().frames(3).trace_kinds("gamepad").go();
+    auto r = scenario::Run().frames(3).trace_kinds("gamepad").go();
     ASSERT_EQ(r.frames.size(), 3u);
     EXPECT_EQ(r.frame(1)["instances"]["gamepad"][0]["timer"], 149);
     EXPECT_EQ(r.frame(3)["instances"]["gamepad"][0]["timer"], 147);
 }
 
 TEST(ControllerScreen, AOnTheGamepadInUseLeadsToTheSplashAndThenTheMainScreen) {
-    auto r = Run().input("1 pad0 connect Xbox Wireless Controller\n5 pad0 a 1\n").frames(120).go();
+    auto r = scenario::Run().input("1 pad0 connect Xbox Wireless Controller\n5 pad0 a 1\n").frames(120).go();
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(r.frame(1)["globals"]["pad"], 0);
     EXPECT_EQ(r.frame(1)["globals"]["gamepaddesc"], "Xbox Wireless Controller");
@@ -47,7 +47,7 @@ TEST(ControllerScreen, AOnTheGamepadInUseLeadsToTheSplashAndThenTheMainScreen) {
 }
 
 TEST(ControllerScreen, APressedOnTheLastFrameEndsTheGameInsteadOfGoingOn) {
-    auto r = Run().input("1 pad0 connect\n151 pad0 a 1\n").go();
+    auto r = scenario::Run().input("1 pad0 connect\n151 pad0 a 1\n").go();
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.frames.size(), 151u);
     EXPECT_EQ(r.last()["room"], "Controller_Message");
@@ -59,7 +59,7 @@ TEST(ControllerScreen, HotPlugFollowsTheNewestGamepadAndAnyLossClearsTheSlot) {
         double pad;
         std::string desc;
     };
-    auto r = Run()
+    auto r = scenario::Run()
                  .input("1 pad0 connect First Pad\n"
                         "3 pad1 connect Second Pad\n"
                         "5 pad0 disconnect\n"
@@ -72,12 +72,12 @@ TEST(ControllerScreen, HotPlugFollowsTheNewestGamepadAndAnyLossClearsTheSlot) {
         EXPECT_EQ(r.frame(s.frame)["globals"]["gamepaddesc"], s.desc) << "frame " << s.frame;
     }
     // The old slot's A no longer counts once a second gamepad took over.
-    auto moved = Run().input("1 pad0 connect\n2 pad1 connect\n4 pad0 a 1\n").frames(6).go();
+    auto moved = scenario::Run().input("1 pad0 connect\n2 pad1 connect\n4 pad0 a 1\n").frames(6).go();
     EXPECT_EQ(moved.last()["room"], "Controller_Message");
 }
 
 TEST(StartUp, AnyFirstRoomGoesThroughTheControllerScreenStartUp) {
-    auto r = Run().start("world1_level3").frames(1).go();
+    auto r = scenario::Run().start("world1_level3").frames(1).go();
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(r.frame(1)["room"], "world1_level3");
     EXPECT_EQ(r.frame(1)["globals"]["pad"], -1);
@@ -86,7 +86,7 @@ TEST(StartUp, AnyFirstRoomGoesThroughTheControllerScreenStartUp) {
 }
 
 TEST(StartUp, UnlockedLevelsComeFromTheSaveFile) {
-    auto r = Run()
+    auto r = scenario::Run()
                  .file("LevelsUnlocked.ini", "[unlocked]\nworld1_level1=0\nworld1_level4=1\nworld1_level9 = 1\n")
                  .frames(1)
                  .go();
@@ -97,10 +97,10 @@ TEST(StartUp, UnlockedLevelsComeFromTheSaveFile) {
 }
 
 TEST(StartUp, TheMainScreenStartsTheMusicAndTheEndScreenStopsOnlyPlayingMusic) {
-    auto main_screen = Run().start("Main_Screen").frames(2).go();
+    auto main_screen = scenario::Run().start("Main_Screen").frames(2).go();
     EXPECT_EQ(main_screen.frame(1)["sounds"], nlohmann::json::array({"sound_music"}));
     EXPECT_EQ(main_screen.frame(2)["sounds"].size(), 0u);
-    auto end_screen = Run().start("end_screen").frames(1).go();
+    auto end_screen = scenario::Run().start("end_screen").frames(1).go();
     EXPECT_EQ(end_screen.frame(1)["sounds"].size(), 0u);  // no music playing: no record-stop sound
 }
 
@@ -114,13 +114,13 @@ TEST(CommandLine, BadInputIsRefusedBeforeAnythingRuns) {
         {{"--trace-kinds", "dragon"}, "unknown kind 'dragon'"},
     };
     for (const Case& c : cases) {
-        Run run;
+        scenario::Run run;
         for (const auto& a : c.args) run.arg(a);
         auto r = run.frames(1).go();
         EXPECT_NE(r.exit_code, 0);
         EXPECT_NE(r.stderr_text.find(c.message), std::string::npos) << r.stderr_text;
     }
-    auto bad_script = Run().input("1 pad0 a 1\n2 pad0 fly 1\n").frames(5).go();
+    auto bad_script = scenario::Run().input("1 pad0 a 1\n2 pad0 fly 1\n").frames(5).go();
     EXPECT_NE(bad_script.exit_code, 0);
     EXPECT_NE(bad_script.stderr_text.find("input.txt:2:"), std::string::npos) << bad_script.stderr_text;
     EXPECT_TRUE(bad_script.frames.empty());
@@ -129,7 +129,7 @@ TEST(CommandLine, BadInputIsRefusedBeforeAnythingRuns) {
 TEST(CommandLine, ABadRoomFileStopsTheGameWithoutWritingAnyFile) {
     scenario::Map bad;
     bad.add("no_such_kind", 10, 20);
-    Run run;
+    scenario::Run run;
     run.room("Main_Screen", bad);
     std::string dir = run.dir();
     std::string cmd = "cd '" + dir + "' && '" + scenario::binary() + "' --headless --rooms rooms --frames 1 2> err.txt";

@@ -1,0 +1,764 @@
+// The window backend under SDL's offscreen video driver and dummy audio
+// driver: pixels of drawn frames, gamepad hot-plug through SDL's virtual
+// joysticks, keyboard, mouse, sound fallback and frame pacing.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/errors.h"
+#include "runtime/log.h"
+#include "runtime/platform.h"
+#include "runtime/sdl_atlas.h"
+#include "runtime/sdl_input.h"
+#include "runtime/sdl_renderer.h"
+#include "runtime/world.h"
+
+namespace rt {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Color kClear{10, 20, 30};
+constexpr Color kYellow{255, 255, 0};
+constexpr Color kBlue{0, 0, 255};
+
+class TempDir {
+public:
+    TempDir() {
+        static int counter = 0;
+        path_ = fs::temp_directory_path() /
+                ("ss_sdl_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::create_directories(path_ / "sprites");
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string str() const { return path_.string(); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+struct Block {
+    SDL_Rect rect;
+    Color color;
+};
+
+// A sheet of solid blocks on transparency, written as <dir>/sprites/<name>.png.
+void write_sheet(const TempDir& dir, const std::string& name, int w, int h, const std::vector<Block>& blocks) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, 0);
+    for (const Block& b : blocks)
+        SDL_FillRect(s, &b.rect, SDL_MapRGBA(s->format, b.color.r, b.color.g, b.color.b, 255));
+    ASSERT_EQ(IMG_SavePNG(s, dir.file("sprites/" + name + ".png").c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+Sprite sprite_def(const std::string& name, int w, int h, int frames = 1, int columns = 1, double ox = 0,
+                  double oy = 0) {
+    Sprite s;
+    s.name = name;
+    s.width = w, s.height = h, s.frames = frames, s.columns = columns;
+    s.xorigin = ox, s.yorigin = oy;
+    return s;
+}
+
+// The sprites the pixel tests draw.
+void add_test_sprites(Assets& assets, const TempDir& dir) {
+    write_sheet(dir, "white", 10, 10, {{{0, 0, 10, 10}, colors::white}});
+    write_sheet(dir, "halves", 20, 10, {{{0, 0, 10, 10}, kYellow}, {{10, 0, 10, 10}, kBlue}});
+    // three 8x8 frames, two per row: red, lime, blue
+    write_sheet(dir, "frames", 16, 16,
+                {{{0, 0, 8, 8}, colors::red}, {{8, 0, 8, 8}, colors::lime}, {{0, 8, 8, 8}, kBlue}});
+    write_sheet(dir, "tile", 16, 16, {{{0, 0, 8, 16}, colors::red}, {{8, 0, 8, 16}, kBlue}});
+    assets.sprites.add(sprite_def("white", 10, 10));
+    assets.sprites.add(sprite_def("halves", 20, 10));
+    assets.sprites.add(sprite_def("frames", 8, 8, 3, 2));
+    assets.sprites.add(sprite_def("tile", 16, 16));
+    assets.dir = dir.str();
+}
+
+class Shot {
+public:
+    explicit Shot(const std::string& path) {
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (raw) surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+    }
+    ~Shot() { SDL_FreeSurface(surface_); }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+    bool ok() const { return surface_ != nullptr; }
+    int w() const { return surface_->w; }
+    int h() const { return surface_->h; }
+    Color at(int x, int y) const {
+        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+        std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+        return Color{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                     static_cast<std::uint8_t>(p)};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+std::string show(Color c) { return color_to_string(c); }
+
+bool near(Color a, Color b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+class SdlPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        log_.set_quiet(true);
+    }
+
+    // A 160x100 port in a 400x200 window: scaled by 2, with 40-pixel bars left and right.
+    std::unique_ptr<Platform> open(int window_w = 400, int window_h = 200, int port_w = 160, int port_h = 100) {
+        WindowOptions o;
+        o.width = window_w, o.height = window_h;
+        o.vsync = false;
+        o.software_renderer = true;
+        auto p = make_sdl_platform(o, log_);
+        p->set_port(port_w, port_h);
+        return p;
+    }
+
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> out;
+        for (const auto& l : log_.this_frame())
+            if (l.rfind("warning", 0) == 0) out.push_back(l);
+        return out;
+    }
+
+    Log log_;
+    TempDir dir_;
+};
+
+// ---------------------------------------------------------------- drawing
+
+// Port pixel (px, py) of the 2x-scaled 160x100 port in the 400x200 window.
+Color port_pixel(const Shot& s, double px, double py) {
+    return s.at(40 + static_cast<int>(px * 2), static_cast<int>(py * 2));
+}
+
+struct Expect {
+    const char* what;
+    double px, py;
+    Color color;
+    int tolerance;
+};
+
+void check_pixels(const Shot& shot, const std::vector<Expect>& expected) {
+    for (const Expect& e : expected) {
+        Color got = port_pixel(shot, e.px, e.py);
+        EXPECT_TRUE(near(got, e.color, e.tolerance))
+            << e.what << " at (" << e.px << ", " << e.py << "): got " << show(got) << ", want " << show(e.color);
+    }
+}
+
+TEST_F(SdlPlatformTest, ScreenSpaceDrawingLandsOnTheExpectedPixels) {
+    Assets assets;
+    add_test_sprites(assets, dir_);
+    auto p = open();
+    p->prepare(assets);
+    Renderer& r = *p->renderer();
+    const Sprite& white = assets.sprites.get("white");
+    const Sprite& halves = assets.sprites.get("halves");
+    const Sprite& frames = assets.sprites.get("frames");
+    Sprite centred = halves;
+    centred.xorigin = 10, centred.yorigin = 5;
+
+    r.begin_frame(kClear);
+    r.set_screen_space();
+    r.rect(5, 5, 25, 25, colors::red, 1, false);
+    r.rect(30, 5, 60, 25, colors::lime, 1, true);
+    r.sprite(halves, 0, 65, 5, 1, 1, 0, colors::white, 1);
+    r.sprite(halves, 0, 110, 5, -1, 1, 0, colors::white, 1);
+    r.sprite(frames, 2, 115, 5, 1, 1, 0, colors::white, 1);
+    r.sprite(frames, 1, 130, 5, 1, 1, 0, colors::white, 1);
+    r.sprite(white, 0, 5, 35, 1, 1, 0, colors::lime, 1);
+    r.sprite(white, 0, 20, 35, 1, 1, 0, colors::white, 0.5);
+    r.sprite(centred, 0, 50, 45, 1, 1, 90, colors::white, 1);
+    r.triangle_strip(white, 0, {{70, 35, 0, 0}, {70, 55, 0, 1}, {110, 35, 1, 0}, {110, 55, 1, 1}}, colors::purple, 1);
+    r.circle(130, 45, 8, colors::orange, 1, false);
+    r.line(10, 70, 50, 70, 4, colors::white, 1);
+    r.circle(80, 75, 10, kYellow, 1, true);
+    p->present(0);
+    const std::string path = dir_.file("screen.png");
+    ASSERT_TRUE(p->screenshot(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    ASSERT_EQ(shot.w(), 400);
+    ASSERT_EQ(shot.h(), 200);
+
+    const Color half_white{132, 137, 142};
+    check_pixels(shot, {
+        {"clear colour", 150, 90, kClear, 0},
+        {"filled rect", 15, 15, colors::red, 0},
+        {"outline edge", 30.25, 15, colors::lime, 0},
+        {"outline inside", 45, 15, kClear, 0},
+        {"sprite left half", 68, 10, kYellow, 0},
+        {"sprite right half", 82, 10, kBlue, 0},
+        {"mirrored left part", 93, 10, kBlue, 0},
+        {"mirrored right part", 107, 10, kYellow, 0},
+        {"third frame of sheet", 119, 9, kBlue, 0},
+        {"second frame of sheet", 134, 9, colors::lime, 0},
+        {"tinted", 10, 40, colors::lime, 0},
+        {"half alpha", 25, 40, half_white, 2},
+        {"rotated: left half now below", 50, 52, kYellow, 0},
+        {"rotated: right half now above", 50, 38, kBlue, 0},
+        {"rotated: old extent now empty", 58, 45, kClear, 0},
+        {"strip middle", 90, 45, colors::purple, 0},
+        {"strip near first corner", 72, 37, colors::purple, 0},
+        {"strip near last corner", 108, 53, colors::purple, 0},
+        {"below the strip", 90, 58, kClear, 0},
+        {"circle centre", 130, 45, colors::orange, 0},
+        {"outside circle", 137, 52, kClear, 0},
+        {"thick line", 30, 70.5, colors::white, 0},
+        {"beside the line", 30, 74, kClear, 0},
+        {"ring", 90, 75, kYellow, 40},
+        {"ring centre", 80, 75, kClear, 0},
+    });
+    // Bars left and right of the port stay black; the port begins at x = 40.
+    for (int x : {0, 39, 360, 399}) EXPECT_EQ(shot.at(x, 100), colors::black) << "bar at x " << x;
+    EXPECT_EQ(shot.at(40, 180), kClear);
+    EXPECT_EQ(shot.at(359, 180), kClear);
+}
+
+TEST_F(SdlPlatformTest, WorldViewMapsOntoThePortAndBackgroundsTileTheView) {
+    Assets assets;
+    add_test_sprites(assets, dir_);
+    auto p = open();
+    p->prepare(assets);
+    Renderer& r = *p->renderer();
+
+    r.begin_frame(kClear);
+    // A 320x200 view starting at (100, 50) shows the room at half size.
+    r.set_world_view(100, 50, 320, 200);
+    r.background(assets.sprites.get("tile"), 4, 0, true, true, colors::white, 1);
+    r.rect(120, 70, 160, 110, colors::aqua, 1, false);
+    r.sprite(assets.sprites.get("white"), 0, 300, 150, 1, 1, 0, colors::lime, 1);
+    r.set_screen_space();
+    r.rect(150, 0, 160, 10, colors::fuchsia, 1, false);
+    p->present(0);
+    const std::string path = dir_.file("world.png");
+    ASSERT_TRUE(p->screenshot(path));
+    Shot shot(path);
+    ASSERT_TRUE(shot.ok());
+    check_pixels(shot, {
+        {"tile start at the view's left edge", 2, 50, colors::red, 0},
+        {"tile's second half", 6, 50, kBlue, 0},
+        {"tiles reach the right edge", 158, 50, kBlue, 0},
+        {"tiles reach the bottom", 158, 98, kBlue, 0},
+        {"room rect at half size", 20, 20, colors::aqua, 0},
+        {"room rect ends at half size", 32, 20, colors::red, 0},
+        {"sprite at half size", 101, 51, colors::lime, 0},
+        {"sprite ends at half size", 106, 51, colors::red, 0},
+        {"HUD rect in port pixels", 155, 5, colors::fuchsia, 0},
+    });
+}
+
+// Bounding box of the pixels that differ clearly from the clear colour.
+SDL_Rect ink_box(const Shot& s) {
+    int x0 = s.w(), y0 = s.h(), x1 = -1, y1 = -1;
+    for (int y = 0; y < s.h(); ++y)
+        for (int x = 0; x < s.w(); ++x)
+            if (!near(s.at(x, y), kClear, 60)) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST_F(SdlPlatformTest, TextIsPlacedByItsAlignmentAndRotation) {
+    const std::string font_dir = "/usr/share/fonts/truetype/dejavu";
+    if (!fs::exists(font_dir + "/DejaVuSans.ttf")) GTEST_SKIP() << "DejaVu fonts are not installed";
+    {
+        std::ofstream(dir_.file("fonts.json")) << R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf", "size": 20}]})";
+    }
+    Assets assets;
+    assets.dir = dir_.str();
+    assets.fonts.load(dir_.file("fonts.json"), font_dir);
+    const Font& font = assets.fonts.get("f");
+    auto p = open(200, 120, 200, 120);  // one port pixel per window pixel
+
+    // The anchor is (100, 60); each case says where the ink must sit against it.
+    struct Case {
+        const char* name;
+        HAlign h;
+        VAlign v;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"centred", HAlign::center, VAlign::middle, "HHH"},
+        {"right and bottom", HAlign::right, VAlign::bottom, "HHH"},
+        {"left and top", HAlign::left, VAlign::top, "HHH"},
+        {"two lines centred", HAlign::center, VAlign::middle, "HHH#H"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLayout layout = assets.fonts.layout(font, c.text, -1, -1);
+        p->renderer()->begin_frame(kClear);
+        p->renderer()->text(font, layout, 100, 60, c.h, c.v, colors::white, 1, 0);
+        p->present(0);
+        const std::string path = dir_.file("text.png");
+        ASSERT_TRUE(p->screenshot(path));
+        Shot shot(path);
+        ASSERT_TRUE(shot.ok());
+        SDL_Rect ink = ink_box(shot);
+        ASSERT_GT(ink.w, 20) << "no text drawn";
+        const double cx = ink.x + ink.w / 2.0, cy = ink.y + ink.h / 2.0;
+        switch (c.h) {
+            case HAlign::center: EXPECT_NEAR(cx, 100, 2); break;
+            case HAlign::right: EXPECT_NEAR(ink.x + ink.w, 100, 3); break;
+            case HAlign::left: EXPECT_NEAR(ink.x, 100, 3); break;
+        }
+        switch (c.v) {
+            case VAlign::middle: EXPECT_NEAR(cy, 60, 4); break;
+            case VAlign::bottom: EXPECT_LE(ink.y + ink.h, 61); EXPECT_GT(ink.y + ink.h, 45); break;
+            case VAlign::top: EXPECT_GE(ink.y, 60); EXPECT_LT(ink.y, 75); break;
+        }
+        if (layout.lines.size() == 2) {
+            EXPECT_GT(ink.h, static_cast<int>(layout.line_step)) << "the second line lies one line step lower";
+        }
+    }
+}
+
+TEST_F(SdlPlatformTest, RotatedTextRunsUpward) {
+    const std::string font_dir = "/usr/share/fonts/truetype/dejavu";
+    if (!fs::exists(font_dir + "/DejaVuSans.ttf")) GTEST_SKIP() << "DejaVu fonts are not installed";
+    {
+        std::ofstream(dir_.file("fonts.json")) << R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf", "size": 20}]})";
+    }
+    Assets assets;
+    assets.fonts.load(dir_.file("fonts.json"), font_dir);
+    const Font& font = assets.fonts.get("f");
+    auto p = open(200, 120, 200, 120);
+    TextLayout layout = assets.fonts.layout(font, "HHHHH", -1, -1);
+    p->renderer()->begin_frame(kClear);
+    p->renderer()->text(font, layout, 100, 100, HAlign::left, VAlign::top, colors::white, 1, 90);
+    p->present(0);
+    ASSERT_TRUE(p->screenshot(dir_.file("rot.png")));
+    Shot shot(dir_.file("rot.png"));
+    SDL_Rect ink = ink_box(shot);
+    EXPECT_GT(ink.h, 2 * ink.w) << "the line should stand upright";
+    EXPECT_LE(ink.y + ink.h, 101) << "counterclockwise: the text rises from its anchor";
+    EXPECT_GE(ink.x, 100) << "the glyphs' tops face left, so the body lies right of the anchor";
+}
+
+TEST_F(SdlPlatformTest, SpritesAndShapesShareOneBatch) {
+    Assets assets;
+    add_test_sprites(assets, dir_);
+    auto p = open();
+    p->prepare(assets);
+    auto* r = dynamic_cast<SdlRenderer*>(p->renderer());
+    ASSERT_NE(r, nullptr);
+    r->begin_frame(kClear);
+    r->set_world_view(0, 0, 320, 200);
+    for (int i = 0; i < 300; ++i) {
+        r->sprite(assets.sprites.get(i % 2 ? "halves" : "frames"), i, i % 300, i % 200, 1.5, -1, i, colors::orange, 0.6);
+        if (i % 50 == 0) r->rect(i, i, i + 10, i + 10, colors::red, 1, true);
+    }
+    p->present(0);
+    EXPECT_EQ(r->last_frame_stats().batches, 1);
+    EXPECT_EQ(r->atlas_pages(), 1);
+}
+
+TEST_F(SdlPlatformTest, ScreenshotNeedsADrawnFrame) {
+    auto p = open();
+    EXPECT_FALSE(p->screenshot(dir_.file("none.png")));
+    EXPECT_FALSE(fs::exists(dir_.file("none.png")));
+}
+
+TEST_F(SdlPlatformTest, BadSpriteSheetsNameTheirFile) {
+    struct Case {
+        const char* name;
+        bool write;
+        int sheet_w, sheet_h;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"missing", false, 0, 0, "cannot load"},
+        {"too narrow", true, 8, 16, "needs 16x16"},
+        {"too tall", true, 16, 24, "needs 16x16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.write) write_sheet(dir, "sheet", c.sheet_w, c.sheet_h, {});
+        Assets assets;
+        assets.dir = dir.str();
+        assets.sprites.add(sprite_def("sheet", 8, 8, 3, 2));  // wants 16x16
+        auto p = open();
+        try {
+            p->prepare(assets);
+            ADD_FAILURE() << "no error";
+        } catch (const AssetError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(dir.file("sprites/sheet.png")), std::string::npos) << what;
+            EXPECT_NE(what.find(c.message_part), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(ShelfPack, PlacesEveryItemInsideItsPageWithoutOverlap) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> side(1, 300);
+    std::vector<PackItem> items;
+    for (int i = 0; i < 400; ++i) items.push_back({side(rng), side(rng)});
+    items.push_back({1100, 20});  // too wide for a shared page: goes alone
+    const int page = 1024, gutter = 1;
+    PackResult pack = shelf_pack(items, page, gutter);
+    ASSERT_EQ(pack.places.size(), items.size());
+    EXPECT_TRUE(pack.places.back().alone);
+    EXPECT_EQ(pack.pages[static_cast<std::size_t>(pack.places.back().page)].w, 1100);
+    std::vector<std::vector<SDL_Rect>> by_page(pack.pages.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const PackPlace& pl = pack.places[i];
+        const PackPage& pg = pack.pages[static_cast<std::size_t>(pl.page)];
+        const int g = pl.alone ? 0 : gutter;
+        SDL_Rect box{pl.x - g, pl.y - g, items[i].w + 2 * g, items[i].h + 2 * g};
+        ASSERT_GE(box.x, 0);
+        ASSERT_GE(box.y, 0);
+        ASSERT_LE(box.x + box.w, pg.w) << "item " << i;
+        ASSERT_LE(box.y + box.h, pg.h) << "item " << i;
+        for (const SDL_Rect& other : by_page[static_cast<std::size_t>(pl.page)])
+            ASSERT_FALSE(SDL_HasIntersection(&box, &other)) << "item " << i << " overlaps";
+        by_page[static_cast<std::size_t>(pl.page)].push_back(box);
+    }
+    EXPECT_GE(pack.pages.size(), 9u);  // about 9 million pixels of items, pages of about 1 million
+    EXPECT_LE(pack.pages.size(), 30u);
+}
+
+// ---------------------------------------------------------------- gamepads
+
+SDL_Joystick* attach_pad(const char* name) {
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    d.name = name;
+    const int index = SDL_JoystickAttachVirtualEx(&d);
+    return index < 0 ? nullptr : SDL_JoystickOpen(index);
+}
+
+void detach_pad(SDL_Joystick* j) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(j);
+    SDL_JoystickClose(j);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+}
+
+std::vector<AsyncEvent> poll(Platform& p, Input& input) {
+    std::vector<AsyncEvent> events;
+    EXPECT_TRUE(p.poll(input, events));
+    input.latch();
+    return events;
+}
+
+TEST_F(SdlPlatformTest, VirtualGamepadIsDiscoveredPressedAndLost) {
+    auto p = open();
+    Input input;
+    EXPECT_TRUE(poll(*p, input).empty());
+
+    SDL_Joystick* pad = attach_pad("Test Pad");
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    auto events = poll(*p, input);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, "gamepad discovered");
+    EXPECT_EQ(events[0].pad_index, 0);
+    EXPECT_TRUE(input.connected(0));
+    EXPECT_FALSE(input.description(0).empty());
+    EXPECT_FALSE(input.held(0, Button::a));
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 32767);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    EXPECT_TRUE(poll(*p, input).empty());
+    EXPECT_TRUE(input.held(0, Button::a));
+    EXPECT_TRUE(input.pressed(0, Button::a));
+    EXPECT_FALSE(input.held(0, Button::b));
+    EXPECT_DOUBLE_EQ(input.pad_device(0).axes[static_cast<int>(Axis::leftx)], -1.0);
+    EXPECT_DOUBLE_EQ(input.pad_device(0).axes[static_cast<int>(Axis::righty)], 1.0);
+    EXPECT_DOUBLE_EQ(input.pad_device(0).axes[static_cast<int>(Axis::rt)], 1.0);
+    EXPECT_TRUE(input.held(0, Button::rt));
+
+    poll(*p, input);
+    EXPECT_TRUE(input.held(0, Button::a));
+    EXPECT_FALSE(input.pressed(0, Button::a)) << "pressed only on the first frame";
+
+    detach_pad(pad);
+    events = poll(*p, input);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, "gamepad lost");
+    EXPECT_EQ(events[0].pad_index, 0);
+    EXPECT_FALSE(input.connected(0));
+    EXPECT_FALSE(input.held(0, Button::a));
+}
+
+TEST_F(SdlPlatformTest, NewGamepadTakesTheLowestFreeSlot) {
+    auto p = open();
+    Input input;
+    SDL_Joystick* first = attach_pad("First");
+    SDL_Joystick* second = attach_pad("Second");
+    ASSERT_TRUE(first && second);
+    auto events = poll(*p, input);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].pad_index, 0);
+    EXPECT_EQ(events[1].pad_index, 1);
+
+    detach_pad(first);
+    events = poll(*p, input);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, "gamepad lost");
+    EXPECT_EQ(events[0].pad_index, 0);
+    EXPECT_TRUE(input.connected(1)) << "the other pad keeps its slot";
+
+    SDL_Joystick* third = attach_pad("Third");
+    events = poll(*p, input);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, "gamepad discovered");
+    EXPECT_EQ(events[0].pad_index, 0);
+    detach_pad(second);
+    detach_pad(third);
+    poll(*p, input);
+}
+
+TEST_F(SdlPlatformTest, GamepadPresentAtStartIsAnnouncedOnce) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    SDL_Joystick* pad = attach_pad("Early Pad");
+    ASSERT_NE(pad, nullptr);
+    {
+        auto p = open();
+        Input input;
+        std::vector<AsyncEvent> all;
+        for (int frame = 0; frame < 5; ++frame)
+            for (auto& e : poll(*p, input)) all.push_back(e);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].type, "gamepad discovered");
+        EXPECT_EQ(all[0].pad_index, 0);
+    }
+    detach_pad(pad);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+TEST(SdlAxes, ScaleToUnitRanges) {
+    EXPECT_DOUBLE_EQ(stick_value(-32768), -1.0);
+    EXPECT_DOUBLE_EQ(stick_value(32767), 1.0);
+    EXPECT_DOUBLE_EQ(stick_value(0), 0.0);
+    EXPECT_NEAR(stick_value(-16384), -0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(trigger_value(32767), 1.0);
+    EXPECT_DOUBLE_EQ(trigger_value(0), 0.0);
+    EXPECT_DOUBLE_EQ(trigger_value(-32768), 0.0);
+}
+
+// ---------------------------------------------------------------- keyboard, mouse, window
+
+TEST(SdlKeys, MapKeycodesAndFallBackToPositions) {
+    struct Case {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        Key key;
+    };
+    const Case cases[] = {
+        {SDLK_a, SDL_SCANCODE_Q, Key::a},  // layout wins for letters (AZERTY's A key)
+        {SDLK_z, SDL_SCANCODE_Z, Key::z},
+        {SDLK_0, SDL_SCANCODE_0, Key::n0},
+        {SDLK_9, SDL_SCANCODE_9, Key::n9},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, Key::enter},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, Key::enter},
+        {SDLK_SPACE, SDL_SCANCODE_SPACE, Key::space},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, Key::escape},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, Key::backspace},
+        {SDLK_TAB, SDL_SCANCODE_TAB, Key::tab},
+        {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, Key::lshift},
+        {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, Key::rshift},
+        {SDLK_LCTRL, SDL_SCANCODE_LCTRL, Key::lctrl},
+        {SDLK_RCTRL, SDL_SCANCODE_RCTRL, Key::rctrl},
+        {SDLK_LALT, SDL_SCANCODE_LALT, Key::lalt},
+        {SDLK_RALT, SDL_SCANCODE_RALT, Key::ralt},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, Key::left},
+        {SDLK_RIGHT, SDL_SCANCODE_RIGHT, Key::right},
+        {SDLK_UP, SDL_SCANCODE_UP, Key::up},
+        {SDLK_DOWN, SDL_SCANCODE_DOWN, Key::down},
+        {SDLK_F11, SDL_SCANCODE_F11, Key::f11},
+        {0x0444, SDL_SCANCODE_A, Key::a},  // a Cyrillic letter on the A key
+        {0x00e9, SDL_SCANCODE_2, Key::n2},  // French layout's 2 key
+        {SDLK_F5, SDL_SCANCODE_F5, Key::other},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, Key::other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(key_from_sdl(c.sym, c.scancode), c.key) << "keycode " << c.sym << " scancode " << c.scancode;
+}
+
+void push_key(SDL_Keycode sym, SDL_Scancode sc, bool down, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+SDL_Window* the_window() {
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+TEST_F(SdlPlatformTest, KeyEventsReachInputAndAltEnterOnlyTogglesFullscreen) {
+    auto p = open();
+    Input input;
+    push_key(SDLK_x, SDL_SCANCODE_X, true);
+    push_key(SDLK_F5, SDL_SCANCODE_F5, true);
+    poll(*p, input);
+    EXPECT_TRUE(input.key_pressed(Key::x));
+    EXPECT_TRUE(input.key_held(Key::other));
+    push_key(SDLK_x, SDL_SCANCODE_X, false);
+    poll(*p, input);
+    EXPECT_FALSE(input.key_held(Key::x));
+
+    SDL_Window* w = the_window();
+    ASSERT_NE(w, nullptr);
+    const Uint32 before = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    push_key(SDLK_RETURN, SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    poll(*p, input);
+    EXPECT_FALSE(input.key_held(Key::enter)) << "Alt+Enter is for the window, not the game";
+    EXPECT_NE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP, before);
+    push_key(SDLK_F11, SDL_SCANCODE_F11, true);
+    poll(*p, input);
+    EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP, before);
+}
+
+TEST_F(SdlPlatformTest, MousePositionIsInPortPixels) {
+    auto p = open();
+    Input input;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 40 + 2 * 50;  // port pixel (50, 30) through the 2x letterbox
+    e.motion.y = 2 * 30;
+    SDL_PushEvent(&e);
+    poll(*p, input);
+    EXPECT_DOUBLE_EQ(input.mouse_window_x(), 50);
+    EXPECT_DOUBLE_EQ(input.mouse_window_y(), 30);
+}
+
+TEST_F(SdlPlatformTest, ClosingTheWindowEndsPolling) {
+    const Uint32 kinds[] = {SDL_QUIT, SDL_WINDOWEVENT};
+    for (Uint32 kind : kinds) {
+        auto p = open();
+        Input input;
+        std::vector<AsyncEvent> events;
+        ASSERT_TRUE(p->poll(input, events));
+        SDL_Event e{};
+        e.type = kind;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&e);
+        EXPECT_FALSE(p->poll(input, events)) << "event " << kind;
+        EXPECT_FALSE(p->poll(input, events)) << "stays closed";
+    }
+}
+
+// ---------------------------------------------------------------- sound and pacing
+
+void write_wav(const std::string& path, double seconds) {
+    const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds);
+    auto u32 = [](std::ofstream& o, std::uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](std::ofstream& o, std::uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+    std::ofstream o(path, std::ios::binary);
+    o.write("RIFF", 4);
+    u32(o, 36 + samples * 2);
+    o.write("WAVEfmt ", 8);
+    u32(o, 16);
+    u16(o, 1);
+    u16(o, 1);
+    u32(o, rate);
+    u32(o, rate * 2);
+    u16(o, 2);
+    u16(o, 16);
+    o.write("data", 4);
+    u32(o, samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) u16(o, static_cast<std::uint16_t>((i % 50) * 400));
+}
+
+TEST_F(SdlPlatformTest, SoundFallsBackToTheSilentDriverWithOneWarning) {
+    struct Case {
+        const char* driver;
+        std::size_t warnings;
+    };
+    const Case cases[] = {{"dummy", 0}, {"no_such_sound_card", 1}};
+    write_wav(dir_.file("beep.wav"), 0.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        log_.begin_frame();
+        Assets assets;
+        assets.dir = dir_.str();
+        assets.sounds.add(Sound{"beep", dir_.file("beep.wav"), 0.5, 0});
+        auto p = open();
+        p->prepare(assets);
+        EXPECT_EQ(warnings().size(), c.warnings);
+        ASSERT_NE(SDL_GetCurrentAudioDriver(), nullptr);
+        EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+        const Sound& beep = assets.sounds.get("beep");
+        p->audio()->play(beep, true);
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        p->audio()->stop(beep);
+        EXPECT_EQ(Mix_Playing(-1), 0);
+    }
+}
+
+TEST_F(SdlPlatformTest, UnreadableSoundIsReportedAndStaysSilent) {
+    Assets assets;
+    assets.dir = dir_.str();
+    assets.sounds.add(Sound{"gone", dir_.file("gone.wav"), 1, 0});
+    auto p = open();
+    p->prepare(assets);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_NE(warnings()[0].find(dir_.file("gone.wav")), std::string::npos) << warnings()[0];
+    p->audio()->play(assets.sounds.get("gone"), false);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(SdlPlatformTest, PresentPacesFramesAndRestartsAfterAStall) {
+    auto p = open(64, 64, 64, 64);
+    using clock = std::chrono::steady_clock;
+    auto ms_since = [](clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(clock::now() - t).count();
+    };
+    p->renderer()->begin_frame(kClear);
+    p->present(100);  // starts the schedule
+    auto t0 = clock::now();
+    for (int i = 0; i < 10; ++i) p->present(100);
+    const double ten = ms_since(t0);
+    EXPECT_GE(ten, 99.0);
+    EXPECT_LT(ten, 160.0);
+
+    SDL_Delay(200);  // twenty frames late
+    t0 = clock::now();
+    for (int i = 0; i < 5; ++i) p->present(100);
+    EXPECT_GE(ms_since(t0), 39.0) << "after a stall the frames must not be rushed to catch up";
+}
+
+}  // namespace
+}  // namespace rt
