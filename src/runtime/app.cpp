@@ -10,6 +10,7 @@
 #include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/script.h"
+#include "runtime/soak.h"
 #include "runtime/tiled.h"
 #include "runtime/trace.h"
 
@@ -53,6 +54,7 @@ struct Options {
     bool fullscreen = false;
     std::string window;
     bool software = false;
+    long long soak = 0;
 };
 
 std::vector<std::string> split_commas(const std::string& s) {
@@ -79,7 +81,7 @@ WindowOptions window_options(const Options& o) {
 }
 
 int run(const Options& o, const GameDefinition& game) {
-    const bool headless = o.headless || o.timedemo;
+    const bool headless = o.headless || o.timedemo || o.soak > 0;
     Assets assets;
     load_assets(assets, game, find_asset_dir(), o.rooms, !headless);
     std::optional<InputScript> script;
@@ -109,12 +111,17 @@ int run(const Options& o, const GameDefinition& game) {
     }
     platform->set_port(world.view().port_w, world.view().port_h);
 
+    std::optional<SoakInput> soak;
+    if (o.soak > 0) soak.emplace(o.seed);
+    const long long frame_limit = o.soak > 0 ? o.soak : o.frames;
+    long rss_early = 0;
     auto t0 = std::chrono::steady_clock::now();
     std::vector<AsyncEvent> events;
     long long frame = 0;
     while (!world.ended()) {
         ++frame;
         if (script) script->apply(frame, world);
+        if (soak) soak->apply(frame, world);
         events.clear();
         if (!platform->poll(world.input(), events)) break;
         for (auto& e : events) world.queue_async(e);
@@ -125,7 +132,11 @@ int run(const Options& o, const GameDefinition& game) {
         int room_before = world.room_index();
         world.apply_requests();
         if (world.room_index() != room_before) platform->set_port(world.view().port_w, world.view().port_h);
-        if (o.frames > 0 && frame >= o.frames) break;
+        if (soak) {
+            soak->keep_going(world);
+            if (frame == frame_limit / 10) rss_early = resident_kb();
+        }
+        if (frame_limit > 0 && frame >= frame_limit) break;
         if (!world.ended()) platform->present(world.room_speed());
     }
     if (o.timedemo) {
@@ -133,6 +144,10 @@ int run(const Options& o, const GameDefinition& game) {
         std::printf("timedemo: %lld frames in %.3f s: %.0f frames per second\n", frame, secs,
                     secs > 0 ? frame / secs : 0.0);
     }
+    if (soak)
+        std::printf("soak: %lld frames, %lld room jumps, %lld restarts, %lld gamepad changes; "
+                    "resident memory %ld kB at 10%%, %ld kB at the end\n",
+                    frame, soak->room_jumps, soak->restarts, soak->plugs, rss_early, resident_kb());
     if (!o.screenshot.empty() && !platform->screenshot(o.screenshot)) {
         std::fprintf(stderr, "secondself: %s: no frame was drawn to save (screenshots need the window backend)\n",
                      o.screenshot.c_str());
@@ -157,6 +172,7 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame drawn (window backend)");
     cli.add_option("--log", o.log, "Write the debug log's lines to FILE as well as to standard error");
     cli.add_flag("--timedemo", o.timedemo, "Replay the input script headless as fast as possible; print frames per second");
+    cli.add_option("--soak", o.soak, "Play N frames of random input across every room, headless (seeded by --seed)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
     cli.add_option("--window", o.window, "Initial window size, WIDTHxHEIGHT");
     cli.add_flag("--software-renderer", o.software, "Draw with SDL's software renderer (for exact screenshots)");

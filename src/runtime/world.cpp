@@ -237,6 +237,14 @@ void World::apply_requests() {
     load_room(target);
 }
 
+void World::restart_game_at(int index) {
+    ended_ = false;
+    end_requested_ = false;
+    pending_room_ = -1;
+    goto_room(index);
+    apply_requests();
+}
+
 void World::leave_room() {
     each_active([](Instance& i) { i.on_room_end(); });
     bool keep = room_persistent_ || room_data().persistent;

@@ -82,6 +82,8 @@ public:
     bool ended() const { return ended_; }
     bool has_pending_request() const { return end_requested_ || pending_room_ >= 0; }
     void apply_requests();
+    // After the game ended: play on from another room (soak runs).
+    void restart_game_at(int index);
 
     // ---- instances ----
     Instance& create(const KindInfo& k, double x, double y);

@@ -1,0 +1,45 @@
+// Headless frames per second of every room of the game, as the game runs it
+// (the room's own instances, no input), on one core.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "runtime/app.h"
+#include "shell/rooms.h"
+
+namespace {
+
+rt::Assets& game_assets() {
+    static std::unique_ptr<rt::Assets> assets = [] {
+        auto a = std::make_unique<rt::Assets>();
+        rt::load_assets(*a, game::definition(), SS_ASSET_DIR, "", false);
+        return a;
+    }();
+    return *assets;
+}
+
+void BM_RoomFrames(benchmark::State& state) {
+    const int room = static_cast<int>(state.range(0));
+    rt::Assets& assets = game_assets();
+    rt::World world(assets, game::definition().make_hooks(), 1);
+    world.log().set_quiet(true);
+    world.start(0);
+    world.goto_room(room);
+    world.apply_requests();
+    for (auto _ : state) {
+        world.input().latch();
+        world.step();
+        world.clear_frame_records();
+        // Stay in the room: a room change would measure another room.
+        if (world.has_pending_request()) {
+            world.restart_game_at(room);
+        }
+    }
+    state.SetLabel(world.room_name());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RoomFrames)->DenseRange(0, 27)->Unit(benchmark::kMicrosecond);
+
