@@ -47,7 +47,7 @@ std::vector<std::int16_t> pcmOf(const sfx::Samples& samples) {
 const std::map<std::string, sfx::Audio>& renderedSounds() {
     static const std::map<std::string, sfx::Audio> sounds = [] {
         std::map<std::string, sfx::Audio> out;
-        for (const sfx::SoundSpec& spec : sfx::soundCatalogue()) out[spec.name] = sfx::renderSound(spec);
+        for (const sfx::SoundEntry& entry : sfx::soundCatalogue()) out[entry.name] = sfx::renderSound(entry);
         return out;
     }();
     return sounds;
@@ -241,12 +241,12 @@ TEST(SfxgenCatalogue, EverySoundHasItsLengthAndPeakAndNeverHitsFullScale) {
         {"sound_door", {0.5, 0.7}},        {"sound_key", {0.3, 0.8}},         {"sound_lever", {0.2, 0.5}},
         {"sound_cannon", {0.5, 0.7}},      {"sound_explosion", {0.3, 0.8}},   {"sound_death", {0.8, 1.6}},
         {"sound_revive", {0.5, 1.2}},      {"sound_pause", {0.05, 0.2}},      {"sound_barrier", {0.4, 0.6}}};
-    for (const sfx::SoundSpec& spec : sfx::soundCatalogue()) {
-        SCOPED_TRACE(spec.name);
-        ASSERT_EQ(lengths.count(spec.name), 1u) << "no expected length for this sound";
-        const sfx::Audio& audio = renderedSounds().at(spec.name);
-        EXPECT_GE(audio.seconds(), lengths.at(spec.name).min);
-        EXPECT_LE(audio.seconds(), lengths.at(spec.name).max);
+    for (const sfx::SoundEntry& entry : sfx::soundCatalogue()) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_EQ(lengths.count(entry.name), 1u) << "no expected length for this sound";
+        const sfx::Audio& audio = renderedSounds().at(entry.name);
+        EXPECT_GE(audio.seconds(), lengths.at(entry.name).min);
+        EXPECT_LE(audio.seconds(), lengths.at(entry.name).max);
         EXPECT_NEAR(sfx::peakDbfs(audio), sfx::kPeakDbfs, 0.01);
         for (const sfx::Samples* channel : {&audio.left, &audio.right}) {
             const auto pcm = pcmOf(*channel);
@@ -257,12 +257,12 @@ TEST(SfxgenCatalogue, EverySoundHasItsLengthAndPeakAndNeverHitsFullScale) {
 }
 
 TEST(SfxgenCatalogue, EffectsStartAndEndInSilenceSoTheyNeverClick) {
-    for (const sfx::SoundSpec& spec : sfx::soundCatalogue()) {
-        if (spec.loop) continue;
-        const sfx::Audio& audio = renderedSounds().at(spec.name);
-        EXPECT_FALSE(audio.stereo()) << spec.name;
-        EXPECT_LT(std::fabs(audio.left.front()), 1e-3) << spec.name;
-        EXPECT_LT(std::fabs(audio.left.back()), 1e-3) << spec.name;
+    for (const sfx::SoundEntry& entry : sfx::soundCatalogue()) {
+        if (entry.loop) continue;
+        const sfx::Audio& audio = renderedSounds().at(entry.name);
+        EXPECT_FALSE(audio.stereo()) << entry.name;
+        EXPECT_LT(std::fabs(audio.left.front()), 1e-3) << entry.name;
+        EXPECT_LT(std::fabs(audio.left.back()), 1e-3) << entry.name;
     }
 }
 
@@ -289,9 +289,9 @@ TEST(SfxgenCatalogue, TheFiveJumpsAndThreeStompsAreDifferentSounds) {
 }
 
 TEST(SfxgenCatalogue, RenderingTwiceGivesTheSameBytes) {
-    for (const sfx::SoundSpec& spec : sfx::soundCatalogue())
-        EXPECT_EQ(sfx::encodeWav(sfx::renderSound(spec)), sfx::encodeWav(renderedSounds().at(spec.name)))
-            << spec.name;
+    for (const sfx::SoundEntry& entry : sfx::soundCatalogue())
+        EXPECT_EQ(sfx::encodeWav(sfx::renderSound(entry)), sfx::encodeWav(renderedSounds().at(entry.name)))
+            << entry.name;
     // The catalogue shares one rendering of the theme, so render it afresh.
     sfx::Audio theme = sfx::renderTheme();
     sfx::normalisePeak(theme, sfx::kPeakDbfs);

@@ -32,8 +32,8 @@ bool allFinite(const Audio& audio) {
 
 }  // namespace
 
-const std::vector<SoundSpec>& soundCatalogue() {
-    static const std::vector<SoundSpec> kSounds{
+const std::vector<SoundEntry>& soundCatalogue() {
+    static const std::vector<SoundEntry> kSounds{
         {"sound_music", true, themeCopy},
         {"sound_record_stop", false, recordStopOfTheme},
         {"sound_land", false, landThud},
@@ -59,18 +59,18 @@ const std::vector<SoundSpec>& soundCatalogue() {
     return kSounds;
 }
 
-const SoundSpec* findSound(std::string_view name) {
-    for (const SoundSpec& spec : soundCatalogue())
-        if (name == spec.name) return &spec;
+const SoundEntry* findSound(std::string_view name) {
+    for (const SoundEntry& entry : soundCatalogue())
+        if (name == entry.name) return &entry;
     return nullptr;
 }
 
-std::string wavFileName(const SoundSpec& spec) { return std::string(spec.name) + ".wav"; }
+std::string wavFileName(const SoundEntry& entry) { return std::string(entry.name) + ".wav"; }
 
-Audio renderSound(const SoundSpec& spec) {
-    Audio audio = spec.render();
+Audio renderSound(const SoundEntry& entry) {
+    Audio audio = entry.render();
     if (audio.frames() == 0 || !allFinite(audio))
-        throw std::runtime_error(std::string(spec.name) + ": synthesis produced no usable samples");
+        throw std::runtime_error(std::string(entry.name) + ": synthesis produced no usable samples");
     normalisePeak(audio, kPeakDbfs);
     return audio;
 }

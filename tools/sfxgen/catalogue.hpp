@@ -10,16 +10,16 @@ namespace sfx {
 
 constexpr double kPeakDbfs = -1.0;
 
-struct SoundSpec {
+struct SoundEntry {
     const char* name;
     bool loop;
     Audio (*render)();
 };
 
-const std::vector<SoundSpec>& soundCatalogue();
-const SoundSpec* findSound(std::string_view name);
-std::string wavFileName(const SoundSpec& spec);
+const std::vector<SoundEntry>& soundCatalogue();
+const SoundEntry* findSound(std::string_view name);
+std::string wavFileName(const SoundEntry& entry);
 // Renders one sound and brings its peak to kPeakDbfs.
-Audio renderSound(const SoundSpec& spec);
+Audio renderSound(const SoundEntry& entry);
 
 }  // namespace sfx

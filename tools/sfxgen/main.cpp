@@ -40,33 +40,33 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return false;
 }
 
-std::vector<const sfx::SoundSpec*> selected(const Options& options) {
-    std::vector<const sfx::SoundSpec*> specs;
+std::vector<const sfx::SoundEntry*> selected(const Options& options) {
+    std::vector<const sfx::SoundEntry*> entries;
     if (!options.only.empty()) {
-        const sfx::SoundSpec* spec = sfx::findSound(options.only);
-        if (spec == nullptr) throw std::runtime_error("no sound is named '" + options.only + "'");
-        specs.push_back(spec);
-        return specs;
+        const sfx::SoundEntry* entry = sfx::findSound(options.only);
+        if (entry == nullptr) throw std::runtime_error("no sound is named '" + options.only + "'");
+        entries.push_back(entry);
+        return entries;
     }
-    for (const sfx::SoundSpec& spec : sfx::soundCatalogue()) specs.push_back(&spec);
-    return specs;
+    for (const sfx::SoundEntry& entry : sfx::soundCatalogue()) entries.push_back(&entry);
+    return entries;
 }
 
-void listSounds(const std::vector<const sfx::SoundSpec*>& specs) {
-    for (const sfx::SoundSpec* spec : specs) {
-        const sfx::Audio audio = sfx::renderSound(*spec);
-        std::printf("%-18s %7.3f s  %s  peak %6.2f dBFS%s\n", spec->name, audio.seconds(),
-                    audio.stereo() ? "stereo" : "mono  ", sfx::peakDbfs(audio), spec->loop ? "  loop" : "");
+void listSounds(const std::vector<const sfx::SoundEntry*>& entries) {
+    for (const sfx::SoundEntry* entry : entries) {
+        const sfx::Audio audio = sfx::renderSound(*entry);
+        std::printf("%-18s %7.3f s  %s  peak %6.2f dBFS%s\n", entry->name, audio.seconds(),
+                    audio.stereo() ? "stereo" : "mono  ", sfx::peakDbfs(audio), entry->loop ? "  loop" : "");
     }
 }
 
-void writeSounds(const std::vector<const sfx::SoundSpec*>& specs, const std::string& outDir) {
+void writeSounds(const std::vector<const sfx::SoundEntry*>& entries, const std::string& outDir) {
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error) throw std::runtime_error(outDir + ": cannot create folder: " + error.message());
-    for (const sfx::SoundSpec* spec : specs) {
-        const std::filesystem::path path = std::filesystem::path(outDir) / sfx::wavFileName(*spec);
-        sfx::writeWavFile(path.string(), sfx::renderSound(*spec));
+    for (const sfx::SoundEntry* entry : entries) {
+        const std::filesystem::path path = std::filesystem::path(outDir) / sfx::wavFileName(*entry);
+        sfx::writeWavFile(path.string(), sfx::renderSound(*entry));
     }
 }
 
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const std::vector<const sfx::SoundSpec*> specs = selected(options);
-        if (options.list) listSounds(specs);
-        if (!options.outDir.empty()) writeSounds(specs, options.outDir);
+        const std::vector<const sfx::SoundEntry*> entries = selected(options);
+        if (options.list) listSounds(entries);
+        if (!options.outDir.empty()) writeSounds(entries, options.outDir);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sfxgen: %s\n", error.what());
         return 1;
