@@ -97,10 +97,10 @@ const double kRoundTripValues[] = {
     1.0,
     -1.0,
     1.0 / 3.0,
-    -0.999969482421875,   // a stick axis at -32767/32768
-    0.7071067811865476,   // a diagonal stick
+    -0.999969482421875,  // a stick axis at -32767/32768
+    0.7071067811865476,  // a diagonal stick
     -3.0518509475997192e-05,
-    5e-324,                // smallest denormal
+    5e-324,  // smallest denormal
     1.7976931348623157e308,
     123456789012345678.0,
 };
@@ -119,8 +119,8 @@ TEST(IniReals, RoundTripBitForBitThroughText) {
 }
 
 TEST(IniReals, WholeNumbersHaveNoDecimalPoint) {
-    const std::pair<double, const char*> cases[] = {
-        {1.0, "1"}, {0.0, "0"}, {-1.0, "-1"}, {300.0, "300"}, {0.5, "0.5"}, {-0.0, "-0"}};
+    const std::pair<double, const char*> cases[] = {{1.0, "1"},     {0.0, "0"},   {-1.0, "-1"},
+                                                    {300.0, "300"}, {0.5, "0.5"}, {-0.0, "-0"}};
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(rt::format_real(value), text);
         rt::IniFile ini;
@@ -191,8 +191,16 @@ TEST(IniFormat, SerializesPlainLinesInInsertionOrder) {
 }
 
 TEST(IniFormat, AwkwardValuesSurviveASaveAndLoad) {
-    const std::string values[] = {"", "  padded  ", "\"quoted\"", "\"", "a\"b", "x = y", "; not a comment",
-                                  "tab\tinside", std::string("nul\0byte", 8), "é ünïcode"};
+    const std::string values[] = {"",
+                                  "  padded  ",
+                                  "\"quoted\"",
+                                  "\"",
+                                  "a\"b",
+                                  "x = y",
+                                  "; not a comment",
+                                  "tab\tinside",
+                                  std::string("nul\0byte", 8),
+                                  "é ünïcode"};
     rt::IniFile ini;
     for (size_t i = 0; i < std::size(values); ++i) {
         ASSERT_TRUE(ini.write_string("s", "k" + std::to_string(i), values[i])) << i;
@@ -210,9 +218,10 @@ TEST(IniFormat, RefusesNamesThatCannotBeWrittenAsOneLine) {
         const char* key;
         const char* value;
     };
-    const Bad cases[] = {{"s", "a=b", "1"}, {"s", "[x", "1"},  {"s", ";c", "1"},   {"s", "#c", "1"},
-                         {"s", " k", "1"},  {"s", "k ", "1"},  {"s", "", "1"},     {"s", "a\nb", "1"},
-                         {"s", "k", "a\nb"}, {"s", "k", "a\rb"}, {" s", "k", "1"}, {"s\n", "k", "1"}};
+    const Bad cases[] = {{"s", "a=b", "1"},  {"s", "[x", "1"},   {"s", ";c", "1"},
+                         {"s", "#c", "1"},   {"s", " k", "1"},   {"s", "k ", "1"},
+                         {"s", "", "1"},     {"s", "a\nb", "1"}, {"s", "k", "a\nb"},
+                         {"s", "k", "a\rb"}, {" s", "k", "1"},   {"s\n", "k", "1"}};
     for (const auto& c : cases) {
         rt::IniFile ini;
         EXPECT_FALSE(ini.write_string(c.section, c.key, c.value)) << c.section << "/" << c.key;
@@ -300,6 +309,19 @@ TEST(IniHostile, ProblemsNameTheFileAndLine) {
     EXPECT_EQ(flooded.problems().size(), rt::IniFile::kMaxProblems + 1);
 }
 
+TEST(IniHostile, SectionFloodIsCappedButKnownSectionsStillMerge) {
+    std::string text = "[first]\na=1\n";
+    for (size_t i = 0; i < rt::IniFile::kMaxSections + 50; ++i) {
+        text += "[s" + std::to_string(i) + "]\nk=1\n";
+    }
+    text += "[first]\nb=2\n";
+    const auto ini = rt::IniFile::parse(text, "flood.ini");
+    EXPECT_EQ(ini.section_names().size(), rt::IniFile::kMaxSections);
+    EXPECT_FALSE(ini.key_exists("s" + std::to_string(rt::IniFile::kMaxSections + 10), "k"));
+    EXPECT_EQ(ini.read_string("first", "b", ""), "2");
+    EXPECT_FALSE(ini.problems().empty());
+}
+
 // ---------------------------------------------------------- deletes --------
 
 TEST(IniDelete, KeysAndSectionsGoAwayOthersStay) {
@@ -322,7 +344,8 @@ TEST(IniDelete, ManyDeletesAndRewritesStayConsistent) {
     // Enough churn to make the store reclaim erased keys and dead text.
     rt::IniFile ini;
     for (int i = 0; i < 5000; ++i) ini.write_real("s", std::to_string(i), i);
-    for (int i = 0; i < 5000; i += 3) ini.write_string("s", std::to_string(i), std::string(400, 'v'));
+    for (int i = 0; i < 5000; i += 3)
+        ini.write_string("s", std::to_string(i), std::string(400, 'v'));
     for (int i = 0; i < 5000; ++i) {
         if (i % 5 != 0) ini.delete_key("s", std::to_string(i));
     }
@@ -349,7 +372,8 @@ TEST(IniIndex, CollidingFrameNumbersStayFindableInOrder) {
         keys.push_back(std::to_string(i * 16384));
         if (i % 100 == 0) keys.push_back("room" + std::to_string(i));
     }
-    for (size_t n = 0; n < keys.size(); ++n) ASSERT_TRUE(ini.write_real("s", keys[n], static_cast<double>(n)));
+    for (size_t n = 0; n < keys.size(); ++n)
+        ASSERT_TRUE(ini.write_real("s", keys[n], static_cast<double>(n)));
     ini.write_real("s", keys[0], -1.0);  // an overwrite after the switch
     ini.delete_key("s", keys[1]);
     ASSERT_EQ(ini.key_count("s"), keys.size() - 1);
@@ -435,7 +459,8 @@ TEST(IniFiles, SaveIsAtomicWhenKilledMidWrite) {
         if (child == 0) {
             rt::IniFile ini(rt::IniFile::parse("", path));
             for (int generation = 1; generation < 100000; ++generation) {
-                for (int k = 1; k <= kKeys; ++k) ini.write_real("data", std::to_string(k), generation);
+                for (int k = 1; k <= kKeys; ++k)
+                    ini.write_real("data", std::to_string(k), generation);
                 ini.write_real("data", "end", generation);
                 ini.save();
             }
@@ -455,7 +480,8 @@ TEST(IniFiles, SaveIsAtomicWhenKilledMidWrite) {
         const double generation = ini.read_real("data", "end", -1);
         ASSERT_GE(generation, 1.0);
         for (int k = 1; k <= kKeys; k += 997) {
-            ASSERT_EQ(ini.read_real("data", std::to_string(k), -1), generation) << "round " << round;
+            ASSERT_EQ(ini.read_real("data", std::to_string(k), -1), generation)
+                << "round " << round;
         }
         std::error_code ec;
         fs::remove(path + ".tmp", ec);
@@ -473,7 +499,8 @@ TEST(IniInterop, SimpleIniReadsOurFileAndWritesOneWeRead) {
     CSimpleIniCaseA theirs;
     ASSERT_EQ(theirs.LoadData(ours.serialize()), SI_OK);
     EXPECT_STREQ(theirs.GetValue("stars", "world1_level7a", ""), "1");
-    EXPECT_EQ(bits_of(theirs.GetDoubleValue("leftstickvalue", "2", 0)), bits_of(-0.999969482421875));
+    EXPECT_EQ(bits_of(theirs.GetDoubleValue("leftstickvalue", "2", 0)),
+              bits_of(-0.999969482421875));
     EXPECT_EQ(bits_of(theirs.GetDoubleValue("leftstickvalue", "3", 0)), bits_of(0.2000000001));
 
     TempDir dir;

@@ -1,0 +1,727 @@
+#include "runtime/ini.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace rt {
+namespace {
+
+constexpr std::size_t kNoSection = SIZE_MAX;
+// After a broken "[header" line its keys are dropped instead of being merged
+// into whatever section came before it.
+constexpr std::size_t kSkipSection = SIZE_MAX - 1;
+// Offsets inside a section are 32-bit; this keeps them valid.
+constexpr std::size_t kMaxSectionText = UINT32_MAX - 1;
+constexpr std::size_t kMaxEntries = UINT32_MAX - 2;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// A new key that walks this far through the index means its keys cluster.
+constexpr std::size_t kLongProbe = 64;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool has_line_break(std::string_view s) {
+    for (const char c : s) {
+        if (c == '\n' || c == '\r') return true;
+    }
+    return false;
+}
+
+bool has_outer_blanks(std::string_view s) {
+    return !s.empty() && (is_blank(s.front()) || is_blank(s.back()));
+}
+
+bool storable_section(std::string_view name) {
+    return !has_line_break(name) && !has_outer_blanks(name);
+}
+
+bool storable_key(std::string_view key) {
+    return !key.empty() && !has_line_break(key) && !has_outer_blanks(key) &&
+           key.find('=') == std::string_view::npos && key.front() != '[' && key.front() != ';' &&
+           key.front() != '#';
+}
+
+bool is_quoted(std::string_view s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; }
+
+// Quotes protect blanks at the ends and a value that is itself quoted, both
+// of which the reader would otherwise strip.
+bool needs_quotes(std::string_view value) { return has_outer_blanks(value) || is_quoted(value); }
+
+std::string_view unquote(std::string_view value) {
+    return is_quoted(value) ? value.substr(1, value.size() - 2) : value;
+}
+
+std::uint32_t hash_name(std::string_view s) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    // FNV alone mixes the low bits of short keys poorly.
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h;
+}
+
+// Frame numbers hash to themselves, so a recording's keys 1..N sit in
+// consecutive cells and both filling and reading the index walk memory in
+// order. A section whose keys turn this into long probe runs switches to
+// hash_name for all keys (see Section::put).
+std::uint32_t hash_key(std::string_view key) {
+    if (key.empty() || key.size() > 9 || key[0] < '1' || key[0] > '9') return hash_name(key);
+    std::uint32_t number = 0;
+    for (const char c : key) {
+        if (c < '0' || c > '9') return hash_name(key);
+        number = number * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return number;
+}
+
+bool write_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Makes the rename itself durable; failure here cannot hurt the file.
+void sync_parent_directory(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string dir =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+enum class ReadResult { ok, missing, failed, not_regular, too_large };
+
+ReadResult read_whole_file(const std::string& path, std::string& text, int& error) {
+    // O_NONBLOCK so that a FIFO put in the file's place cannot stall the game.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    error = errno;
+    if (fd < 0) return error == ENOENT ? ReadResult::missing : ReadResult::failed;
+    struct stat st {};
+    ReadResult result = ReadResult::ok;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+        result = ReadResult::failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        result = ReadResult::not_regular;
+    } else if (static_cast<std::uint64_t>(st.st_size) > IniFile::kMaxFileBytes) {
+        result = ReadResult::too_large;
+    } else {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = errno;
+                result = ReadResult::failed;
+                break;
+            }
+            if (n == 0) break;  // the file shrank while we read it
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+    }
+    ::close(fd);
+    return result;
+}
+
+}  // namespace
+
+bool parse_real(std::string_view text, double& out) {
+    text = trim(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) return false;
+    }
+    if (text.empty()) return false;
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+std::string format_real(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// ---------------------------------------------------------------- Index ---
+
+template <class Matches>
+std::uint32_t IniFile::Index::find(std::uint32_t hash, Matches&& matches) const {
+    if (cells_.empty()) return kNone;
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t cell = cells_[i];
+        if (cell == 0) return kNone;
+        if (static_cast<std::uint32_t>(cell >> 32) == hash) {
+            const auto position = static_cast<std::uint32_t>(cell) - 1;
+            if (matches(position)) return position;
+        }
+    }
+}
+
+template <class Matches>
+IniFile::Index::Probe IniFile::Index::probe_for_insert(std::uint32_t hash, Matches&& matches) {
+    // At most half full, so every probe sequence reaches an empty cell.
+    if ((filled_ + 1) * 2 > cells_.size()) resize(std::max<std::size_t>(16, cells_.size() * 2));
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t steps = 0;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask, ++steps) {
+        const std::uint64_t cell = cells_[i];
+        if (cell == 0) return {kNone, i, steps};
+        if (static_cast<std::uint32_t>(cell >> 32) == hash) {
+            const auto position = static_cast<std::uint32_t>(cell) - 1;
+            if (matches(position)) return {position, i, steps};
+        }
+    }
+}
+
+void IniFile::Index::insert_at(std::size_t cell, std::uint32_t hash, std::uint32_t position) {
+    cells_[cell] = (std::uint64_t{hash} << 32) | (std::uint64_t{position} + 1);
+    ++filled_;
+}
+
+void IniFile::Index::insert(std::uint32_t hash, std::uint32_t position) {
+    if ((filled_ + 1) * 2 > cells_.size()) resize(std::max<std::size_t>(16, cells_.size() * 2));
+    insert_at(free_cell(hash), hash, position);
+}
+
+std::size_t IniFile::Index::free_cell(std::uint32_t hash) const {
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t i = hash & mask;
+    while (cells_[i] != 0) i = (i + 1) & mask;
+    return i;
+}
+
+void IniFile::Index::reserve(std::size_t entries) {
+    std::size_t cells = 16;
+    while (cells < 2 * entries) cells *= 2;
+    if (cells > cells_.size()) resize(cells);
+}
+
+void IniFile::Index::resize(std::size_t cell_count) {
+    std::vector<std::uint64_t> old(cell_count, 0);
+    old.swap(cells_);
+    for (const std::uint64_t cell : old) {
+        if (cell != 0) cells_[free_cell(static_cast<std::uint32_t>(cell >> 32))] = cell;
+    }
+}
+
+// -------------------------------------------------------------- Section ---
+
+std::uint32_t IniFile::Section::key_hash(std::string_view key) const {
+    return scattered_ ? hash_name(key) : hash_key(key);
+}
+
+std::uint32_t IniFile::Section::locate(std::string_view key, std::uint32_t hash) const {
+    return index_.find(hash, [&](std::uint32_t position) { return live_key_at(position, key); });
+}
+
+std::optional<std::string_view> IniFile::Section::find(std::string_view key) const {
+    const auto at = locate(key, key_hash(key));
+    if (at == Index::kNone) return std::nullopt;
+    return value_of(entries_[at]);
+}
+
+std::optional<std::string_view> IniFile::Section::find_from(std::string_view key,
+                                                            std::uint32_t& next) const {
+    std::uint32_t at = next;
+    if (at >= entries_.size() || !live_key_at(at, key)) at = locate(key, key_hash(key));
+    if (at == Index::kNone) return std::nullopt;
+    next = at + 1;
+    return value_of(entries_[at]);
+}
+
+bool IniFile::Section::put(std::string_view key, std::string_view value) {
+    compact_if_wasteful();
+    if (!make_room(key.size() + value.size())) return false;
+    const auto matches = [&](std::uint32_t position) { return live_key_at(position, key); };
+    auto hash = key_hash(key);
+    auto probe = index_.probe_for_insert(hash, matches);
+    if (probe.found == Index::kNone && probe.steps > kLongProbe && !scattered_) {
+        scattered_ = true;
+        rebuild_index();
+        hash = key_hash(key);
+        probe = index_.probe_for_insert(hash, matches);
+    }
+    if (probe.found != Index::kNone) {
+        set_value(entries_[probe.found], value);
+        return true;
+    }
+    append(key, value);
+    index_.insert_at(probe.cell, hash, static_cast<std::uint32_t>(entries_.size() - 1));
+    return true;
+}
+
+void IniFile::Section::rebuild_index() {
+    index_.clear();
+    index_.reserve(live_);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].erased()) index_.insert(key_hash(key_of(entries_[i])), i);
+    }
+}
+
+void IniFile::Section::set_value(Entry& e, std::string_view value) {
+    if (value.size() <= e.value_len) {
+        // Same-length overwrites (a flag going 0 -> 1) stay in place.
+        std::memcpy(text_.data() + e.value_at, value.data(), value.size());
+        dead_bytes_ += e.value_len - value.size();
+    } else {
+        dead_bytes_ += e.value_len;
+        e.value_at = static_cast<std::uint32_t>(text_.size());
+        text_.append(value);
+    }
+    e.value_len = static_cast<std::uint32_t>(value.size());
+}
+
+void IniFile::Section::append(std::string_view key, std::string_view value) {
+    Entry e{};
+    e.key_at = static_cast<std::uint32_t>(text_.size());
+    e.key_len = static_cast<std::uint32_t>(key.size());
+    text_.append(key);
+    e.value_at = static_cast<std::uint32_t>(text_.size());
+    e.value_len = static_cast<std::uint32_t>(value.size());
+    text_.append(value);
+    entries_.push_back(e);
+    ++live_;
+}
+
+void IniFile::Section::fill_numbered(const double* values, std::size_t count) {
+    count = std::min(count, kMaxEntries);
+    reserve(count);
+    char buffer[48];
+    for (std::size_t i = 0; i < count; ++i) {
+        char* const end = buffer + sizeof buffer;
+        const auto key_end = std::to_chars(buffer, end, i + 1).ptr;
+        const auto value_end = std::to_chars(key_end, end, values[i]).ptr;
+        if (!make_room(static_cast<std::size_t>(value_end - buffer))) return;
+        Entry e{};
+        e.key_at = static_cast<std::uint32_t>(text_.size());
+        e.key_len = static_cast<std::uint32_t>(key_end - buffer);
+        e.value_at = e.key_at + e.key_len;
+        e.value_len = static_cast<std::uint32_t>(value_end - key_end);
+        text_.append(buffer, static_cast<std::size_t>(value_end - buffer));
+        entries_.push_back(e);
+        ++live_;
+        // The keys are new and distinct, so no probe for an existing one.
+        index_.insert(key_hash(key_of(e)), static_cast<std::uint32_t>(entries_.size() - 1));
+    }
+}
+
+void IniFile::Section::reserve(std::size_t keys) {
+    const std::size_t total = entries_.size() + std::min(keys, kMaxEntries - entries_.size());
+    entries_.reserve(total);
+    index_.reserve(total);
+    // Frame numbers and short values: about ten bytes a key.
+    text_.reserve(std::min(kMaxSectionText, text_.size() + 10 * (total - entries_.size())));
+}
+
+bool IniFile::Section::make_room(std::size_t bytes) {
+    const auto fits = [&] {
+        return text_.size() + bytes <= kMaxSectionText && entries_.size() < kMaxEntries;
+    };
+    if (fits()) return true;
+    compact();
+    return fits();
+}
+
+void IniFile::Section::erase(std::string_view key) {
+    const auto at = locate(key, key_hash(key));
+    if (at == Index::kNone) return;
+    Entry& e = entries_[at];
+    dead_bytes_ += e.key_len + e.value_len;
+    e.value_at = Entry::kErased;
+    --live_;
+    compact_if_wasteful();
+}
+
+void IniFile::Section::compact_if_wasteful() {
+    const std::size_t erased = entries_.size() - live_;
+    const bool many_erased = erased > 1024 && erased > live_;
+    const bool much_dead_text =
+        dead_bytes_ > (std::size_t{1} << 20) && dead_bytes_ * 2 > text_.size();
+    if (many_erased || much_dead_text) compact();
+}
+
+void IniFile::Section::compact() {
+    std::string text;
+    text.reserve(text_.size() - dead_bytes_);
+    std::vector<Entry> entries;
+    entries.reserve(live_);
+    Index index;
+    for (const Entry& old : entries_) {
+        if (old.erased()) continue;
+        const auto key = key_of(old);
+        Entry e{};
+        e.key_at = static_cast<std::uint32_t>(text.size());
+        e.key_len = old.key_len;
+        text.append(key);
+        e.value_at = static_cast<std::uint32_t>(text.size());
+        e.value_len = old.value_len;
+        text.append(value_of(old));
+        entries.push_back(e);
+        index.insert(key_hash(key), static_cast<std::uint32_t>(entries.size() - 1));
+    }
+    text_.swap(text);
+    entries_.swap(entries);
+    index_ = std::move(index);
+    dead_bytes_ = 0;
+}
+
+template <class Visit>
+void IniFile::Section::each(Visit&& visit) const {
+    for (const Entry& e : entries_) {
+        if (!e.erased()) visit(key_of(e), value_of(e));
+    }
+}
+
+// -------------------------------------------------------------- IniFile ---
+
+IniFile IniFile::open(const std::string& path) {
+    IniFile ini;
+    ini.path_ = path;
+    std::string text;
+    int error = 0;
+    switch (read_whole_file(path, text, error)) {
+        case ReadResult::ok:
+            ini.parse_text(text);
+            break;
+        case ReadResult::missing:
+            break;
+        case ReadResult::failed:
+            ini.note_problem(0, std::string("cannot be read: ") + std::strerror(error));
+            break;
+        case ReadResult::not_regular:
+            ini.note_problem(0, "is not a regular file, ignored");
+            break;
+        case ReadResult::too_large:
+            ini.note_problem(
+                0, "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, ignored");
+            break;
+    }
+    return ini;
+}
+
+IniFile IniFile::parse(std::string_view text, std::string path) {
+    IniFile ini;
+    ini.path_ = std::move(path);
+    ini.parse_text(text);
+    return ini;
+}
+
+void IniFile::parse_text(std::string_view text) {
+    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+    // Lines end in "\n", "\r\n" or a lone "\r"; most files have no '\r' at all.
+    const bool has_cr = std::memchr(text.data(), '\r', text.size()) != nullptr;
+    std::size_t current = kNoSection;
+    std::size_t line_no = 0;
+    while (!text.empty()) {
+        const void* newline = std::memchr(text.data(), '\n', text.size());
+        const std::size_t end =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data())
+                    : text.size();
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!has_cr) {
+            parse_line(line, ++line_no, current);
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        for (;;) {
+            const auto cr = line.find('\r');
+            parse_line(line.substr(0, cr), ++line_no, current);
+            if (cr == std::string_view::npos) break;
+            line.remove_prefix(cr + 1);
+        }
+    }
+}
+
+void IniFile::parse_line(std::string_view line, std::size_t line_no, std::size_t& current) {
+    line = trim(line);
+    if (line.empty() || line.front() == ';' || line.front() == '#') return;
+    if (line.front() == '[') {
+        const auto close = line.rfind(']');
+        if (close == std::string_view::npos) {
+            note_problem(line_no, "section header without ']'; its keys are skipped");
+            current = kSkipSection;
+            return;
+        }
+        const auto name = trim(line.substr(1, close - 1));
+        if (sections_.size() >= kMaxSections && !find_section(name)) {
+            note_problem(line_no, "too many sections; this one and its keys are skipped");
+            current = kSkipSection;
+            return;
+        }
+        const Section& named = section_for_write(name);
+        current = static_cast<std::size_t>(&named - sections_.data());
+        return;
+    }
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) {
+        note_problem(line_no, "line without '=' skipped");
+        return;
+    }
+    const auto key = trim(line.substr(0, eq));
+    if (key.empty()) {
+        note_problem(line_no, "line with an empty key skipped");
+        return;
+    }
+    if (current == kSkipSection) return;
+    if (current == kNoSection)
+        current = static_cast<std::size_t>(&section_for_write("") - sections_.data());
+    if (!sections_[current].put(key, unquote(trim(line.substr(eq + 1))))) {
+        note_problem(line_no, "section too large; key skipped");
+    }
+}
+
+void IniFile::note_problem(std::size_t line_no, std::string_view what) {
+    if (problems_.size() > kMaxProblems) return;
+    const std::string file = path_.empty() ? std::string("<memory>") : path_;
+    if (problems_.size() == kMaxProblems) {
+        problems_.push_back(file + ": more problems not listed");
+        return;
+    }
+    std::string message = file;
+    if (line_no > 0) message += ":" + std::to_string(line_no);
+    message += ": ";
+    message += what;
+    problems_.push_back(std::move(message));
+}
+
+const IniFile::Section* IniFile::find_section(std::string_view name) const {
+    const auto at = section_index_.find(hash_name(name), [&](std::uint32_t position) {
+        return sections_[position].name() == name;
+    });
+    return at == Index::kNone ? nullptr : &sections_[at];
+}
+
+IniFile::Section* IniFile::find_section(std::string_view name) {
+    return const_cast<Section*>(std::as_const(*this).find_section(name));
+}
+
+IniFile::Section& IniFile::section_for_write(std::string_view name) {
+    if (last_written_ < sections_.size() && sections_[last_written_].name() == name) {
+        return sections_[last_written_];
+    }
+    Section* target = find_section(name);
+    if (!target) {
+        sections_.emplace_back(name);
+        section_index_.insert(hash_name(name), static_cast<std::uint32_t>(sections_.size() - 1));
+        target = &sections_.back();
+    }
+    last_written_ = static_cast<std::size_t>(target - sections_.data());
+    return *target;
+}
+
+void IniFile::rebuild_section_index() {
+    section_index_.clear();
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        section_index_.insert(hash_name(sections_[i].name()), static_cast<std::uint32_t>(i));
+    }
+}
+
+std::optional<std::string_view> IniFile::find(std::string_view section_name,
+                                              std::string_view key) const {
+    const Section* s = find_section(section_name);
+    if (!s) return std::nullopt;
+    return s->find(key);
+}
+
+IniLookup IniFile::lookup_real(std::string_view section_name, std::string_view key,
+                               double& out) const {
+    const auto text = find(section_name, key);
+    if (!text) return IniLookup::missing;
+    return parse_real(*text, out) ? IniLookup::ok : IniLookup::invalid;
+}
+
+double IniFile::read_real(std::string_view section_name, std::string_view key, double def) const {
+    double value = def;
+    return lookup_real(section_name, key, value) == IniLookup::ok ? value : def;
+}
+
+std::string IniFile::read_string(std::string_view section_name, std::string_view key,
+                                 std::string_view def) const {
+    return std::string(find(section_name, key).value_or(def));
+}
+
+bool IniFile::write_real(std::string_view section_name, std::string_view key, double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return write_string(section_name, key,
+                        std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+}
+
+bool IniFile::write_string(std::string_view section_name, std::string_view key,
+                           std::string_view value) {
+    if (!storable_section(section_name) || !storable_key(key) || has_line_break(value))
+        return false;
+    return section_for_write(section_name).put(key, value);
+}
+
+bool IniFile::write_numbered_reals(std::string_view section_name, const double* values,
+                                   std::size_t count) {
+    if (!storable_section(section_name)) return false;
+    delete_section(section_name);
+    section_for_write(section_name).fill_numbered(values, count);
+    return true;
+}
+
+bool IniFile::section_exists(std::string_view section_name) const {
+    return find_section(section_name) != nullptr;
+}
+
+bool IniFile::key_exists(std::string_view section_name, std::string_view key) const {
+    return find(section_name, key).has_value();
+}
+
+void IniFile::delete_section(std::string_view section_name) {
+    const Section* s = find_section(section_name);
+    if (!s) return;
+    sections_.erase(sections_.begin() + (s - sections_.data()));
+    rebuild_section_index();
+}
+
+void IniFile::delete_key(std::string_view section_name, std::string_view key) {
+    if (Section* s = find_section(section_name)) s->erase(key);
+}
+
+std::vector<std::string> IniFile::section_names() const {
+    std::vector<std::string> names;
+    names.reserve(sections_.size());
+    for (const Section& s : sections_) names.push_back(s.name());
+    return names;
+}
+
+std::vector<std::string> IniFile::key_names(std::string_view section_name) const {
+    std::vector<std::string> keys;
+    if (const Section* s = find_section(section_name)) {
+        keys.reserve(s->live());
+        s->each([&](std::string_view key, std::string_view) { keys.emplace_back(key); });
+    }
+    return keys;
+}
+
+std::size_t IniFile::SectionReader::key_count() const { return section_ ? section_->live() : 0; }
+
+std::optional<std::string_view> IniFile::SectionReader::find(std::string_view key) {
+    if (!section_) return std::nullopt;
+    return section_->find_from(key, next_);
+}
+
+IniLookup IniFile::SectionReader::lookup_real(std::string_view key, double& out) {
+    const auto text = find(key);
+    if (!text) return IniLookup::missing;
+    return parse_real(*text, out) ? IniLookup::ok : IniLookup::invalid;
+}
+
+std::size_t IniFile::key_count(std::string_view section_name) const {
+    const Section* s = find_section(section_name);
+    return s ? s->live() : 0;
+}
+
+namespace {
+
+// Writes into a buffer sized beforehand for the worst case; one append call
+// per piece would cost more than the copying itself.
+class LineWriter {
+public:
+    explicit LineWriter(std::string& out, std::size_t most) : out_(out) {
+        out_.resize(most);
+        at_ = out_.data();
+    }
+    void put(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    void put(char c) { *at_++ = c; }
+    void finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+    bool empty() const { return at_ == out_.data(); }
+
+private:
+    std::string& out_;
+    char* at_;
+};
+
+}  // namespace
+
+std::string IniFile::serialize() const {
+    // Per section "\n[" + name + "]\n"; per key "=", "\n" and maybe two quotes.
+    std::size_t most = 0;
+    for (const Section& s : sections_) most += s.name().size() + 4 + s.text_bytes() + 4 * s.live();
+    std::string out;
+    LineWriter w(out, most);
+    const auto write_keys = [&](const Section& s) {
+        s.each([&](std::string_view key, std::string_view value) {
+            w.put(key);
+            w.put('=');
+            const bool quoted = needs_quotes(value);
+            if (quoted) w.put('"');
+            w.put(value);
+            if (quoted) w.put('"');
+            w.put('\n');
+        });
+    };
+    // Keys without a section can only be read back from above the first header.
+    if (const Section* loose = find_section("")) write_keys(*loose);
+    for (const Section& s : sections_) {
+        if (s.name().empty()) continue;
+        if (!w.empty()) w.put('\n');
+        w.put('[');
+        w.put(s.name());
+        w.put("]\n");
+        write_keys(s);
+    }
+    w.finish();
+    // A loose key that starts like a byte-order mark must not be read as one.
+    if (out.compare(0, kBom.size(), kBom) == 0) out.insert(out.begin(), '\n');
+    return out;
+}
+
+bool IniFile::save() const {
+    if (path_.empty()) return false;
+    const std::string text = serialize();
+    const std::string temp = path_ + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = write_all(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), path_.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    sync_parent_directory(path_);
+    return true;
+}
+
+}  // namespace rt

@@ -1,0 +1,228 @@
+#pragma once
+
+// A small INI store for the save files and the per-room recordings.
+//
+// The recordings hold nine sections of one key per frame, so a long run means
+// close to a million keys; the store therefore keeps each section's keys and
+// values in one character buffer with an open-addressing index instead of a
+// node per key.
+//
+// Files we write: "[section]" headers and plain "key=value" lines, in insertion
+// order, "\n" line ends, no byte-order mark (readable by Python's configparser
+// and crudini). Files we read may also have "key = value", ';' and '#' comment
+// lines, blank lines, a UTF-8 BOM, CRLF or CR line ends and values in one pair
+// of double quotes.
+//
+// Damaged files never stop the game: unusable lines are skipped and listed in
+// problems(). A key that appears twice in a section keeps its first position
+// and its last value (SimpleIni does the same); a section that appears twice
+// is merged into the first. Keys found before any section header land in the
+// section "" and are written back above the first header.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+enum class IniLookup { missing, ok, invalid };
+
+// Reads text as a finite real; blanks around it and a leading '+' are allowed.
+// NaN, infinities, out-of-range numbers and junk give false.
+bool parse_real(std::string_view text, double& out);
+
+// The shortest text that reads back as the same double, bit for bit; whole
+// numbers have no decimal point ("1", "0", "-0").
+std::string format_real(double value);
+
+class IniFile {
+public:
+    // A larger file is treated as unreadable, so a hostile file cannot make the
+    // game allocate gigabytes. A 100,000-frame recording (half an hour at 60
+    // frames a second) is under 9 MB.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{32} << 20;
+    // Section headers past this many in one file are skipped with their keys.
+    static constexpr std::size_t kMaxSections = 4096;
+    // problems() keeps this many messages, then one "more problems" line.
+    static constexpr std::size_t kMaxProblems = 32;
+
+    IniFile() = default;
+
+    // Reads the file at `path`; a missing or unreadable file gives an empty
+    // store. Remembers the path for save().
+    static IniFile open(const std::string& path);
+    // Parses text from memory; `path` names the file in problems() and save().
+    static IniFile parse(std::string_view text, std::string path = {});
+
+    const std::string& path() const { return path_; }
+    // What was skipped while reading, as "<file>:<line>: <reason>".
+    const std::vector<std::string>& problems() const { return problems_; }
+
+    // Missing, or not a finite number -> def.
+    double read_real(std::string_view section, std::string_view key, double def) const;
+    // Tells a missing key from one whose value is not a finite number; `out` is
+    // only written when the result is ok.
+    IniLookup lookup_real(std::string_view section, std::string_view key, double& out) const;
+    std::string read_string(std::string_view section, std::string_view key,
+                            std::string_view def) const;
+    // The stored text without a copy; the view lives until the next change.
+    std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
+
+    // Both return false, and change nothing, when the name or value cannot be
+    // written as one INI line: a line break anywhere; a key that is empty,
+    // holds '=', starts with '[', ';' or '#', or has blanks at either end; a
+    // section name with blanks at either end.
+    bool write_real(std::string_view section, std::string_view key, double value);
+    bool write_string(std::string_view section, std::string_view key, std::string_view value);
+
+    // Replaces the section with the keys "1".."count" holding values[0..count-1]
+    // (moving it to the end, as deleting and rewriting it would): the shape
+    // of a recording channel, written many times faster than key by key.
+    // False, and nothing changed, for a section name write_real would refuse.
+    bool write_numbered_reals(std::string_view section, const double* values, std::size_t count);
+
+    bool section_exists(std::string_view section) const;
+    bool key_exists(std::string_view section, std::string_view key) const;
+    void delete_section(std::string_view section);
+    void delete_key(std::string_view section, std::string_view key);
+
+    std::vector<std::string> section_names() const;
+    // Keys of a section in file order (empty for a missing section).
+    std::vector<std::string> key_names(std::string_view section) const;
+    std::size_t key_count(std::string_view section) const;
+
+    // Writes "<path>.tmp", flushes it to disk and renames it over the file, so
+    // a crash or a kill mid-save leaves either the old or the new file, never
+    // a half-written one. False on failure; the old file then stays as it was.
+    bool save() const;
+    std::string serialize() const;
+
+private:
+    class Section;
+
+public:
+    // Reads one section; fastest when keys are asked for in file order, as a
+    // recording is read. Valid until the store changes.
+    class SectionReader {
+    public:
+        bool exists() const { return section_ != nullptr; }
+        std::size_t key_count() const;
+        std::optional<std::string_view> find(std::string_view key);
+        IniLookup lookup_real(std::string_view key, double& out);
+
+    private:
+        friend class IniFile;
+        explicit SectionReader(const Section* section) : section_(section) {}
+        const Section* section_;
+        std::uint32_t next_ = 0;  // where the previous key's successor would be
+    };
+    SectionReader reader(std::string_view section) const {
+        return SectionReader(find_section(section));
+    }
+
+private:
+    // Open addressing over positions in a vector owned by the caller. A cell
+    // holds (hash << 32) | (position + 1); 0 is an empty cell.
+    class Index {
+    public:
+        static constexpr std::uint32_t kNone = UINT32_MAX;
+        struct Probe {
+            std::uint32_t found;  // position, or kNone
+            std::size_t cell;     // where a new position goes when not found
+            std::size_t steps;    // cells walked past
+        };
+        // Grows first when one more entry would overfill, so that the cell of
+        // a failed probe stays valid for insert_at().
+        template <class Matches>
+        Probe probe_for_insert(std::uint32_t hash, Matches&& matches);
+        template <class Matches>
+        std::uint32_t find(std::uint32_t hash, Matches&& matches) const;
+        void insert_at(std::size_t cell, std::uint32_t hash, std::uint32_t position);
+        void insert(std::uint32_t hash, std::uint32_t position);
+        void reserve(std::size_t entries);
+        void clear() {
+            cells_.clear();
+            filled_ = 0;
+        }
+
+    private:
+        void resize(std::size_t cell_count);
+        std::size_t free_cell(std::uint32_t hash) const;
+        std::vector<std::uint64_t> cells_;
+        std::size_t filled_ = 0;
+    };
+
+    struct Entry {
+        static constexpr std::uint32_t kErased = UINT32_MAX;
+        std::uint32_t key_at;
+        std::uint32_t key_len;
+        std::uint32_t value_at;  // kErased once the key is deleted
+        std::uint32_t value_len;
+        bool erased() const { return value_at == kErased; }
+    };
+
+    class Section {
+    public:
+        explicit Section(std::string_view name) : name_(name) {}
+        const std::string& name() const { return name_; }
+        std::size_t live() const { return live_; }
+        std::optional<std::string_view> find(std::string_view key) const;
+        // Tries position `next` before hashing; leaves it just past the key found.
+        std::optional<std::string_view> find_from(std::string_view key, std::uint32_t& next) const;
+        bool put(std::string_view key, std::string_view value);
+        void erase(std::string_view key);
+        void reserve(std::size_t keys);
+        // Only on an empty section.
+        void fill_numbered(const double* values, std::size_t count);
+        template <class Visit>
+        void each(Visit&& visit) const;
+        std::size_t text_bytes() const { return text_.size(); }
+
+    private:
+        std::uint32_t locate(std::string_view key, std::uint32_t hash) const;
+        bool live_key_at(std::uint32_t position, std::string_view key) const {
+            const Entry& e = entries_[position];
+            return !e.erased() && key_of(e) == key;
+        }
+        std::string_view key_of(const Entry& e) const {
+            return {text_.data() + e.key_at, e.key_len};
+        }
+        std::string_view value_of(const Entry& e) const {
+            return {text_.data() + e.value_at, e.value_len};
+        }
+        void set_value(Entry& e, std::string_view value);
+        void append(std::string_view key, std::string_view value);
+        bool make_room(std::size_t bytes);
+        void compact_if_wasteful();
+        void compact();
+        void rebuild_index();
+        std::uint32_t key_hash(std::string_view key) const;
+
+        std::string name_;
+        std::string text_;
+        std::vector<Entry> entries_;
+        Index index_;
+        std::size_t live_ = 0;
+        std::size_t dead_bytes_ = 0;
+        bool scattered_ = false;  // every key hashed by its text, numbers too
+    };
+
+    const Section* find_section(std::string_view name) const;
+    Section* find_section(std::string_view name);
+    Section& section_for_write(std::string_view name);
+    void rebuild_section_index();
+    void parse_text(std::string_view text);
+    void parse_line(std::string_view line, std::size_t line_no, std::size_t& current);
+    void note_problem(std::size_t line_no, std::string_view what);
+
+    std::string path_;
+    std::vector<Section> sections_;
+    Index section_index_;
+    std::size_t last_written_ = 0;  // runs of writes go to one section
+    std::vector<std::string> problems_;
+};
+
+}  // namespace rt
