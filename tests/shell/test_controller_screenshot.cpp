@@ -1,0 +1,76 @@
+// The controller screen as a player sees it: a window under SDL's offscreen
+// driver, the software renderer pinned, the picture read back from a PNG.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/scenario.h"
+
+namespace {
+
+struct Picture {
+    SDL_Surface* s = nullptr;
+    explicit Picture(const std::string& path) {
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (raw) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (s) SDL_FreeSurface(s);
+    }
+    SDL_Color at(int x, int y) const {
+        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return SDL_Color{p[0], p[1], p[2], p[3]};
+    }
+    // Dark pixels (text is black) in a rectangle.
+    int dark(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                SDL_Color c = at(x, y);
+                n += c.r < 60 && c.g < 60 && c.b < 60;
+            }
+        return n;
+    }
+    int differing(const Picture& o, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                SDL_Color a = at(x, y), b = o.at(x, y);
+                n += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        return n;
+    }
+};
+
+std::string shoot(long long frames, const std::string& name) {
+    scenario::Run run;
+    std::string png = run.dir() + "/" + name;
+    std::string cmd = "cd '" + run.dir() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                      scenario::binary() + "' --software-renderer --window 1280x720 --frames " +
+                      std::to_string(frames) + " --screenshot '" + png + "' > out.txt 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return png;
+}
+
+TEST(ControllerScreenPicture, ShowsTheFiveLinesAndCountsDown) {
+    Picture early(shoot(10, "early.png")), later(shoot(20, "later.png"));
+    ASSERT_NE(early.s, nullptr);
+    ASSERT_NE(later.s, nullptr);
+    ASSERT_EQ(early.s->w, 1280);
+    ASSERT_EQ(early.s->h, 720);
+    // Five lines of black text from (5, 5): each line band holds ink, the margin below none.
+    const int line = 35;
+    for (int i = 0; i < 5; ++i) EXPECT_GT(early.dark(5, 5 + i * line, 600, 5 + (i + 1) * line), 150) << "line " << i;
+    EXPECT_EQ(early.dark(5, 5 + 5 * line + 10, 600, 5 + 7 * line), 0);
+    // Only the timer line changes between frame 10 and frame 20.
+    EXPECT_EQ(early.differing(later, 0, 0, 600, 5 + 4 * line), 0);
+    EXPECT_GT(early.differing(later, 0, 5 + 4 * line, 600, 5 + 5 * line), 20);
+}
+
+}  // namespace
