@@ -38,12 +38,28 @@ replay::Channels make_channels() {
     return channels;
 }
 
-const std::string& bench_dir() {
-    static const std::string dir = [] {
+// A scratch directory for the files, removed when the benchmarks end.
+class ScratchDir {
+public:
+    ScratchDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "ss_bench_XXXXXX").string();
-        return ::mkdtemp(tmpl.data()) ? tmpl : std::string(".");
-    }();
-    return dir;
+        made_ = ::mkdtemp(tmpl.data()) != nullptr;
+        path_ = made_ ? tmpl : std::string(".");
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (made_) std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
+const std::string& bench_dir() {
+    static const ScratchDir dir;
+    return dir.path();
 }
 
 long status_kb(const char* field) {
