@@ -122,14 +122,16 @@ void draw_climb(Canvas& c, int frame, const SpriteDef& def) {
 ART("hero.climb", draw_climb);
 
 // Screen angle of the sword hand around the shoulder, frame by frame:
-// wind up behind the head, slash down in front, follow through.
-const double kSwingAngle[12] = {-150, -160, -166, -100, -35, 8, 34, 44, 47, 45, 38, 30};
+// wind up behind the head, slash down in front, follow through. The game
+// steps through this animation three frames at a time, so frames 0, 3, 6
+// and 9 carry the key poses.
+const double kSwingAngle[12] = {-118, -128, -134, -30, -5, 18, 36, 44, 47, 42, 36, 30};
 
 void draw_attack(Canvas& c, int frame, const SpriteDef& def) {
   Svg& s = c.svg();
   auto g = hero_space(s, def);
   int f = std::min(std::max(frame, 0), 11);
-  double strike = smoothstep((f - 2) / 3.0);
+  double strike = smoothstep((f - 2) / 2.0);
   HeroPose pose;
   pose.lean = lerp(-6, 17, strike) - 5 * smoothstep((f - 7) / 4.0);
   pose.head_tilt = lerp(-4, 4, strike);

@@ -349,7 +349,7 @@ void blade(Svg& s, V2 base, double height, double lean, double width, Color c) {
   V2 mid = base + V2{lean * 0.35, -height * 0.55};
   Path p;
   p.move(base + V2{-width, 0}).quad(mid + V2{-width * 0.6, 0}, tip).quad(mid + V2{width * 0.6, 0}, base + V2{width, 0}).close();
-  s.path(p, filled(s.linear(tip, base, {{0, lighten(c, 0.3)}, {1, darken(c, 0.25)}})).line(palette::outline, 2.4));
+  s.path(p, filled(s.linear(tip, base, {{0, lighten(c, 0.35)}, {1, darken(c, 0.2)}})).line(palette::outline, 2));
 }
 
 void draw_grass_back(Canvas& c, int, const SpriteDef&) {
