@@ -69,7 +69,23 @@ double FontBank::text_width(const Font& f, std::string_view text) const {
     return w;
 }
 
-TextLayout FontBank::layout(const Font& f, std::string_view text, double separation, double wrap_width) const {
+const TextLayout& FontBank::layout(const Font& f, std::string_view text, double separation, double wrap_width) const {
+    std::string key;
+    key.reserve(text.size() + 40);
+    key += std::to_string(f.index);
+    key += '|';
+    key += format_real(separation);
+    key += '|';
+    key += format_real(wrap_width);
+    key += '|';
+    key += text;
+    auto it = layout_cache_.find(key);
+    if (it != layout_cache_.end()) return it->second;
+    if (layout_cache_.size() > 4096) layout_cache_.clear();  // bounded: typing boxes make many prefixes
+    return layout_cache_.emplace(std::move(key), compute_layout(f, text, separation, wrap_width)).first->second;
+}
+
+TextLayout FontBank::compute_layout(const Font& f, std::string_view text, double separation, double wrap_width) const {
     TextLayout out;
     out.line_step = separation > 0 ? separation : f.line_height;
     auto push = [&](std::string line) {
@@ -139,13 +155,13 @@ void Draw::triangle_strip(const Sprite& tex, const std::vector<Vertex>& v) {
 
 void Draw::text(double x, double y, std::string_view s, double separation, double wrap_width, double angle) {
     if (!renderer_ || !font || s.empty()) return;
-    TextLayout layout = fonts_->layout(*font, s, separation, wrap_width);
+    const TextLayout& layout = fonts_->layout(*font, s, separation, wrap_width);
     renderer_->text(*font, layout, x, y, halign, valign, color, alpha, angle);
 }
 
 std::pair<double, double> Draw::measure(const Font& f, std::string_view s, double separation,
                                         double wrap_width) const {
-    TextLayout layout = fonts_->layout(f, s, separation, wrap_width);
+    const TextLayout& layout = fonts_->layout(f, s, separation, wrap_width);
     return {layout.width, layout.height};
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/sprite.h"
@@ -45,11 +46,15 @@ public:
     const Font& get(std::string_view name) const;
     // "#" breaks a line; lines wrap at wrap_width (<= 0: no wrap); separation
     // <= 0 uses the font's own line height.
-    TextLayout layout(const Font& f, std::string_view text, double separation, double wrap_width) const;
+    // The reference stays valid until the next call.
+    const TextLayout& layout(const Font& f, std::string_view text, double separation, double wrap_width) const;
     double text_width(const Font& f, std::string_view text) const;
 
 private:
+    TextLayout compute_layout(const Font& f, std::string_view text, double separation, double wrap_width) const;
     std::vector<std::unique_ptr<Font>> fonts_;
+    // Texts are drawn every frame: measuring each once keeps the font library out of the frame loop.
+    mutable std::unordered_map<std::string, TextLayout> layout_cache_;
 };
 
 struct Vertex {

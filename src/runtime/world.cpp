@@ -197,9 +197,8 @@ void World::all_meeting(const Box& b, const KindInfo& k, const Instance* notme, 
     if (members.size() <= kDirectScan) {
         for (Instance* i : members) consider(i);
     } else {
-        std::vector<Instance*> cand;
-        broadphase_.candidates(b, cand);
-        for (Instance* i : cand) consider(i);
+        broadphase_.candidates(b, candidates_);
+        for (Instance* i : candidates_) consider(i);
     }
     std::sort(out.begin(), out.end(), [](const Instance* a, const Instance* c) { return a->id_ < c->id_; });
 }
@@ -437,7 +436,7 @@ void World::run_motion() {
 }
 
 void World::run_collisions() {
-    std::vector<Instance*> partners;
+    std::vector<Instance*>& partners = partners_;
     const std::size_t n = instances_.size();
     for (std::size_t k = 0; k < n; ++k) {
         Instance* a = instances_[k].get();

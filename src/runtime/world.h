@@ -180,7 +180,7 @@ private:
     std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_slots_;
     std::vector<std::vector<std::unique_ptr<Instance>>> stashed_;  // persistent rooms
-    std::vector<Instance*> scratch_, draw_order_;
+    std::vector<Instance*> scratch_, candidates_, partners_, draw_order_;  // reused: no allocation per frame
     std::vector<AsyncEvent> async_;
     Broadphase broadphase_;
     View view_;
