@@ -163,8 +163,9 @@ double rise_of(int f) {
 }
 
 void draw_grave_stone(Svg& s, V2 base, double h_scale) {
+  // Squash and stretch while it pops out of the ground.
   double sx = 1 / std::sqrt(std::max(0.3, h_scale));
-  auto g = s.group(Transform().translate(base).scale(sx, h_scale));
+  auto g = s.group(Transform().translate(base).scale(1.15 * sx, 1.15 * h_scale));
   Path stone;
   stone.move({-50, 0}).line({-50, -100}).cubic({-50, -158}, {50, -158}, {50, -100}).line({50, 0}).close();
   s.path(stone, filled(lit_gradient(s, {-50, -145}, {50, 0}, kGrave, 0.3, 0.35)).line(palette::outline, 5.5));
@@ -256,8 +257,9 @@ void draw_grave(Canvas& c, int frame, const SpriteDef&) {
   if (h > 0.02) draw_grave_stone(s, base, h);
   double fall = smoothstep((f - 3) / 6.0);
   if (f >= 3) {
-    double drop = (1 - fall * fall) * 140;
+    double drop = (1 - fall * fall) * 92;
     double bounce = f == 10 ? -4 : 0;  // a little hop as it lands
+    auto big = s.group(Transform().translate(base).scale(1.15).translate(base * -1));
     draw_grave_scarf(s, base + V2{0, -(h - 1) * 60}, drop + bounce, std::sin(frame * 0.7) * (f >= 14 ? 0.3 : 1));
   }
   draw_mound(s, base);
@@ -267,7 +269,7 @@ void draw_grave(Canvas& c, int frame, const SpriteDef&) {
     for (int k = 0; k < 7; ++k) {
       double vx = r.range(-9, 9), vy = r.range(-16, -9), t = f;
       V2 p = base + V2{vx * t * 2.0, vy * t * 2 + 2.6 * t * t} + V2{r.range(-30, 30), -10};
-      s.circle(p, r.range(4, 7), filled(darken(palette::earth, 0.2)).line(palette::outline, 2).alpha(1 - f / 7.0));
+      s.circle(p, r.range(5, 8), filled(hex(0x9a7452)).line(palette::outline, 2.5).alpha(1 - f / 7.0));
     }
   }
   draw_flower(s, base + V2{-60, -4}, smoothstep((f - 9) / 5.0));
