@@ -55,6 +55,7 @@ struct Options {
     std::string window;
     bool software = false;
     long long soak = 0;
+    bool unpaced = false;
 };
 
 std::vector<std::string> split_commas(const std::string& s) {
@@ -137,7 +138,7 @@ int run(const Options& o, const GameDefinition& game) {
             if (frame == frame_limit / 10) rss_early = resident_kb();
         }
         if (frame_limit > 0 && frame >= frame_limit) break;
-        if (!world.ended()) platform->present(world.room_speed());
+        if (!world.ended()) platform->present(o.unpaced ? 0 : world.room_speed());
     }
     if (o.timedemo) {
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -173,6 +174,7 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_option("--log", o.log, "Write the debug log's lines to FILE as well as to standard error");
     cli.add_flag("--timedemo", o.timedemo, "Replay the input script headless as fast as possible; print frames per second");
     cli.add_option("--soak", o.soak, "Play N frames of random input across every room, headless (seeded by --seed)");
+    cli.add_flag("--unpaced", o.unpaced, "In the window, draw frames as fast as they come (for screenshots and timing)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
     cli.add_option("--window", o.window, "Initial window size, WIDTHxHEIGHT");
     cli.add_flag("--software-renderer", o.software, "Draw with SDL's software renderer (for exact screenshots)");
