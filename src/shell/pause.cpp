@@ -1,0 +1,123 @@
+#include "shell/pause.h"
+
+#include <string>
+
+#include "runtime/world.h"
+#include "shell/globals.h"
+#include "shell/rooms.h"
+
+namespace game {
+
+RT_KIND(pause, "pause", "")
+
+const char* const kPauseChoices =
+    "##Press X to return to the main screen#Press ESC/Start to resume#Press B to exit the game";
+
+namespace {
+
+// Drawn after everything else so the text is never covered.
+constexpr double kOverlayDepth = -1000000;
+
+std::string pick(rt::Random& random, std::initializer_list<const char*> remarks) {
+    int i = random.below(static_cast<int>(remarks.size()));
+    return *(remarks.begin() + i);
+}
+
+std::string remark_after_many(int earlier) {
+    if (earlier == 90) return "I hope you don't have epilepsy!";
+    if (earlier % 10 == 0 && earlier >= 40 && earlier <= 80) return "Are you crazy yet?";
+    return "If you pause it one more time I#will trap you in an infinite loop#and watch you go crazy!";
+}
+
+}  // namespace
+
+std::string pause_remark(int earlier, rt::Random& random) {
+    if (earlier >= 100) return "You've proven you have no life " + std::to_string(earlier) + " times!";
+    if (earlier >= 27) return remark_after_many(earlier);
+    switch (earlier) {
+        case 26: return "I can't take it anymore!";
+        case 25: return "No more pausing!";
+        case 24: return "Stop it!";
+        case 23: return "This is getting old, just like you!";
+        case 22:
+        case 21:
+            return pick(random, {"Gee wiz! How many times#do you need to pause?",
+                                 "This game is a lot better#if you don't keep pausing!"});
+        case 10: return "Acheivement Get!#Pause the game 10 times";
+        default: break;
+    }
+    if (earlier > 10)
+        return pick(random, {"Paused...", "Paused", "Paws", "Hey where you going?", "Does this look infected to you?",
+                             "I am pause", "In Mother Russia, game pauses you!", "Who turned out the lights?"});
+    return "Paused";
+}
+
+void pause::on_create() {
+    persistent = true;
+    depth = kOverlayDepth;
+    font_ = &world().font("font1");
+}
+
+std::string pause::get_pause_text() { return pause_remark(static_cast<int>(count), world().random()); }
+
+bool pause::acts_here() const {
+    int room = world().room_index();
+    return room != Main_Screen && room != Initialize_Variables;
+}
+
+void pause::begin_pause() {
+    world().deactivate_all_except(*this);
+    ptext = get_pause_text();
+    count += 1;
+    paused = 1;
+}
+
+void pause::end_pause() {
+    world().activate_all();
+    paused = 0;
+}
+
+void pause::on_step() {
+    rt::Input& in = world().input();
+    const int slot = globals(world()).pad_slot();
+    bool toggle = in.pressed(slot, rt::Button::start) || in.key_pressed(rt::Key::escape);
+    const bool go_back = in.pressed(slot, rt::Button::x) || in.key_pressed(rt::Key::q) || in.key_pressed(rt::Key::x);
+    const bool quit = in.pressed(slot, rt::Button::b) || in.key_pressed(rt::Key::b);
+    if (!acts_here()) return;
+    if (rt::truthy(paused)) {
+        if (go_back) {
+            world().goto_room(Main_Screen);
+            toggle = true;
+        }
+        // Tested after the return, so both on one frame still end the game.
+        if (quit) world().end_game();
+    }
+    if (!toggle) return;
+    if (rt::truthy(paused)) end_pause();
+    else begin_pause();
+}
+
+void pause::on_draw_gui() {
+    if (!rt::truthy(paused)) return;
+    rt::Draw& d = world().draw();
+    const rt::Font* keep_font = d.font;
+    const rt::HAlign keep_h = d.halign;
+    const rt::VAlign keep_v = d.valign;
+    d.font = font_;
+    d.color = rt::colors::white;
+    d.halign = rt::HAlign::center;
+    d.valign = rt::VAlign::middle;
+    d.text(d.screen_width() / 2.0, d.screen_height() / 2.0, ptext + kPauseChoices);
+    d.font = keep_font;
+    d.halign = keep_h;
+    d.valign = keep_v;
+}
+
+void pause::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("paused", paused);
+    v.var("ptext", ptext);
+    v.var("count", count);
+}
+
+}  // namespace game

@@ -1,0 +1,84 @@
+#include "shell/signs.h"
+
+#include "player/dual_world.h"
+#include "player/player.h"
+#include "runtime/world.h"
+#include "shell/textbox.h"
+
+namespace game {
+
+RT_KIND(sign1, "sign1", "")
+RT_KIND(sign2, "sign2", "")
+RT_KIND(sign3, "sign3", "")
+RT_KIND(tourguide, "tourguide", "")
+RT_KIND(message, "message", "")
+
+namespace {
+// The text painted on the sign itself: dark ink that reads on the wooden board.
+constexpr rt::Color kSignInk = rt::Color::rgb(0x2A1E33);
+}  // namespace
+
+void sign_base::on_create() {
+    set_sprite(sprite_name());
+    image_speed = kAnimationSpeed;
+    text = "";
+    font_ = &world().font("font2");
+}
+
+bool sign_base::hero_in_range() {
+    return world().collision_circle(x, y, kRange, rt::kind_of<player>()) != nullptr;
+}
+
+void sign_base::on_step() {
+    touching = hero_in_range() ? 1 : 0;
+    if (rt::truthy(touching) && !rt::truthy(prevtouching)) {
+        // One boxed text at a time: the sign just reached takes over.
+        for (rt::Instance* box : world().all<textbox>()) box->destroy();
+        create_textbox(*this, text, 1, box_x(), box_y());
+    }
+    prevtouching = touching;
+}
+
+void sign_base::on_draw() {
+    if (sprite())
+        world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
+                              dynamic_lighting(*this), image_alpha);
+    if (shows_own_text()) draw_own_text();
+}
+
+void sign_base::draw_own_text() {
+    rt::Draw& d = world().draw();
+    const rt::Font* keep = d.font;
+    d.font = font_;
+    d.color = kSignInk;
+    d.halign = rt::HAlign::center;
+    d.valign = rt::VAlign::middle;
+    d.text(x, y, text, -1, -1, image_angle);
+    d.font = keep;
+}
+
+void sign_base::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("text", text);
+    v.var("touching", touching);
+    v.var("prevtouching", prevtouching);
+}
+
+void shifted_sign::vars(rt::VarVisitor& v) {
+    sign_base::vars(v);
+    v.var("xx", xx);
+    v.var("yy", yy);
+}
+
+void message::on_create() {
+    text = "This is as far as we can go#without your help. Please#help Greenlight this game. Press any key to do it "
+           "now!";
+    create_textbox2(*this, text, 1, x, y);
+}
+
+void message::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("text", text);
+}
+
+}  // namespace game

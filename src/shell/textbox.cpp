@@ -1,0 +1,111 @@
+#include "shell/textbox.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/world.h"
+
+namespace game {
+
+RT_KIND(textbox, "textbox", "")
+RT_KIND(textbox2, "textbox2", "")
+
+namespace {
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::size_t character_count(const std::string& s) {
+    std::size_t n = 0;
+    for (char c : s)
+        if (!continuation_byte(c)) ++n;
+    return n;
+}
+
+std::string first_characters(const std::string& s, std::size_t n) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (continuation_byte(s[i])) continue;
+        if (seen == n) return s.substr(0, i);
+        ++seen;
+    }
+    return s;
+}
+
+void typed_text::set_up(const std::string& full_text, double typing_speed, double depth_of_spawner) {
+    rt::World& w = world();
+    font_ = &w.font(font);
+    font_size = font_->point_size;
+    padding = 16;
+    maxlength = w.view().w;
+    text = full_text;
+    spd = typing_speed;
+    depth = depth_of_spawner - 1;
+    text_length = static_cast<double>(character_count(text));
+    auto [tw, th] = w.draw().measure(*font_, text, line_separation(), maxlength);
+    text_width = tw;
+    text_height = th;
+    boxwidth = text_width + 2 * padding;
+    boxheight = text_height + 2 * padding;
+}
+
+void typed_text::on_step() {
+    if (time >= text_length) return;
+    time += spd;
+    print = first_characters(text, static_cast<std::size_t>(std::max(0.0, std::floor(time))));
+}
+
+void typed_text::on_draw() {
+    rt::Draw& d = world().draw();
+    d.alpha = alpha;
+    // The opacity drawn this frame is the one before the step: a new box shows at 0 first.
+    if (alpha < 1) alpha += spd / 10;
+    else alpha = 1;
+    if (boxed()) {
+        d.color = rt::colors::white;
+        d.rect(x, y, x + boxwidth, y + boxheight, false);
+        d.color = rt::colors::black;
+        d.rect(x, y, x + boxwidth, y + boxheight, true);
+    }
+    if (font_) {
+        const rt::Font* keep = d.font;
+        d.font = font_;
+        d.color = ink();
+        d.halign = rt::HAlign::left;
+        d.valign = rt::VAlign::top;
+        d.text(x + padding, y + padding, print, line_separation(), maxlength);
+        d.font = keep;
+    }
+    d.alpha = 1;
+}
+
+void typed_text::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("text", text);
+    v.var("spd", spd);
+    v.var("print", print);
+    v.var("time", time);
+    v.var("text_length", text_length);
+    v.var("padding", padding);
+    v.var("maxlength", maxlength);
+    v.var("font", font);
+    v.var("font_size", font_size);
+    v.var("text_width", text_width);
+    v.var("text_height", text_height);
+    v.var("boxwidth", boxwidth);
+    v.var("boxheight", boxheight);
+    v.var("alpha", alpha);
+}
+
+textbox& create_textbox(rt::Instance& spawner, const std::string& text, double typing_speed, double x, double y) {
+    auto& box = spawner.world().create<textbox>(x, y);
+    box.set_up(text, typing_speed, spawner.depth);
+    return box;
+}
+
+textbox2& create_textbox2(rt::Instance& spawner, const std::string& text, double typing_speed, double x, double y) {
+    auto& box = spawner.world().create<textbox2>(x, y);
+    box.set_up(text, typing_speed, spawner.depth);
+    return box;
+}
+
+}  // namespace game
