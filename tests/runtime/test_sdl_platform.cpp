@@ -316,7 +316,7 @@ TEST_F(SdlPlatformTest, TextIsPlacedByItsAlignmentAndRotation) {
         SCOPED_TRACE(c.name);
         TextLayout layout = assets.fonts.layout(font, c.text, -1, -1);
         p->renderer()->begin_frame(kClear);
-        p->renderer()->text(font, layout, 100, 60, c.h, c.v, colors::white, 1, 0);
+        p->renderer()->text(font, layout, 100, 60, c.h, c.v, colors::red, 1, 0);
         p->present(0);
         const std::string path = dir_.file("text.png");
         ASSERT_TRUE(p->screenshot(path));
@@ -324,6 +324,10 @@ TEST_F(SdlPlatformTest, TextIsPlacedByItsAlignmentAndRotation) {
         ASSERT_TRUE(shot.ok());
         SDL_Rect ink = ink_box(shot);
         ASSERT_GT(ink.w, 20) << "no text drawn";
+        int solid_red = 0;
+        for (int y = ink.y; y < ink.y + ink.h; ++y)
+            for (int x = ink.x; x < ink.x + ink.w; ++x) solid_red += shot.at(x, y) == colors::red;
+        EXPECT_GT(solid_red, 50) << "the glyphs' stems take the text colour";
         const double cx = ink.x + ink.w / 2.0, cy = ink.y + ink.h / 2.0;
         switch (c.h) {
             case HAlign::center: EXPECT_NEAR(cx, 100, 2); break;
@@ -390,14 +394,16 @@ TEST_F(SdlPlatformTest, ScreenshotNeedsADrawnFrame) {
 TEST_F(SdlPlatformTest, BadSpriteSheetsNameTheirFile) {
     struct Case {
         const char* name;
+        int frame_w, frame_h;  // three frames, two per row
         bool write;
         int sheet_w, sheet_h;
         const char* message_part;
     };
     const Case cases[] = {
-        {"missing", false, 0, 0, "cannot load"},
-        {"too narrow", true, 8, 16, "needs 16x16"},
-        {"too tall", true, 16, 24, "needs 16x16"},
+        {"missing", 8, 8, false, 0, 0, "cannot load"},
+        {"too narrow", 8, 8, true, 8, 16, "needs 16x16"},
+        {"too tall", 8, 8, true, 16, 24, "needs 16x16"},
+        {"frame larger than a texture", 8, 40000, false, 0, 0, "larger than the largest texture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,7 +411,7 @@ TEST_F(SdlPlatformTest, BadSpriteSheetsNameTheirFile) {
         if (c.write) write_sheet(dir, "sheet", c.sheet_w, c.sheet_h, {});
         Assets assets;
         assets.dir = dir.str();
-        assets.sprites.add(sprite_def("sheet", 8, 8, 3, 2));  // wants 16x16
+        assets.sprites.add(sprite_def("sheet", c.frame_w, c.frame_h, 3, 2));
         auto p = open();
         try {
             p->prepare(assets);

@@ -1,0 +1,504 @@
+#include "runtime/sdl_renderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "runtime/errors.h"
+#include "runtime/sdl_atlas.h"
+#include "runtime/sprite.h"
+
+namespace rt {
+
+namespace {
+
+constexpr int kPageSize = 4096;
+constexpr int kGutter = 1;
+constexpr std::size_t kTextCacheSize = 512;
+constexpr long long kMaxTiles = 20000;  // a tiny tiled image over a huge view draws no more
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+bool finite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+std::uint8_t alpha_byte(double alpha) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
+}
+
+std::string size_text(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// One frame of a sheet with its edge pixels copied outward into the gutter, so
+// that linear filtering at the frame's border never picks up a neighbour.
+std::vector<std::uint32_t> frame_with_gutter(const SDL_Surface& sheet, int sx, int sy, int w, int h, int gutter) {
+    const int bw = w + 2 * gutter, bh = h + 2 * gutter;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
+    const auto* base = static_cast<const std::uint8_t*>(sheet.pixels);
+    for (int y = 0; y < bh; ++y) {
+        const int src_y = sy + std::clamp(y - gutter, 0, h - 1);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(src_y) * sheet.pitch);
+        for (int x = 0; x < bw; ++x) {
+            const int src_x = sx + std::clamp(x - gutter, 0, w - 1);
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(x)] = row[src_x];
+        }
+    }
+    return out;
+}
+
+SDL_Texture* make_page(SDL_Renderer* r, int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    // Start transparent, a band of rows at a time to keep the buffer small.
+    const int band = std::max(1, std::min(h, (1 << 20) / std::max(1, w)));
+    std::vector<std::uint32_t> clear(static_cast<std::size_t>(w) * static_cast<std::size_t>(band), 0);
+    for (int y = 0; y < h; y += band) {
+        SDL_Rect rows{0, y, w, std::min(band, h - y)};
+        SDL_UpdateTexture(t, &rows, clear.data(), w * 4);
+    }
+    return t;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    white_texture_ = make_page(r_, 1, 1);
+    if (white_texture_) {
+        std::uint32_t white = 0xFFFFFFFFu;
+        SDL_UpdateTexture(white_texture_, nullptr, &white, 4);
+    }
+    white_ = FrameRef{white_texture_, 0.5f, 0.5f, 0.5f, 0.5f};
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, entry] : text_cache_) SDL_DestroyTexture(entry.texture);
+    destroy_pages();
+    if (white_texture_) SDL_DestroyTexture(white_texture_);
+    if (target_) SDL_DestroyTexture(target_);
+}
+
+void SdlRenderer::destroy_pages() {
+    for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+    pages_.clear();
+    frames_.clear();
+    frame_names_.clear();
+    white_ = FrameRef{white_texture_, 0.5f, 0.5f, 0.5f, 0.5f};
+}
+
+void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir) {
+    flush();
+    destroy_pages();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r_, &info);
+    int page_size = kPageSize;
+    if (info.max_texture_width > 0) page_size = std::min(page_size, info.max_texture_width);
+    if (info.max_texture_height > 0) page_size = std::min(page_size, info.max_texture_height);
+
+    const auto& sprites = bank.all();
+    std::vector<PackItem> items;
+    for (const auto& s : sprites) {
+        if (s->width > page_size || s->height > page_size)
+            throw AssetError(dir + "/" + s->name + ".png: frames of " + size_text(s->width, s->height) +
+                             " pixels are larger than the largest texture the renderer can hold (" +
+                             std::to_string(page_size) + ")");
+        for (int f = 0; f < s->frames; ++f) items.push_back({s->width, s->height});
+    }
+    items.push_back({2, 2});  // a white block: shapes share the sprites' texture
+    const PackResult pack = shelf_pack(items, page_size, kGutter);
+
+    for (const PackPage& p : pack.pages) {
+        SDL_Texture* t = make_page(r_, p.w, p.h);
+        if (!t) {
+            destroy_pages();
+            throw AssetError(std::string("cannot make a sprite texture: ") + SDL_GetError());
+        }
+        pages_.push_back(t);
+    }
+
+    auto ref_of = [&](std::size_t item) {
+        const PackPlace& pl = pack.places[item];
+        const PackPage& pg = pack.pages[static_cast<std::size_t>(pl.page)];
+        const float pw = static_cast<float>(pg.w), ph = static_cast<float>(pg.h);
+        return FrameRef{pages_[static_cast<std::size_t>(pl.page)], static_cast<float>(pl.x) / pw,
+                        static_cast<float>(pl.y) / ph, static_cast<float>(pl.x + items[item].w) / pw,
+                        static_cast<float>(pl.y + items[item].h) / ph};
+    };
+    auto upload = [&](std::size_t item, const std::vector<std::uint32_t>& pixels, int w, int h) {
+        const PackPlace& pl = pack.places[item];
+        const int g = pl.alone ? 0 : kGutter;
+        SDL_Rect dst{pl.x - g, pl.y - g, w + 2 * g, h + 2 * g};
+        SDL_UpdateTexture(pages_[static_cast<std::size_t>(pl.page)], &dst, pixels.data(), dst.w * 4);
+    };
+
+    std::size_t item = 0;
+    try {
+        for (const auto& s : sprites) {
+            const std::string path = dir + "/" + s->name + ".png";
+            SurfacePtr raw(IMG_Load(path.c_str()));
+            if (!raw) throw AssetError(path + ": cannot load sprite sheet: " + IMG_GetError());
+            SurfacePtr sheet(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            if (!sheet) throw AssetError(path + ": cannot convert sprite sheet: " + SDL_GetError());
+            const int rows = (s->frames + s->columns - 1) / s->columns;
+            const int want_w = s->columns * s->width, want_h = rows * s->height;
+            if (sheet->w != want_w || sheet->h != want_h)
+                throw AssetError(path + ": sheet is " + size_text(sheet->w, sheet->h) + " pixels, but sprite '" +
+                                 s->name + "' needs " + size_text(want_w, want_h) + " (" + std::to_string(s->frames) +
+                                 " frames of " + size_text(s->width, s->height) + ", " + std::to_string(s->columns) +
+                                 " per row)");
+            std::vector<FrameRef> refs;
+            for (int f = 0; f < s->frames; ++f, ++item) {
+                const int g = pack.places[item].alone ? 0 : kGutter;
+                upload(item,
+                       frame_with_gutter(*sheet, (f % s->columns) * s->width, (f / s->columns) * s->height, s->width,
+                                         s->height, g),
+                       s->width, s->height);
+                refs.push_back(ref_of(item));
+            }
+            frames_.push_back(std::move(refs));
+            frame_names_.push_back(s->name);
+        }
+    } catch (...) {
+        destroy_pages();
+        throw;
+    }
+    upload(item, std::vector<std::uint32_t>(16, 0xFFFFFFFFu), 2, 2);
+    FrameRef block = ref_of(item);
+    const float cu = (block.u0 + block.u1) / 2, cv = (block.v0 + block.v1) / 2;
+    white_ = FrameRef{block.texture, cu, cv, cu, cv};
+}
+
+// ---------------------------------------------------------------- frame and spaces
+
+void SdlRenderer::ensure_target() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r_, &w, &h) != 0 || w < 1 || h < 1) w = h = 1;
+    if (target_ && w == target_w_ && h == target_h_) return;
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (target_) SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    target_w_ = w, target_h_ = h;
+    layout_port();
+}
+
+SdlRenderer::Letterbox SdlRenderer::fit(int out_w, int out_h) const {
+    Letterbox box;
+    if (out_w < 1 || out_h < 1) return box;
+    box.scale = std::min(static_cast<double>(out_w) / port_w_, static_cast<double>(out_h) / port_h_);
+    box.x = std::floor((out_w - std::round(port_w_ * box.scale)) / 2);
+    box.y = std::floor((out_h - std::round(port_h_ * box.scale)) / 2);
+    return box;
+}
+
+void SdlRenderer::layout_port() {
+    if (target_w_ < 1 || target_h_ < 1) return;
+    const Letterbox box = fit(target_w_, target_h_);
+    scale_ = box.scale, off_x_ = box.x, off_y_ = box.y;
+}
+
+void SdlRenderer::set_port(int w, int h) {
+    port_w_ = std::max(1, w), port_h_ = std::max(1, h);
+    layout_port();
+}
+
+void SdlRenderer::begin_frame(Color clear) {
+    flush();
+    stats_ = RenderStats{};
+    ensure_target();
+    SDL_SetRenderTarget(r_, target_);
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    SDL_Rect port{static_cast<int>(off_x_), static_cast<int>(off_y_), static_cast<int>(std::round(port_w_ * scale_)),
+                  static_cast<int>(std::round(port_h_ * scale_))};
+    SDL_RenderSetClipRect(r_, &port);
+    SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRect(r_, &port);
+    set_screen_space();
+    frame_drawn_ = true;
+}
+
+void SdlRenderer::set_world_view(double vx, double vy, double vw, double vh) {
+    if (!finite({vx, vy, vw, vh}) || vw <= 0 || vh <= 0) return set_screen_space();
+    xf_.sx = scale_ * port_w_ / vw;
+    xf_.sy = scale_ * port_h_ / vh;
+    xf_.tx = off_x_ - vx * xf_.sx;
+    xf_.ty = off_y_ - vy * xf_.sy;
+    xf_.vx = vx, xf_.vy = vy, xf_.vw = vw, xf_.vh = vh;
+}
+
+void SdlRenderer::set_screen_space() {
+    xf_ = Transform{scale_, scale_, off_x_, off_y_, 0, 0, double(port_w_), double(port_h_)};
+}
+
+void SdlRenderer::show() {
+    flush();
+    last_stats_ = stats_;
+    if (target_) {
+        SDL_SetRenderTarget(r_, nullptr);
+        SDL_RenderCopy(r_, target_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(r_);
+    if (target_) SDL_SetRenderTarget(r_, target_);
+}
+
+bool SdlRenderer::save_frame(const std::string& path) {
+    if (!frame_drawn_ || !target_) return false;
+    flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(r_);
+    SDL_SetRenderTarget(r_, target_);
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, target_w_, target_h_, 24, SDL_PIXELFORMAT_RGB24));
+    bool ok = shot && SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot.get(), path.c_str()) == 0;
+    SDL_SetRenderTarget(r_, previous);
+    return ok;
+}
+
+void SdlRenderer::window_to_port(double wx, double wy, int window_w, int window_h, double& px, double& py) const {
+    int out_w = 0, out_h = 0;
+    if (SDL_GetRendererOutputSize(r_, &out_w, &out_h) != 0 || out_w < 1 || out_h < 1) out_w = window_w, out_h = window_h;
+    // Window coordinates differ from output pixels on high-density displays.
+    const double ox = window_w > 0 ? wx * out_w / window_w : wx;
+    const double oy = window_h > 0 ? wy * out_h / window_h : wy;
+    const Letterbox box = fit(out_w, out_h);
+    px = (ox - box.x) / box.scale;
+    py = (oy - box.y) / box.scale;
+}
+
+// ---------------------------------------------------------------- the batch
+
+SDL_FPoint SdlRenderer::to_target(Point p) const {
+    return SDL_FPoint{static_cast<float>(p.x * xf_.sx + xf_.tx), static_cast<float>(p.y * xf_.sy + xf_.ty)};
+}
+
+double SdlRenderer::units_per_pixel() const { return 1.0 / std::max(1e-9, std::fabs(xf_.sx)); }
+
+void SdlRenderer::use_texture(SDL_Texture* t) {
+    if (t != batch_texture_ && !verts_.empty()) flush();
+    batch_texture_ = t;
+}
+
+void SdlRenderer::flush() {
+    if (verts_.empty()) return;
+    SDL_RenderGeometry(r_, batch_texture_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++stats_.batches;
+    verts_.clear();
+    indices_.clear();
+}
+
+void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha) {
+    const std::uint8_t a = alpha_byte(alpha);
+    if (a == 0 || !t) return;
+    use_texture(t);
+    const SDL_Color col{c.r, c.g, c.b, a};
+    const int base = static_cast<int>(verts_.size());
+    const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
+    for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{to_target(corners[i]), col, tex[i]});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    ++stats_.quads;
+}
+
+void SdlRenderer::push_shape(const Point* pts, int n, const int* tris, int count, Color c, double alpha) {
+    const std::uint8_t a = alpha_byte(alpha);
+    if (a == 0 || !white_.texture) return;
+    use_texture(white_.texture);
+    const SDL_Color col{c.r, c.g, c.b, a};
+    const int base = static_cast<int>(verts_.size());
+    for (int i = 0; i < n; ++i) verts_.push_back(SDL_Vertex{to_target(pts[i]), col, {white_.u0, white_.v0}});
+    for (int i = 0; i < count; ++i) indices_.push_back(base + tris[i]);
+}
+
+void SdlRenderer::fill_quad(Point a, Point b, Point c, Point d, Color col, double alpha) {
+    const Point pts[4] = {a, b, c, d};
+    static constexpr int kTris[6] = {0, 1, 2, 0, 2, 3};
+    push_shape(pts, 4, kTris, 6, col, alpha);
+}
+
+// ---------------------------------------------------------------- sprites
+
+const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame) const {
+    if (s.index < 0 || static_cast<std::size_t>(s.index) >= frames_.size()) return nullptr;
+    const auto i = static_cast<std::size_t>(s.index);
+    if (frame_names_[i] != s.name || frames_[i].empty()) return nullptr;
+    const int n = static_cast<int>(frames_[i].size());
+    const int f = ((frame % n) + n) % n;
+    return &frames_[i][static_cast<std::size_t>(f)];
+}
+
+void SdlRenderer::sprite(const Sprite& s, int frame, double x, double y, double xscale, double yscale, double angle,
+                         Color tint, double alpha) {
+    const FrameRef* f = frame_ref(s, frame);
+    if (!f || !finite({x, y, xscale, yscale, angle})) return;
+    // Counterclockwise on screen, with y growing downward.
+    const double c = dcos(angle), sn = dsin(angle);
+    Point corners[4];
+    const double local[4][2] = {{0, 0}, {double(s.width), 0}, {double(s.width), double(s.height)}, {0, double(s.height)}};
+    for (int i = 0; i < 4; ++i) {
+        const double lx = (local[i][0] - s.xorigin) * xscale, ly = (local[i][1] - s.yorigin) * yscale;
+        corners[i] = Point{x + lx * c + ly * sn, y - lx * sn + ly * c};
+    }
+    push_quad(f->texture, corners, *f, tint, alpha);
+}
+
+void SdlRenderer::sprite_stretched(const Sprite& s, int frame, double x, double y, double w, double h, Color tint,
+                                   double alpha) {
+    const FrameRef* f = frame_ref(s, frame);
+    if (!f || !finite({x, y, w, h})) return;
+    const Point corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    push_quad(f->texture, corners, *f, tint, alpha);
+}
+
+void SdlRenderer::background(const Sprite& s, double x, double y, bool tile_x, bool tile_y, Color tint,
+                             double alpha) {
+    const FrameRef* f = frame_ref(s, 0);
+    if (!f || !finite({x, y})) return;
+    const double w = s.width, h = s.height;
+    double x0 = x, y0 = y;
+    long long nx = 1, ny = 1;
+    if (tile_x) {
+        x0 = x + std::floor((xf_.vx - x) / w) * w;
+        nx = static_cast<long long>(std::ceil((xf_.vx + xf_.vw - x0) / w));
+    }
+    if (tile_y) {
+        y0 = y + std::floor((xf_.vy - y) / h) * h;
+        ny = static_cast<long long>(std::ceil((xf_.vy + xf_.vh - y0) / h));
+    }
+    if (nx < 1 || ny < 1) return;
+    if (nx * ny > kMaxTiles) ny = std::max(1LL, kMaxTiles / nx), nx = std::min(nx, kMaxTiles);
+    for (long long j = 0; j < ny; ++j)
+        for (long long i = 0; i < nx; ++i) {
+            const double tx = x0 + static_cast<double>(i) * w, ty = y0 + static_cast<double>(j) * h;
+            const Point corners[4] = {{tx, ty}, {tx + w, ty}, {tx + w, ty + h}, {tx, ty + h}};
+            push_quad(f->texture, corners, *f, tint, alpha);
+        }
+}
+
+void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c, double alpha) {
+    const FrameRef* f = frame_ref(tex, frame);
+    const std::uint8_t a = alpha_byte(alpha);
+    if (!f || v.size() < 3 || a == 0) return;
+    for (const Vertex& p : v)
+        if (!finite({p.x, p.y, p.u, p.v})) return;
+    use_texture(f->texture);
+    const SDL_Color col{c.r, c.g, c.b, a};
+    const int base = static_cast<int>(verts_.size());
+    for (const Vertex& p : v) {
+        const SDL_FPoint uv{f->u0 + static_cast<float>(p.u) * (f->u1 - f->u0),
+                            f->v0 + static_cast<float>(p.v) * (f->v1 - f->v0)};
+        verts_.push_back(SDL_Vertex{to_target({p.x, p.y}), col, uv});
+    }
+    // SDL draws separate triangles only: every three consecutive strip vertices.
+    for (int i = 0; i + 2 < static_cast<int>(v.size()); ++i)
+        for (int k = 0; k < 3; ++k) indices_.push_back(base + i + k);
+}
+
+// ---------------------------------------------------------------- shapes
+
+void SdlRenderer::rect(double x1, double y1, double x2, double y2, Color c, double alpha, bool outline) {
+    if (!finite({x1, y1, x2, y2})) return;
+    const double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
+    const double th = std::max(1.0, units_per_pixel());
+    if (!outline || r - l <= 2 * th || b - t <= 2 * th) {
+        fill_quad({l, t}, {r, t}, {r, b}, {l, b}, c, alpha);
+        return;
+    }
+    fill_quad({l, t}, {r, t}, {r, t + th}, {l, t + th}, c, alpha);
+    fill_quad({l, b - th}, {r, b - th}, {r, b}, {l, b}, c, alpha);
+    fill_quad({l, t + th}, {l + th, t + th}, {l + th, b - th}, {l, b - th}, c, alpha);
+    fill_quad({r - th, t + th}, {r, t + th}, {r, b - th}, {r - th, b - th}, c, alpha);
+}
+
+void SdlRenderer::circle(double x, double y, double r, Color c, double alpha, bool outline) {
+    if (!finite({x, y, r}) || r <= 0) return;
+    const double pixels = r / units_per_pixel();
+    const int n = std::clamp(static_cast<int>(std::ceil(pixels * 2 * kPi / 3)), 12, 180);
+    std::vector<Point> pts;
+    std::vector<int> tris;
+    auto rim = [&](double radius, int i) {
+        const double a = 2 * kPi * i / n;
+        return Point{x + radius * std::cos(a), y + radius * std::sin(a)};
+    };
+    if (!outline) {
+        pts.push_back({x, y});
+        for (int i = 0; i < n; ++i) pts.push_back(rim(r, i));
+        for (int i = 0; i < n; ++i) tris.insert(tris.end(), {0, 1 + i, 1 + (i + 1) % n});
+    } else {
+        const double half = std::max(1.0, units_per_pixel()) / 2;
+        for (int i = 0; i < n; ++i) {
+            pts.push_back(rim(std::max(0.0, r - half), i));
+            pts.push_back(rim(r + half, i));
+        }
+        for (int i = 0; i < n; ++i) {
+            const int a = 2 * i, b = 2 * ((i + 1) % n);
+            tris.insert(tris.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
+    }
+    push_shape(pts.data(), static_cast<int>(pts.size()), tris.data(), static_cast<int>(tris.size()), c, alpha);
+}
+
+void SdlRenderer::line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) {
+    if (!finite({x1, y1, x2, y2, width})) return;
+    const double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    if (len <= 0) return;
+    const double half = std::max(width, units_per_pixel()) / 2;
+    const double nx = -dy / len * half, ny = dx / len * half;
+    fill_quad({x1 + nx, y1 + ny}, {x2 + nx, y2 + ny}, {x2 - nx, y2 - ny}, {x1 - nx, y1 - ny}, c, alpha);
+}
+
+// ---------------------------------------------------------------- text
+
+const SdlRenderer::TextEntry* SdlRenderer::text_texture(const Font& f, const std::string& line) {
+    std::string key(reinterpret_cast<const char*>(&f.handle), sizeof f.handle);
+    key += line;
+    if (auto it = text_cache_.find(key); it != text_cache_.end()) {
+        text_lru_.splice(text_lru_.begin(), text_lru_, it->second.lru);
+        return &it->second;
+    }
+    SurfacePtr surface(TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(f.handle), line.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!surface) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, surface.get());
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (text_cache_.size() >= kTextCacheSize) {
+        auto victim = text_cache_.find(text_lru_.back());
+        if (victim->second.texture == batch_texture_) flush();
+        SDL_DestroyTexture(victim->second.texture);
+        text_cache_.erase(victim);
+        text_lru_.pop_back();
+    }
+    text_lru_.push_front(key);
+    TextEntry& e = text_cache_[key];
+    e = TextEntry{t, surface->w, surface->h, text_lru_.begin()};
+    return &e;
+}
+
+void SdlRenderer::text(const Font& f, const TextLayout& layout, double x, double y, HAlign h, VAlign v, Color c,
+                       double alpha, double angle) {
+    if (!f.handle || layout.lines.empty() || !finite({x, y, angle})) return;
+    const double top = v == VAlign::top ? 0 : v == VAlign::middle ? -layout.height / 2 : -layout.height;
+    const double cs = dcos(angle), sn = dsin(angle);
+    auto place = [&](double lx, double ly) { return Point{x + lx * cs + ly * sn, y - lx * sn + ly * cs}; };
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
+        if (line.text.empty()) continue;
+        const TextEntry* e = text_texture(f, line.text);
+        if (!e) continue;
+        const double lx = h == HAlign::left ? 0 : h == HAlign::center ? -line.width / 2 : -line.width;
+        const double ly = top + static_cast<double>(i) * layout.line_step;
+        const Point corners[4] = {place(lx, ly), place(lx + e->w, ly), place(lx + e->w, ly + e->h),
+                                  place(lx, ly + e->h)};
+        push_quad(e->texture, corners, FrameRef{e->texture, 0, 0, 1, 1}, c, alpha);
+    }
+}
+
+}  // namespace rt

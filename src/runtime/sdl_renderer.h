@@ -1,0 +1,124 @@
+// The SDL drawing backend. Everything is drawn into an off-screen target the
+// size of the window, so the last frame can always be read back for a
+// screenshot; the game's port is letterboxed into that target without
+// distortion. Sprites, shapes and text go through one vertex batch that is
+// sent whenever the texture changes.
+#pragma once
+#include <SDL.h>
+
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/draw.h"
+
+namespace rt {
+
+class SpriteBank;
+
+struct RenderStats {
+    int batches = 0;  // geometry submissions in the frame
+    int quads = 0;
+};
+
+class SdlRenderer final : public Renderer {
+public:
+    explicit SdlRenderer(SDL_Renderer* r);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Reads <dir>/<name>.png for every sprite and packs them into pages.
+    // Throws AssetError naming the file when a sheet is missing or its size
+    // disagrees with the manifest.
+    void load_sprites(const SpriteBank& bank, const std::string& dir);
+    void set_port(int w, int h);
+    // Copies the finished frame to the window and shows it.
+    void show();
+    // Writes the last finished frame (bars included) as PNG.
+    bool save_frame(const std::string& path);
+    // Window pixels to port pixels, through the letterbox.
+    void window_to_port(double wx, double wy, int window_w, int window_h, double& px, double& py) const;
+    RenderStats last_frame_stats() const { return last_stats_; }
+    int atlas_pages() const { return static_cast<int>(pages_.size()); }
+
+    void begin_frame(Color clear) override;
+    void set_world_view(double vx, double vy, double vw, double vh) override;
+    void set_screen_space() override;
+    void sprite(const Sprite& s, int frame, double x, double y, double xscale, double yscale, double angle,
+                Color tint, double alpha) override;
+    void sprite_stretched(const Sprite& s, int frame, double x, double y, double w, double h, Color tint,
+                          double alpha) override;
+    void background(const Sprite& s, double x, double y, bool tile_x, bool tile_y, Color tint,
+                    double alpha) override;
+    void rect(double x1, double y1, double x2, double y2, Color c, double alpha, bool outline) override;
+    void circle(double x, double y, double r, Color c, double alpha, bool outline) override;
+    void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) override;
+    void triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c,
+                        double alpha) override;
+    void text(const Font& f, const TextLayout& layout, double x, double y, HAlign h, VAlign v, Color c,
+              double alpha, double angle) override;
+    int screen_width() const override { return port_w_; }
+    int screen_height() const override { return port_h_; }
+
+private:
+    struct FrameRef {
+        SDL_Texture* texture = nullptr;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    };
+    struct Point {
+        double x, y;
+    };
+    // current drawing space -> target pixels
+    struct Transform {
+        double sx = 1, sy = 1, tx = 0, ty = 0;
+        double vx = 0, vy = 0, vw = 1, vh = 1;  // the visible rectangle in drawing units
+    };
+    struct Letterbox {
+        double scale = 1, x = 0, y = 0;
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::list<std::string>::iterator lru;
+    };
+
+    void ensure_target();
+    Letterbox fit(int out_w, int out_h) const;
+    void layout_port();
+    void destroy_pages();
+    const FrameRef* frame_ref(const Sprite& s, int frame) const;
+    SDL_FPoint to_target(Point p) const;
+    void use_texture(SDL_Texture* t);
+    void flush();
+    void push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha);
+    void push_shape(const Point* pts, int n, const int* tris, int ntri_indices, Color c, double alpha);
+    void fill_quad(Point a, Point b, Point c, Point d, Color col, double alpha);
+    const TextEntry* text_texture(const Font& f, const std::string& line);
+    double units_per_pixel() const;
+
+    SDL_Renderer* r_;
+    SDL_Texture* target_ = nullptr;
+    int target_w_ = 0, target_h_ = 0;
+    int port_w_ = 1280, port_h_ = 720;
+    double scale_ = 1, off_x_ = 0, off_y_ = 0;  // the port inside the target
+    Transform xf_;
+    bool frame_drawn_ = false;
+
+    std::vector<SDL_Texture*> pages_;
+    std::vector<std::vector<FrameRef>> frames_;  // by sprite index
+    std::vector<std::string> frame_names_;       // by sprite index, to reject foreign sprites
+    SDL_Texture* white_texture_ = nullptr;       // a spare white texture before any page exists
+    FrameRef white_;
+
+    SDL_Texture* batch_texture_ = nullptr;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    RenderStats stats_, last_stats_;
+
+    std::unordered_map<std::string, TextEntry> text_cache_;
+    std::list<std::string> text_lru_;  // front: most recently used
+};
+
+}  // namespace rt
