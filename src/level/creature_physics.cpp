@@ -1,0 +1,254 @@
+#include "level/creature_physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "player/dual_world.h"
+#include "player/player.h"
+#include "shell/globals.h"
+
+namespace game {
+
+RT_KIND(deadbody, "deadbody", "")
+
+namespace {
+
+// Repeat counts of the pixel-by-pixel moves; speeds are whole numbers in
+// practice, a fraction left by a level's settings rounds to the nearest pixel.
+int pixel_steps(double speed) { return static_cast<int>(std::lround(std::fabs(speed))); }
+
+double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
+// What stops a mover of the shared model: its world's group and the
+// always-solid group, plus barriers for vertical moves only.
+struct shared_solids {
+    const rt::KindInfo& ground;
+    const rt::KindInfo& solid;
+    const rt::KindInfo* barrier;
+
+    bool stops_walk(rt::Instance& self, double dx, double dy) const {
+        rt::World& w = self.world();
+        return w.place_meeting(self, dx, dy, ground) || w.place_meeting(self, dx, dy, solid);
+    }
+    bool stops_fall(rt::Instance& self, double dx, double dy) const {
+        return stops_walk(self, dx, dy) || meets(self, dx, dy, barrier);
+    }
+};
+
+// Vertical move then ground test (steps 2 and 3 of the frame).
+template <class Blocked>
+void fall_and_land(platformer& self, Blocked blocked) {
+    const double step = sign_of(self.y_speed);
+    for (int i = pixel_steps(self.y_speed); i > 0; --i) {
+        if (blocked(0.0, step)) {
+            self.y_speed = 0;
+            break;
+        }
+        self.y += step;
+    }
+    if (blocked(0.0, 1.0)) {
+        self.on_ground = 1;
+        self.y_speed = 0;
+    } else {
+        self.on_ground = 0;
+    }
+}
+
+// Gravity, friction and the speed limits (steps 9 and 10).
+void accelerate(platformer& self) {
+    self.y_speed = std::clamp(self.y_speed + self.y_speed_gravity, -self.y_speed_max, self.y_speed_max);
+    if (self.x_speed >= self.x_speed_friction) self.x_speed -= self.x_speed_friction;
+    if (self.x_speed <= -self.x_speed_friction) self.x_speed += self.x_speed_friction;
+    self.x_speed = std::clamp(self.x_speed, -self.x_speed_max, self.x_speed_max);
+}
+
+}  // namespace
+
+// ---- optional kinds and shared pieces ----
+
+const rt::KindInfo* barrier_kind() {
+    static const rt::KindInfo* k = rt::KindRegistry::global().find("barrier");
+    return k;
+}
+
+const rt::KindInfo* past_self_kind() {
+    static const rt::KindInfo* k = rt::KindRegistry::global().find("clone1");
+    return k;
+}
+
+bool meets(rt::Instance& self, double dx, double dy, const rt::KindInfo* k) {
+    return k && self.world().place_meeting(self, dx, dy, *k);
+}
+
+hero_base* hero_touching(rt::Instance& self) {
+    return static_cast<hero_base*>(self.world().instance_place(self, 0, 0, rt::kind_of<player>()));
+}
+
+hero_base* past_self_touching(rt::Instance& self) {
+    const rt::KindInfo* k = past_self_kind();
+    return k ? static_cast<hero_base*>(self.world().instance_place(self, 0, 0, *k)) : nullptr;
+}
+
+double stomp_line(const rt::Instance& creature) {
+    return creature.bbox_bottom() - creature.sprite_height() / 4;
+}
+
+bool stomps_from_above(const hero_base& stomper, const rt::Instance& creature) {
+    return stomper.bbox_bottom() < stomp_line(creature);
+}
+
+void stomp_sounds::resolve(rt::World& w) {
+    sound[0] = w.assets().sounds.find("sound_stomp1");
+    sound[1] = w.assets().sounds.find("sound_stomp2");
+    sound[2] = w.assets().sounds.find("sound_stomp3");
+}
+
+void stomp_sounds::play(rt::World& w) const {
+    const int pick = w.random().below(3);
+    if (sound[pick]) w.audio().play(*sound[pick]);
+}
+
+void cap_bouncespeed(rt::World& w) {
+    double& bounce = globals(w).bouncespeed;
+    if (bounce > 108) bounce = 108;
+}
+
+// ---- the shared model ----
+
+void platformer::platformer_create() { platformer_create(2, 40, 1, 17); }
+
+void platformer::platformer_create(double gravity, double y_limit, double friction, double x_limit) {
+    x_speed = 0;
+    y_speed = 0;
+    y_speed_gravity = gravity;
+    y_speed_max = y_limit;
+    x_speed_friction = friction;
+    x_speed_max = x_limit;
+    on_ground = 0;
+    bouncetimer = 0;
+}
+
+void platformer::platformer_step() {
+    // The world is picked once: a creature stomped this frame finishes its
+    // walk on the ground it started the frame on.
+    const shared_solids solids{dynamic_collision(lifestate), rt::kind_of<par_solid>(), barrier_kind()};
+    fall_and_land(*this, [&](double dx, double dy) { return solids.stops_fall(*this, dx, dy); });
+    bouncetimer -= 1;
+    meet_heroes();
+    cap_bouncespeed(world());
+    accelerate(*this);
+    const double step = sign_of(x_speed);
+    for (int i = pixel_steps(x_speed); i > 0; --i) {
+        if (solids.stops_walk(*this, step, 0)) {
+            dir = -dir;
+            break;
+        }
+        x += step;
+    }
+}
+
+void platformer::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("x_speed", x_speed);
+    v.var("y_speed", y_speed);
+    v.var("y_speed_gravity", y_speed_gravity);
+    v.var("y_speed_max", y_speed_max);
+    v.var("x_speed_friction", x_speed_friction);
+    v.var("x_speed_max", x_speed_max);
+    v.var("on_ground", on_ground);
+    v.var("bouncetimer", bouncetimer);
+    v.var("lifestate", lifestate);
+    v.var("dir", dir);
+}
+
+// ---- the stomp rule ----
+
+void stomp_creature::on_create() { sounds_.resolve(world()); }
+
+void stomp_creature::meet_heroes() {
+    if (hero_base* hero = hero_touching(*this)) {
+        world().log().line("Player: " + rt::format_real(hero->bbox_bottom()) +
+                           ", Enemy: " + rt::format_real(bbox_bottom() - sprite_height() / 2));
+        settle(*hero, globals(world()).bouncespeed);
+    }
+    if (hero_base* past = past_self_touching(*this)) settle(*past, past->bouncespeed);
+}
+
+void stomp_creature::settle(hero_base& stomper, double& bounce) {
+    if (!stomps_from_above(stomper, *this)) {
+        stomper.lifestate = 0;
+        return;
+    }
+    if (bouncetimer < 0) {
+        if (stomper.lifestate == lifestate) {
+            stomper.vsp = -(bouncevalue + bounce);
+            bounce += 20;
+        }
+        bouncetimer = 10;
+        sounds_.play(world());
+    }
+    if (lifestate == 1) {
+        deadbody& body = world().create<deadbody>(x, y);
+        body.show_dead_image(enemy);
+        body.image_xscale = double(image_xscale);
+    }
+    lifestate = 0;
+}
+
+void stomp_creature::vars(rt::VarVisitor& v) {
+    platformer::vars(v);
+    v.var("bouncevalue", bouncevalue);
+    v.var("enemy", enemy);
+}
+
+// ---- the dead body ----
+
+// Bodies rest on alive ground and on always-solid ground, the floor every
+// live creature shares, and drop through barriers and dead ground.
+void deadbody::on_create() {
+    set_sprite("deadbody");
+    set_mask(sprite());
+    platformer_create(5, 10, 0, 0);
+    lifestate = 1;
+    timer = 60;
+}
+
+void deadbody::show_dead_image(double which) {
+    static constexpr const char* names[] = {"enemy_dead1", "enemy_dead2", "enemy3_dead", "enemy4_dead"};
+    const int n = static_cast<int>(which);
+    if (which != n || n < 1 || n > 4) return;
+    if (const rt::Sprite* s = world().assets().sprites.find(names[n - 1])) {
+        set_sprite(s);
+        image_index = 0;
+    }
+}
+
+void deadbody::on_step() {
+    rt::World& w = world();
+    const rt::KindInfo& alive = rt::kind_of<par_alive>();
+    const rt::KindInfo& solid = rt::kind_of<par_solid>();
+    fall_and_land(*this, [&](double dx, double dy) {
+        return w.place_meeting(*this, dx, dy, alive) || w.place_meeting(*this, dx, dy, solid);
+    });
+    accelerate(*this);
+    // The collapse plays once and rests on its last image.
+    if (image_number() > 0 && image_index + image_speed >= image_number() - 1) {
+        image_index = image_number() - 1;
+        image_speed = 0;
+    }
+    timer -= 1;
+    if (timer < 0) destroy();
+}
+
+void deadbody::on_draw() {
+    if (!sprite()) return;
+    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
+                          dynamic_lighting(*this), 1);
+}
+
+void deadbody::vars(rt::VarVisitor& v) {
+    platformer::vars(v);
+    v.var("timer", timer);
+}
+
+}  // namespace game
