@@ -62,7 +62,35 @@ void accelerate(platformer& self) {
     self.x_speed = std::clamp(self.x_speed, -self.x_speed_max, self.x_speed_max);
 }
 
+// Finds one number variable of an instance by name. The past self keeps its
+// own bounce speed as a variable of its kind; looking it up only when a bounce
+// happens keeps the creatures free of the past self's class.
+class number_finder : public rt::VarVisitor {
+public:
+    explicit number_finder(std::string_view name) : name_(name) {}
+    double* found = nullptr;
+    void var(std::string_view n, double& v) override {
+        if (n == name_) found = &v;
+    }
+    void var(std::string_view, std::string&) override {}
+    void var(std::string_view, rt::Color&) override {}
+    void var(std::string_view, rt::Handle&) override {}
+    void var(std::string_view, rt::RoomRef&) override {}
+    void var(std::string_view, rt::KindRef&) override {}
+    void var(std::string_view, bool&) override {}
+    void var_int(std::string_view, int&) override {}
+
+private:
+    std::string_view name_;
+};
+
 }  // namespace
+
+double* own_bouncespeed(hero_base& past_self) {
+    number_finder finder("bouncespeed");
+    past_self.vars(finder);
+    return finder.found;
+}
 
 // ---- optional kinds and shared pieces ----
 
@@ -169,20 +197,20 @@ void stomp_creature::meet_heroes() {
     if (hero_base* hero = hero_touching(*this)) {
         world().log().line("Player: " + rt::format_real(hero->bbox_bottom()) +
                            ", Enemy: " + rt::format_real(bbox_bottom() - sprite_height() / 2));
-        settle(*hero, globals(world()).bouncespeed);
+        settle(*hero, &globals(world()).bouncespeed);
     }
-    if (hero_base* past = past_self_touching(*this)) settle(*past, past->bouncespeed);
+    if (hero_base* past = past_self_touching(*this)) settle(*past, own_bouncespeed(*past));
 }
 
-void stomp_creature::settle(hero_base& stomper, double& bounce) {
+void stomp_creature::settle(hero_base& stomper, double* bounce) {
     if (!stomps_from_above(stomper, *this)) {
         stomper.lifestate = 0;
         return;
     }
     if (bouncetimer < 0) {
-        if (stomper.lifestate == lifestate) {
-            stomper.vsp = -(bouncevalue + bounce);
-            bounce += 20;
+        if (stomper.lifestate == lifestate && bounce) {
+            stomper.vsp = -(bouncevalue + *bounce);
+            *bounce += 20;
         }
         bouncetimer = 10;
         sounds_.play(world());

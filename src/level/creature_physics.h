@@ -61,8 +61,9 @@ protected:
     void meet_heroes() override;
 
 private:
-    // One stomper's share of the stomp rule; `bounce` is the speed it bounces with.
-    void settle(hero_base& stomper, double& bounce);
+    // One stomper's share of the stomp rule; `bounce` is the speed it bounces
+    // with (null: a stomper that cannot bounce).
+    void settle(hero_base& stomper, double* bounce);
     stomp_sounds sounds_;
 };
 
@@ -92,6 +93,8 @@ bool stomps_from_above(const hero_base& stomper, const rt::Instance& creature);
 hero_base* hero_touching(rt::Instance& self);
 // The past self overlapping `self`, or null (also while the kind does not exist).
 hero_base* past_self_touching(rt::Instance& self);
+// The past self's own stomp-bounce speed, or null when its kind has none.
+double* own_bouncespeed(hero_base& past_self);
 
 // Optional kinds that may be missing from a build; a missing kind never hits.
 const rt::KindInfo* barrier_kind();
