@@ -4,8 +4,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "runtime/errors.h"
 #include "runtime/sdl_atlas.h"
@@ -50,6 +52,51 @@ std::vector<std::uint32_t> frame_with_gutter(const SDL_Surface& sheet, int sx, i
         }
     }
     return out;
+}
+
+struct DecodedSheet {
+    SurfacePtr surface;
+    std::string error;
+};
+
+std::vector<DecodedSheet> decode_sheets(const std::vector<std::unique_ptr<Sprite>>& sprites, std::size_t first,
+                                        std::size_t last, const std::string& dir) {
+    std::vector<DecodedSheet> out(last - first);
+    std::atomic<std::size_t> next{first};
+    auto work = [&] {
+        for (std::size_t k = next++; k < last; k = next++) {
+            const Sprite& s = *sprites[k];
+            if (s.invisible) continue;
+            const std::string path = dir + "/" + s.name + ".png";
+            SurfacePtr raw(IMG_Load(path.c_str()));
+            DecodedSheet& d = out[k - first];
+            if (!raw) {
+                d.error = path + ": cannot load sprite sheet: " + IMG_GetError();
+                continue;
+            }
+            d.surface.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            if (!d.surface) d.error = path + ": cannot convert sprite sheet: " + SDL_GetError();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < out.size(); ++i) workers.emplace_back(work);
+    work();
+    for (auto& t : workers) t.join();
+    return out;
+}
+
+// The decoded sheet of a sprite, checked against its manifest entry.
+SDL_Surface* checked_sheet(DecodedSheet& d, const Sprite& s, const std::string& dir) {
+    if (!d.surface) throw AssetError(d.error);
+    SDL_Surface* sheet = d.surface.get();
+    const std::string path = dir + "/" + s.name + ".png";
+    const int rows = (s.frames + s.columns - 1) / s.columns;
+    const int want_w = s.columns * s.width, want_h = rows * s.height;
+    if (sheet->w != want_w || sheet->h != want_h)
+        throw AssetError(path + ": sheet is " + size_text(sheet->w, sheet->h) + " pixels, but sprite '" + s.name +
+                         "' needs " + size_text(want_w, want_h) + " (" + std::to_string(s.frames) + " frames of " +
+                         size_text(s.width, s.height) + ", " + std::to_string(s.columns) + " per row)");
+    return sheet;
 }
 
 SDL_Texture* make_page(SDL_Renderer* r, int w, int h) {
@@ -106,6 +153,7 @@ void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir) {
     const auto& sprites = bank.all();
     std::vector<PackItem> items;
     for (const auto& s : sprites) {
+        if (s->invisible) continue;
         if (s->width > page_size || s->height > page_size)
             throw AssetError(dir + "/" + s->name + ".png: frames of " + size_text(s->width, s->height) +
                              " pixels are larger than the largest texture the renderer can hold (" +
@@ -141,30 +189,29 @@ void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir) {
 
     std::size_t item = 0;
     try {
-        for (const auto& s : sprites) {
-            const std::string path = dir + "/" + s->name + ".png";
-            SurfacePtr raw(IMG_Load(path.c_str()));
-            if (!raw) throw AssetError(path + ": cannot load sprite sheet: " + IMG_GetError());
-            SurfacePtr sheet(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-            if (!sheet) throw AssetError(path + ": cannot convert sprite sheet: " + SDL_GetError());
-            const int rows = (s->frames + s->columns - 1) / s->columns;
-            const int want_w = s->columns * s->width, want_h = rows * s->height;
-            if (sheet->w != want_w || sheet->h != want_h)
-                throw AssetError(path + ": sheet is " + size_text(sheet->w, sheet->h) + " pixels, but sprite '" +
-                                 s->name + "' needs " + size_text(want_w, want_h) + " (" + std::to_string(s->frames) +
-                                 " frames of " + size_text(s->width, s->height) + ", " + std::to_string(s->columns) +
-                                 " per row)");
-            std::vector<FrameRef> refs;
-            for (int f = 0; f < s->frames; ++f, ++item) {
-                const int g = pack.places[item].alone ? 0 : kGutter;
-                upload(item,
-                       frame_with_gutter(*sheet, (f % s->columns) * s->width, (f / s->columns) * s->height, s->width,
-                                         s->height, g),
-                       s->width, s->height);
-                refs.push_back(ref_of(item));
+        // Sheets are decoded a few at a time on worker threads (decoding is most of
+        // the start-up), then uploaded here, in order, on the renderer's thread.
+        const std::size_t batch = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        for (std::size_t first = 0; first < sprites.size(); first += batch) {
+            const std::size_t last = std::min(sprites.size(), first + batch);
+            std::vector<DecodedSheet> sheets = decode_sheets(sprites, first, last, dir);
+            for (std::size_t k = first; k < last; ++k) {
+                const Sprite& s = *sprites[k];
+                std::vector<FrameRef> refs;
+                if (!s.invisible) {
+                    SDL_Surface* sheet = checked_sheet(sheets[k - first], s, dir);
+                    for (int f = 0; f < s.frames; ++f, ++item) {
+                        const int g = pack.places[item].alone ? 0 : kGutter;
+                        upload(item,
+                               frame_with_gutter(*sheet, (f % s.columns) * s.width, (f / s.columns) * s.height, s.width,
+                                                 s.height, g),
+                               s.width, s.height);
+                        refs.push_back(ref_of(item));
+                    }
+                }
+                frames_.push_back(std::move(refs));
+                frame_names_.push_back(s.name);
             }
-            frames_.push_back(std::move(refs));
-            frame_names_.push_back(s->name);
         }
     } catch (...) {
         destroy_pages();

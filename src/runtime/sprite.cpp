@@ -34,6 +34,7 @@ Sprite parse_sprite(const nlohmann::json& j, const std::string& file) {
         s.bbox = Box{b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
     }
     s.columns = std::max(1, std::min(s.frames, 4096 / s.width));
+    s.invisible = j.value("art", std::string()) == "none";
     return s;
 }
 

@@ -18,6 +18,7 @@ struct Sprite {
     Box bbox;                     // collision box in frame pixels, half-open
     int columns = 1;              // frames per row of the sheet
     int index = 0;                // position in the bank, for backend lookups
+    bool invisible = false;       // a collision shape only: never drawn, never loaded as an image
 };
 
 class SpriteBank {
