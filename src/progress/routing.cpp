@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "runtime/ini.h"
 #include "progress/save_files.h"
 #include "shell/globals.h"
 #include "shell/rooms.h"
@@ -75,9 +74,9 @@ bool find_route(int room_index, rt::Color door_color, Route& out) {
 void send_player_to_map(rt::World& w, rt::Color door_color) {
     Route route;
     if (!find_route(w.room_index(), door_color, route)) return;
-    rt::IniFile ini = rt::IniFile::open(kUnlockedFile);
-    ini.write_real("unlocked", room_names()[static_cast<std::size_t>(route.next_room)], 1);
-    if (!ini.save()) w.log().line(std::string("could not save ") + kUnlockedFile);
+    const std::string& next_name = room_names()[static_cast<std::size_t>(route.next_room)];
+    // Progress that cannot be saved still lets the player go on to the map.
+    update_save_file(kUnlockedFile, [&](rt::IniFile& ini) { ini.write_real(kUnlockedSection, next_name, 1); });
     Globals& g = globals(w);
     g.path = route.path;
     g.pathreversed = route.reversed;

@@ -1,72 +1,129 @@
 #include "progress/save_files.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <string>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
 
-#include "runtime/ini.h"
 #include "shell/globals.h"
 
 namespace game {
 
-void read_unlocked_levels(rt::World& w) {
-    rt::IniFile ini = rt::IniFile::open(kUnlockedFile);
-    Globals& g = globals(w);
-    double* flags[9] = {&g.W1L1, &g.W1L2, &g.W1L3, &g.W1L4, &g.W1L5, &g.W1L6, &g.W1L7, &g.W1L8, &g.W1L9};
-    for (int i = 0; i < 9; ++i) {
-        std::string key = "world1_level" + std::to_string(i + 1);
-        *flags[i] = ini.read_real("unlocked", key, i == 0 ? 1 : 0);
-    }
-}
+namespace fs = std::filesystem;
 
 namespace {
 
-// Star values are stored as text and converted to a number; junk counts as 0.
-double star_value(const rt::IniFile& ini, const std::string& key) {
-    std::string text = ini.read_string("stars", key, "0");
+struct UnlockFlag {
+    double Globals::*flag;
+    const char* key;
+    double fallback;
+};
+
+// A new game has only the first level open.
+constexpr std::array<UnlockFlag, 9> kUnlockFlags = {{
+    {&Globals::W1L1, "world1_level1", 1},
+    {&Globals::W1L2, "world1_level2", 0},
+    {&Globals::W1L3, "world1_level3", 0},
+    {&Globals::W1L4, "world1_level4", 0},
+    {&Globals::W1L5, "world1_level5", 0},
+    {&Globals::W1L6, "world1_level6", 0},
+    {&Globals::W1L7, "world1_level7", 0},
+    {&Globals::W1L8, "world1_level8", 0},
+    {&Globals::W1L9, "world1_level9", 0},
+}};
+
+constexpr std::array<const char*, 7> kCountedStars = {"world1_level7a", "world1_level9",  "world2_level1",
+                                                      "world2_level2",  "world2_level3a", "world2_level4",
+                                                      "world2_level5a"};
+
+void report(const std::string& message) { std::fprintf(stderr, "secondself: %s\n", message.c_str()); }
+
+// Stars are stored as text. A value that is not a number reads as not taken,
+// and any number counts as one star or none, so that a hand-edited "5" can
+// neither count five stars nor show a frame the star does not have.
+double star_state(const rt::IniFile& ini, const std::string& key) {
     double v = 0;
-    const char* b = text.data();
-    const char* e = b + text.size();
-    while (b < e && *b == ' ') ++b;
-    auto r = std::from_chars(b, e, v);
-    if (r.ec != std::errc{} || !std::isfinite(v)) return 0;
-    return v;
+    if (!rt::parse_real(ini.read_string(kStarsSection, key, "0"), v)) return 0;
+    return rt::truthy(v) ? 1 : 0;
 }
 
-std::string star_room(const std::string& room) {
-    static const char* kBase[] = {"world1_level5", "world1_level7", "world2_level3", "world2_level5"};
-    for (const char* b : kBase)
-        if (room == b) return room + "a";
-    return room;
+// True when the file is there but the reader had to give up on it as a
+// whole; saving over it would replace the player's progress with nothing.
+bool unreadable_as_a_whole(const std::string& name) {
+    std::error_code ec;
+    fs::file_status st = fs::status(name, ec);
+    if (ec || !fs::exists(st)) return ec && ec != std::errc::no_such_file_or_directory;
+    if (!fs::is_regular_file(st)) return true;
+    std::uintmax_t size = fs::file_size(name, ec);
+    if (ec || size > rt::IniFile::kMaxFileBytes) return true;
+    return !std::ifstream(name, std::ios::binary).is_open();
 }
 
 }  // namespace
 
-void write_stars(rt::World& w) {
-    rt::IniFile ini = rt::IniFile::open(kStarsFile);
-    ini.write_string("stars", w.room_name(), "1");
-    ini.save();
+rt::IniFile open_save_file(const std::string& name) {
+    rt::IniFile ini = rt::IniFile::open(name);
+    for (const std::string& problem : ini.problems()) report(problem);
+    return ini;
 }
 
-double read_star(rt::World& w) {
-    rt::IniFile ini = rt::IniFile::open(kStarsFile);
-    return star_value(ini, star_room(w.room_name()));
+bool update_save_file(const std::string& name, const std::function<void(rt::IniFile&)>& change) {
+    if (unreadable_as_a_whole(name)) {
+        report(name + ": cannot be read, so it is left as it is and this change is not saved");
+        return false;
+    }
+    rt::IniFile ini = open_save_file(name);
+    if (!ini.problems().empty()) {
+        std::error_code ec;
+        fs::copy_file(name, name + ".bak", fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            report(name + ": could not keep a copy of the damaged file (" + ec.message() + "); not saved");
+            return false;
+        }
+        report(name + ": the damaged file was copied to " + name + ".bak");
+    }
+    change(ini);
+    if (!ini.save()) {
+        report(name + ": could not be saved; the previous file is unchanged");
+        return false;
+    }
+    return true;
 }
+
+std::string star_room(const std::string& room) {
+    for (std::string_view base : {"world1_level5", "world1_level7", "world2_level3", "world2_level5"})
+        if (room == base) return room + "a";
+    return room;
+}
+
+void read_unlocked_levels(rt::World& w) {
+    const rt::IniFile ini = open_save_file(kUnlockedFile);
+    Globals& g = globals(w);
+    for (const UnlockFlag& f : kUnlockFlags) g.*f.flag = ini.read_real(kUnlockedSection, f.key, f.fallback);
+}
+
+// The key is the room's own name, also in the base rooms whose stars read
+// their "a" room: a star taken there is stored where no star looks.
+void write_stars(rt::World& w) {
+    const std::string room = w.room_name();
+    update_save_file(kStarsFile, [&](rt::IniFile& ini) { ini.write_string(kStarsSection, room, "1"); });
+}
+
+double read_star(rt::World& w) { return star_state(open_save_file(kStarsFile), star_room(w.room_name())); }
 
 int read_stars(rt::World& w) {
-    static const std::array<const char*, 7> kCounted = {"world1_level7a", "world1_level9", "world2_level1",
-                                                        "world2_level2",  "world2_level3a", "world2_level4",
-                                                        "world2_level5a"};
-    rt::IniFile ini = rt::IniFile::open(kStarsFile);
+    const rt::IniFile ini = open_save_file(kStarsFile);
     w.log().line("Stars");
-    double sum = 0;
-    for (const char* key : kCounted) {
-        double v = star_value(ini, key);
+    int taken = 0;
+    for (const char* key : kCountedStars) {
+        double v = star_state(ini, key);
         w.log().line(rt::format_real(v));
-        sum += v;
+        taken += static_cast<int>(v);
     }
-    return static_cast<int>(sum);
+    return taken;
 }
 
 }  // namespace game

@@ -1,12 +1,22 @@
 // The player's progress: "LevelsUnlocked.ini" (unlocked world-1 levels) and
 // "Stars.ini" (stars taken), in the working directory.
+//
+// These files are the player's only record of their progress, so a damaged
+// one is read for whatever can be read (the rest takes the defaults) and is
+// never replaced by a file that lost what the game did not mean to change.
 #pragma once
+#include <functional>
+#include <string>
+
+#include "runtime/ini.h"
 #include "runtime/world.h"
 
 namespace game {
 
 inline constexpr const char* kUnlockedFile = "LevelsUnlocked.ini";
 inline constexpr const char* kStarsFile = "Stars.ini";
+inline constexpr const char* kUnlockedSection = "unlocked";
+inline constexpr const char* kStarsSection = "stars";
 
 // Sets the globals W1L1 … W1L9 from the save file (missing keys read as defaults).
 void read_unlocked_levels(rt::World& w);
@@ -16,5 +26,20 @@ void write_stars(rt::World& w);
 double read_star(rt::World& w);
 // Number of the seven counted stars taken, 0 to 7; logs "Stars" and the seven values.
 int read_stars(rt::World& w);
+
+// Opens a save file for reading; what could not be read is reported on
+// standard error, naming the file and the line.
+rt::IniFile open_save_file(const std::string& name);
+
+// Reads the save file, lets `change` edit it and saves it atomically. Every
+// key and section that `change` leaves alone is written back as it was read.
+// A file that exists but cannot be read at all (unreadable, not a regular
+// file, too large) is left untouched and false is returned. A file with
+// damaged lines is first copied to "<name>.bak", so that lines the reader had
+// to skip are not lost when the repaired file replaces it.
+bool update_save_file(const std::string& name, const std::function<void(rt::IniFile&)>& change);
+
+// The room whose star a room shows: the four base rooms show their "a" room's.
+std::string star_room(const std::string& room);
 
 }  // namespace game
