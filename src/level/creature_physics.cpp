@@ -104,6 +104,16 @@ const rt::KindInfo* past_self_kind() {
     return k;
 }
 
+const rt::KindInfo* spikes_kind() {
+    static const rt::KindInfo* k = rt::KindRegistry::global().find("spikes");
+    return k;
+}
+
+const rt::KindInfo* bone_kind() {
+    static const rt::KindInfo* k = rt::KindRegistry::global().find("bone");
+    return k;
+}
+
 bool meets(rt::Instance& self, double dx, double dy, const rt::KindInfo* k) {
     return k && self.world().place_meeting(self, dx, dy, *k);
 }
@@ -139,6 +149,14 @@ void stomp_sounds::play(rt::World& w) const {
 void cap_bouncespeed(rt::World& w) {
     double& bounce = globals(w).bouncespeed;
     if (bounce > 108) bounce = 108;
+}
+
+void draw_creature(rt::Instance& self, double facing, double lifestate) {
+    if (!self.sprite()) return;
+    double alpha = 1;
+    dynamic_alpha(lifestate, alpha);
+    self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, facing, self.image_yscale,
+                               self.image_angle, dynamic_lighting(self), alpha);
 }
 
 // ---- the shared model ----

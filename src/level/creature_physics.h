@@ -99,10 +99,18 @@ double* own_bouncespeed(hero_base& past_self);
 // Optional kinds that may be missing from a build; a missing kind never hits.
 const rt::KindInfo* barrier_kind();
 const rt::KindInfo* past_self_kind();
+const rt::KindInfo* spikes_kind();
+const rt::KindInfo* bone_kind();
+// `other` is an instance of the optional kind `k`.
+inline bool is_kind(const rt::Instance& other, const rt::KindInfo* k) { return k && other.is(*k); }
 // `self` moved by (dx, dy) meets an instance of `k`; false when `k` is null.
 bool meets(rt::Instance& self, double dx, double dy, const rt::KindInfo* k);
 
 // Holds the global bounce speed to at most 108.
 void cap_bouncespeed(rt::World& w);
+
+// Draws a creature's current image mirrored by `facing`, in the world tint,
+// at opacity 1 alive and 0.5 dead.
+void draw_creature(rt::Instance& self, double facing, double lifestate);
 
 }  // namespace game

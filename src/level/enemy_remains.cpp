@@ -1,0 +1,55 @@
+#include "level/enemy_remains.h"
+
+#include "player/dual_world.h"
+#include "runtime/world.h"
+
+namespace game {
+
+RT_KIND(enemy4dead, "enemy4dead", "")
+RT_KIND(enemy3dead, "enemy3dead", "")
+
+namespace {
+
+constexpr double kLastPuffImage = 3;
+
+void draw_tinted(rt::Instance& self) {
+    if (!self.sprite()) return;
+    self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, self.image_xscale,
+                               self.image_yscale, self.image_angle, dynamic_lighting(self), 1);
+}
+
+}  // namespace
+
+void enemy4dead::on_create() {
+    set_sprite("enemy4dead");
+    image_speed = 0.5;
+    timer = 2 * world().room_speed();
+}
+
+void enemy4dead::on_step() {
+    timer -= 1;
+    if (timer < 0) destroy();
+}
+
+void enemy4dead::on_end_step() {
+    if (image_index >= kLastPuffImage) {
+        image_index = kLastPuffImage;
+        image_speed = 0;
+    }
+}
+
+void enemy4dead::on_draw() { draw_tinted(*this); }
+
+void enemy4dead::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("timer", timer);
+}
+
+void enemy3dead::on_create() {
+    set_sprite("enemy3dead");
+    image_speed = 0;
+}
+
+void enemy3dead::on_draw() { draw_tinted(*this); }
+
+}  // namespace game

@@ -1,0 +1,182 @@
+#include "level/enemy_runner.h"
+
+#include <cmath>
+
+#include "level/enemy_remains.h"
+#include "level/enemy_walkers.h"
+#include "player/dual_world.h"
+#include "player/player.h"
+#include "shell/globals.h"
+
+namespace game {
+
+RT_KIND(enemy_new, "enemy_new", "", {"?spikes", "enemy5", "?bone"})
+RT_KIND(enemy2_new, "enemy2_new", "", {"?spikes", "enemy5", "?bone"})
+RT_KIND(blocksolidinv, "blocksolidinv", "")
+
+namespace {
+
+double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
+// How far a runner may rise to get over a step: lifts go up in tens.
+constexpr double kLiftStep = 10;
+
+}  // namespace
+
+// ---- the runner mover ----
+
+bool runner::stops_fall(const rt::KindInfo& ground, double dx, double dy) {
+    rt::World& w = world();
+    return w.place_meeting(*this, dx, dy, ground) || w.place_meeting(*this, dx, dy, rt::kind_of<par_solid>()) ||
+           meets(*this, dx, dy, barrier_kind());
+}
+
+bool runner::stops_walk(const rt::KindInfo& ground, double dx, double dy) {
+    return stops_fall(ground, dx, dy) || world().place_meeting(*this, dx, dy, rt::kind_of<blocksolidinv>());
+}
+
+void runner::on_step() {
+    const rt::KindInfo& ground = dynamic_collision(lifestate);
+    count_down_stun();
+    alpha = lifestate == 1 ? 1 : 0.5;
+    if (y > world().room_height()) {
+        destroy();
+        return;
+    }
+    hsp = stands_still() ? 0 : dir * movespeed;
+    if (vsp < 25 * HD_modifier) vsp += grav;
+    meet_heroes();
+    walk(ground);
+    fall(ground);
+    after_fall(ground);
+}
+
+// Steps up ledges no higher than the first lift above the walking speed;
+// anything higher turns the runner around once it has crept up to the wall.
+void runner::walk(const rt::KindInfo& ground) {
+    double h = hsp;
+    if (stops_walk(ground, h, 0)) {
+        double lift = 0;
+        while (stops_walk(ground, h, -lift) && lift <= std::fabs(h)) lift += kLiftStep;
+        if (stops_walk(ground, h, -lift)) {
+            const double step = sign_of(h);
+            for (double moved = 0; step != 0 && moved < std::fabs(h) && !stops_walk(ground, step, 0); ++moved)
+                x += step;
+            h = 0;
+            dir = -dir;
+        } else {
+            y -= lift;
+        }
+    }
+    x += h;
+}
+
+void runner::fall(const rt::KindInfo& ground) {
+    if (!stops_fall(ground, 0, vsp)) {
+        y += vsp;
+        return;
+    }
+    const double step = sign_of(vsp);
+    for (double moved = 0; step != 0 && moved < std::fabs(vsp) && !stops_fall(ground, 0, step); ++moved) y += step;
+    vsp = 0;
+}
+
+void runner::on_collision(rt::Instance& other) {
+    if (is_kind(other, spikes_kind()) || other.is<enemy5>()) {
+        if (!rt::truthy(lifestate)) return;
+        lifestate = 0;
+        auto& remains = world().create<enemy4dead>(x, y);
+        remains.image_xscale = dir;
+    } else if (is_kind(other, bone_kind())) {
+        if (!rt::truthy(lifestate)) lifestate = 1;
+    }
+}
+
+void runner::on_draw() { draw_creature(*this, dir, lifestate); }
+
+void runner::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("HD_modifier", HD_modifier);
+    v.var("grav", grav);
+    v.var("movespeed", movespeed);
+    v.var("dir", dir);
+    v.var("hsp", hsp);
+    v.var("vsp", vsp);
+    v.var("lifestate", lifestate);
+    v.var("alpha", alpha);
+    v.var("identifier", identifier);
+}
+
+// ---- enemy_new: stunned by a stomp, harmless otherwise ----
+
+void enemy_new::on_create() {
+    walk_sprite_ = &world().sprite("enemy_new");
+    stun_sprite_ = &world().sprite("enemy_new_stunned");
+    set_sprite(walk_sprite_);
+    set_mask(walk_sprite_);  // the stunned pose keeps the walking box
+    image_speed = 1;
+    sounds_.resolve(world());
+}
+
+void enemy_new::count_down_stun() {
+    stunned -= 1;
+    if (!is_stunned() && sprite() == stun_sprite_) {
+        set_sprite(walk_sprite_);
+        image_index = 0;
+        image_speed = 1;
+    }
+}
+
+// The stunned pose stays on its last image until the stun wears off.
+void enemy_new::on_animation_end() {
+    if (sprite() != stun_sprite_) return;
+    image_index = stun_sprite_->frames - 1;
+    image_speed = 0;
+}
+
+void enemy_new::meet_heroes() {
+    if (hero_base* hero = hero_touching(*this)) stomped_by(*hero, &globals(world()).bouncespeed);
+    if (hero_base* past = past_self_touching(*this)) stomped_by(*past, own_bouncespeed(*past));
+}
+
+void enemy_new::stomped_by(hero_base& stomper, const double* bounce) {
+    if (is_stunned() || !stomps_from_above(stomper, *this)) return;
+    if (stomper.lifestate == lifestate && bounce) {
+        stomper.vsp = -(bouncevalue + *bounce);
+        globals(world()).bouncespeed += 20;
+    }
+    stunned = world().room_speed();
+    set_sprite(stun_sprite_);
+    image_index = 0;
+    image_speed = 1;
+    sounds_.play(world());
+}
+
+void enemy_new::vars(rt::VarVisitor& v) {
+    runner::vars(v);
+    v.var("bouncevalue", bouncevalue);
+    v.var("stunned", stunned);
+}
+
+// ---- enemy2_new: deadly to touch, changes world inside its own ground ----
+
+void enemy2_new::on_create() {
+    set_sprite("enemy2_new");
+    movespeed = 15;
+    image_speed = 0.25;
+}
+
+void enemy2_new::meet_heroes() {
+    if (hero_base* hero = hero_touching(*this)) hero->lifestate = 0;
+    if (hero_base* past = past_self_touching(*this)) past->lifestate = 0;
+}
+
+void enemy2_new::after_fall(const rt::KindInfo& ground) {
+    rt::World& w = world();
+    if (w.place_meeting(*this, 0, 0, ground) || w.place_meeting(*this, 0, 0, rt::kind_of<par_solid>()))
+        lifestate = lifestate == 1 ? 0 : 1;
+}
+
+void blocksolidinv::on_create() { set_sprite("blocksolidinv"); }
+
+}  // namespace game

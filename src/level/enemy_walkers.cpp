@@ -1,0 +1,97 @@
+#include "level/enemy_walkers.h"
+
+#include "level/enemy_remains.h"
+#include "player/player.h"
+
+namespace game {
+
+RT_KIND(enemy3, "enemy3", "", {"?spikes", "enemy5"})
+RT_KIND(enemy4, "enemy4", "", {"?spikes", "enemy5", "?bone"})
+RT_KIND(enemy5, "enemy5", "")
+
+namespace {
+
+// The walk speed the walkers ask for each frame; friction and the limit of
+// 15 turn it into 15 pixels per frame in the next one.
+constexpr double kWalkPush = 20;
+
+}  // namespace
+
+// ---- enemy3, the beetle ----
+
+void enemy3::on_create() {
+    stomp_creature::on_create();
+    set_sprite("enemy3");
+    platformer_create(5, 10, 1, 15);
+    dir = -1;
+    bouncevalue = 0;
+    enemy = 3;
+    image_speed = 0.5;
+}
+
+void enemy3::on_step() {
+    platformer_step();
+    x_speed = kWalkPush * dir;
+    image_xscale = dir;
+}
+
+void enemy3::on_collision(rt::Instance& other) {
+    if (!is_kind(other, spikes_kind()) && !other.is<enemy5>()) return;
+    if (!rt::truthy(lifestate)) return;
+    lifestate = 0;
+    leave_remains();
+}
+
+void enemy3::leave_remains() {
+    auto& corpse = world().create<enemy3dead>(x, y);
+    corpse.image_xscale = dir;
+}
+
+void enemy3::on_draw() { draw_creature(*this, dir, lifestate); }
+
+// ---- enemy4, the capling ----
+
+void enemy4::on_create() {
+    enemy3::on_create();
+    set_sprite("enemy4");
+    platformer_create(5, 40, 1, 15);
+    enemy = 4;
+}
+
+void enemy4::on_collision(rt::Instance& other) {
+    if (is_kind(other, bone_kind())) {
+        if (!rt::truthy(lifestate)) lifestate = 1;
+        return;
+    }
+    enemy3::on_collision(other);
+}
+
+void enemy4::leave_remains() {
+    auto& puff = world().create<enemy4dead>(x, y);
+    puff.image_xscale = dir;
+}
+
+// ---- enemy5, the urchin ----
+
+void enemy5::on_create() {
+    set_sprite("enemy5");
+    platformer_create(5, 10, 1, 15);
+    dir = -1;
+    image_speed = 0.5;
+}
+
+void enemy5::on_step() {
+    platformer_step();
+    x_speed = kWalkPush * dir;
+    image_xscale = dir;
+}
+
+// Deadly from every side, and it never changes world itself.
+void enemy5::meet_heroes() {
+    if (hero_base* hero = hero_touching(*this)) hero->lifestate = 0;
+    if (hero_base* past = past_self_touching(*this)) past->lifestate = 0;
+}
+
+void enemy5::on_draw() { draw_creature(*this, dir, lifestate); }
+
+}  // namespace game
