@@ -123,9 +123,6 @@ void hills_world1(Canvas& c, int, const SpriteDef&) {
     double h = r.range(90, 130);
     wrapped(x, h * 0.4, [&](double tx) { round_tree(s, {tx, ridge_y(tx, 560, 40, 103) + 12}, h, hex(0x5f9e5e), 0.22); });
   }
-  // Haze where the hills meet the sky.
-  s.rect(0, 330, kLayerW, 160, filled(s.linear({0, 330}, {0, 490}, {{0, with_alpha(hex(0xffffff), 0)},
-                                                                     {1, with_alpha(hex(0xffffff), 0.18)}})));
 }
 
 void hills_world2(Canvas& c, int, const SpriteDef&) {
