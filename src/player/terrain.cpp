@@ -1,0 +1,234 @@
+#include "player/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/world.h"
+
+namespace game {
+
+RT_KIND(ground_wall_alive, "ground_wall_alive", "")
+RT_KIND(ground_wall_dead, "ground_wall_dead", "")
+RT_KIND(ground_wall_solid, "ground_wall_solid", "")
+RT_KIND(alive_body_mask, "alive_body_mask", "par_alive")
+RT_KIND(dead_body_mask, "dead_body_mask", "par_dead")
+RT_KIND(solid_top_mask, "solid_top_mask", "par_solid")
+RT_KIND(solid_body_mask, "solid_body_mask", "par_solid")
+RT_KIND(ground_oval_right_alive, "ground_oval_right_alive", "par_alive")
+RT_KIND(ground_oval_right_dead, "ground_oval_right_dead", "par_dead")
+RT_KIND(ground_oval_left_solid, "ground_oval_left_solid", "par_solid")
+RT_KIND(spikes, "spikes", "")
+RT_KIND(bone, "bone", "")
+RT_KIND(groundalive, "groundalive", "")
+RT_KIND(grounddead, "grounddead", "")
+RT_KIND(groundsolid, "groundsolid", "")
+
+namespace {
+constexpr double kPiece = 256;
+// Far beyond any level (a quarter of a million pixels), small enough that a
+// bad scale in a room file costs nothing.
+constexpr int kMaxPieces = 1024;
+
+bool drawing(rt::World& w) { return w.draw().renderer() != nullptr; }
+
+// Part of the view, so pieces far off screen are not sent to the renderer.
+bool in_view(rt::World& w, double x, double y, double size) {
+    const rt::View& v = w.view();
+    return x + size > v.x && x < v.x + v.w && y + size > v.y && y < v.y + v.h;
+}
+}  // namespace
+
+int piece_count(double scale) {
+    if (!(scale >= 1)) return 1;  // also NaN
+    return static_cast<int>(std::min(std::floor(scale + 0.5), double{kMaxPieces}));
+}
+
+GroundPiece ground_piece(int i, int j, int w, int h) {
+    // The right-hand piece wins in a one-column wall.
+    auto pick = [&](GroundPiece left, GroundPiece middle, GroundPiece right) {
+        if (i == w) return right;
+        if (i == 1) return left;
+        return middle;
+    };
+    if (j == 1 && h > 1) return pick(GroundPiece::tl, GroundPiece::tm, GroundPiece::tr);
+    if (j == 1) return pick(GroundPiece::one_l, GroundPiece::one_m, GroundPiece::one_r);
+    if (j == h) return pick(GroundPiece::bl, GroundPiece::bm, GroundPiece::br);
+    return pick(GroundPiece::l, GroundPiece::c, GroundPiece::r);
+}
+
+const char* ground_piece_sprite(GroundPiece p) {
+    static const char* const kNames[] = {"ground_tl", "ground_tm", "ground_tr", "ground_l",  "ground_c",  "ground_r",
+                                         "ground_bl", "ground_bm", "ground_br", "ground_1l", "ground_1m", "ground_1r"};
+    return kNames[static_cast<int>(p)];
+}
+
+// ---------------------------------------------------------------- ground walls
+
+void ground_wall::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("lifestate", lifestate);
+    v.var("top_mask", top_mask);
+    v.var("body_mask", body_mask);
+}
+
+void ground_wall::on_create() {
+    set_sprite("ground_c");
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+        pieces_[i] = &world().sprite(ground_piece_sprite(static_cast<GroundPiece>(i)));
+    lifestate = initial_lifestate();
+    fit_masks();
+}
+
+void ground_wall::fit_masks() {
+    rt::World& w = world();
+    const double wide = image_xscale, high = image_yscale;
+    rt::Instance* top = w.find(top_mask);
+    if (!top) {
+        top = &w.create(top_kind(), x, y);
+        top_mask = top->handle();
+    }
+    top->x = x;
+    top->y = y;
+    top->image_xscale = wide;
+    rt::Instance* body = w.find(body_mask);
+    if (high > 1) {
+        if (!body) {
+            body = &w.create(body_kind(), x, y + kPiece);
+            body_mask = body->handle();
+        }
+        body->x = x;
+        body->y = y + kPiece;
+        body->image_xscale = wide;
+        body->image_yscale = high - 2;
+    } else if (body) {
+        body->destroy();
+        body_mask = rt::Handle{};
+    }
+}
+
+void fit_ground_masks(rt::World& w) {
+    for (const rt::KindInfo* k : {&rt::kind_of<ground_wall_alive>(), &rt::kind_of<ground_wall_dead>(),
+                                  &rt::kind_of<ground_wall_solid>()}) {
+        for (rt::Instance* i : w.instances_of(*k)) static_cast<ground_wall*>(i)->fit_masks();
+    }
+}
+
+void ground_wall::on_draw() {
+    rt::World& w = world();
+    if (!drawing(w)) return;
+    const double a = lifestate == 1 ? 1.0 : 0.5;
+    const rt::Color tint = dynamic_lighting(*this);
+    const int wide = piece_count(image_xscale), high = piece_count(image_yscale);
+    for (int i = 1; i <= wide; ++i) {
+        const double px = x + kPiece * (i - 1);
+        for (int j = 1; j <= high; ++j) {
+            const double py = y + kPiece * (j - 1);
+            if (!in_view(w, px, py, kPiece)) continue;
+            w.draw().sprite(*pieces_[static_cast<std::size_t>(ground_piece(i, j, wide, high))], 0, px, py, 1, 1, 0, tint, a);
+        }
+    }
+}
+
+const rt::KindInfo& ground_wall_alive::top_kind() const { return rt::kind_of<alive_mask>(); }
+const rt::KindInfo& ground_wall_alive::body_kind() const { return rt::kind_of<alive_body_mask>(); }
+const rt::KindInfo& ground_wall_dead::top_kind() const { return rt::kind_of<dead_mask>(); }
+const rt::KindInfo& ground_wall_dead::body_kind() const { return rt::kind_of<dead_body_mask>(); }
+const rt::KindInfo& ground_wall_solid::top_kind() const { return rt::kind_of<solid_top_mask>(); }
+const rt::KindInfo& ground_wall_solid::body_kind() const { return rt::kind_of<solid_body_mask>(); }
+
+void ground_wall_dead::on_create() {
+    ground_wall::on_create();
+    set_mask(sprite());  // its whole rectangle is its shape
+}
+
+// ---------------------------------------------------------------- single pieces
+
+namespace {
+void draw_piece(rt::Instance& i, rt::Color tint, double a) {
+    if (!i.sprite()) return;
+    i.world().draw().sprite(*i.sprite(), 1, i.x, i.y, i.image_xscale, i.image_yscale, i.image_angle, tint, a);
+}
+void frozen(rt::Instance& i, const char* sprite) {
+    i.set_sprite(sprite);
+    i.image_speed = 0;
+}
+}  // namespace
+
+rt::Color solid_oval_tint(rt::Color world_tint) { return rt::mix_half(world_tint, rt::colors::orange); }
+
+void ground_oval_right_alive::on_create() { frozen(*this, "ground_oval_right_alive"); }
+void ground_oval_right_alive::on_draw() { draw_piece(*this, dynamic_lighting(*this), alpha); }
+void ground_oval_right_alive::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("alpha", alpha);
+}
+
+void ground_oval_right_dead::on_create() { frozen(*this, "ground_oval_right_dead"); }
+void ground_oval_right_dead::on_draw() { draw_piece(*this, dynamic_lighting(*this), alpha); }
+void ground_oval_right_dead::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("alpha", alpha);
+}
+
+void ground_oval_left_solid::on_create() { frozen(*this, "ground_oval_left_solid"); }
+void ground_oval_left_solid::on_draw() { draw_piece(*this, solid_oval_tint(dynamic_lighting(*this)), alpha); }
+void ground_oval_left_solid::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("alpha", alpha);
+}
+
+namespace {
+void draw_tinted(rt::Instance& i, double a) {
+    if (!i.sprite()) return;
+    i.world().draw().sprite(*i.sprite(), i.image_index, i.x, i.y, i.image_xscale, i.image_yscale, i.image_angle,
+                            dynamic_lighting(i), a);
+}
+}  // namespace
+
+void spikes::on_draw() { draw_tinted(*this, 1); }
+void bone::on_draw() { draw_tinted(*this, image_alpha); }
+void groundalive::on_draw() { draw_tinted(*this, image_alpha); }
+void grounddead::on_draw() { draw_tinted(*this, image_alpha); }
+void groundsolid::on_draw() { draw_tinted(*this, image_alpha); }
+
+// ---------------------------------------------------------------- routines no kind calls
+
+PlatformPiece platform_piece(int i, int j, int w, int h) {
+    if (j == h) {
+        if (i == w) return PlatformPiece::bottom_right;
+        if (i == 1) return PlatformPiece::bottom_left;
+        return PlatformPiece::rock;
+    }
+    if (i == w) return PlatformPiece::right;
+    if (i == 1) return PlatformPiece::left;
+    return PlatformPiece::rock;
+}
+
+void draw_platform(rt::Instance& caller, double lifestate, int w, int h, const PlatformArt& art) {
+    constexpr double kStone = 64;
+    rt::World& world = caller.world();
+    const double a = lifestate == 1 ? 1.0 : 0.5;
+    const rt::Color tint = dynamic_lighting(caller);
+    const rt::Sprite* pieces[] = {art.left, art.rock, art.right, art.bottom_left, art.bottom_right};
+    w = std::clamp(w, 1, kMaxPieces);
+    h = std::clamp(h, 1, kMaxPieces);
+    for (int i = 1; i <= w; ++i) {
+        const double px = caller.x + kStone * (i - 1);
+        for (int j = 1; j <= h; ++j) {
+            const double py = caller.y + kStone * (j - 1);
+            if (const rt::Sprite* s = pieces[static_cast<int>(platform_piece(i, j, w, h))])
+                world.draw().sprite(*s, 0, px, py, 1, 1, 0, tint, a);
+        }
+        const rt::Sprite* grass = i == w ? art.grass_last : i == 1 ? art.grass_first : art.grass_middle;
+        if (grass) world.draw().sprite(*grass, 0, px, caller.y, 1, 1, 0, tint, a);
+    }
+}
+
+void decor_depth(rt::Instance& caller) {
+    rt::World& w = caller.world();
+    rt::Instance* ground = w.collision_point(caller.x, caller.y + 5, rt::kind_of<groundalive>());
+    if (!ground) ground = w.collision_point(caller.x, caller.y + 5, rt::kind_of<groundsolid>());
+    if (ground) caller.depth = ground->depth + 10;
+}
+
+}  // namespace game
