@@ -1,10 +1,31 @@
 #include "player/player.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "player/carried.h"
+#include "player/dual_world.h"
+#include "player/indicators.h"
+#include "player/ladders.h"
+#include "player/terrain.h"
+#include "progress/routing.h"
+#include "replay/doors.h"
+#include "replay/recording.h"
 #include "shell/globals.h"
 
 namespace game {
 
-RT_KIND(player, "player", "")
+RT_KIND(player, "player", "", {"?lever", "?levelbarrier", "spikes", "?enemy5", "bone"})
+
+namespace {
+constexpr double kViewNudge = 60;
+constexpr double kRestartStep = 3;
+constexpr double kRestartRest = -26;
+constexpr double kRestartFull = 100;
+constexpr double kLandingReach = 300;
+bool on(double flag) { return rt::truthy(flag); }
+double held(bool b) { return b ? 1 : 0; }
+}  // namespace
 
 void hero_base::vars(rt::VarVisitor& v) {
     Instance::vars(v);
@@ -57,10 +78,153 @@ void player::vars(rt::VarVisitor& v) {
 }
 
 void player::on_create() {
-    roomname = world().room_name();
-    set_sprite("player_stand");
-    set_mask(&world().sprite("player_mask"));
-    image_speed = 0;  // only the end-frame handler changes the hero's frames
+    rt::World& w = world();
+    roomname = w.room_name();
+    init_animations();
+    // Worlds made for tests may lack sounds or fonts: the hero then stays silent or wordless.
+    rt::Assets& a = w.assets();
+    media_.ring = a.sprites.find("ring");
+    media_.font1 = a.fonts.find("font1");
+    media_.land = a.sounds.find("sound_land");
+    static const char* const kJumps[] = {"sound_jump1", "sound_jump2", "sound_jump3", "sound_jump4", "sound_jump5"};
+    for (std::size_t i = 0; i < media_.jumps.size(); ++i) media_.jumps[i] = a.sounds.find(kJumps[i]);
+    w.create<inv>(0, 0).depth = depth;
+    if (const rt::KindInfo* camera = rt::KindRegistry::global().find("camera")) w.create(*camera, x, y);
+    globals(w).bouncespeed = 15 * HD_modifier;
+}
+
+// The room's ground exists, with its final size, only once every placed
+// instance has been created and given its settings.
+void player::on_room_start() {
+    if (settled_) return;
+    settled_ = true;
+    fit_ground_masks(world());
+    drop_to_ground();
+    world().create<feet>(x, y);
+}
+
+void player::drop_to_ground() {
+    rt::World& w = world();
+    // Levels place the hero above ground. With none anywhere below, down to
+    // the room's bottom edge, the hero stays where it was placed.
+    rt::Box below = box();
+    below.bottom = std::max(below.bottom, w.room_height()) + 1;
+    if (!w.collision_rectangle(below, rt::kind_of<par_alive>(), this) &&
+        !w.collision_rectangle(below, rt::kind_of<par_solid>(), this))
+        return;
+    while (!w.place_meeting(*this, 0, 1, rt::kind_of<par_alive>()) &&
+           !w.place_meeting(*this, 0, 1, rt::kind_of<par_solid>()) && bbox_bottom() < w.room_height()) {
+        y += 1;
+    }
+}
+
+void player::nudge_view() {
+    rt::World& w = world();
+    rt::Input& in = w.input();
+    const int pad = globals(w).pad_slot();
+    rt::View& view = w.view();
+    view.x += kViewNudge * in.axis(pad, rt::Axis::rightx);
+    view.y += kViewNudge * in.axis(pad, rt::Axis::righty);
+    view.x += kViewNudge * (held(in.key_held(rt::Key::right)) - held(in.key_held(rt::Key::left)));
+    view.y += kViewNudge * (held(in.key_held(rt::Key::down)) - held(in.key_held(rt::Key::up)));
+}
+
+void player::check_fall_out() {
+    rt::World& w = world();
+    if (bbox_top() > w.room_height()) {
+        w.set_room_persistent(false);  // rebuilt from its first layout
+        w.restart_room();
+    }
+}
+
+void player::play_jump_sound() {
+    rt::World& w = world();
+    const int pick = w.random().below(static_cast<int>(media_.jumps.size()));
+    if (const rt::Sound* s = media_.jumps[static_cast<std::size_t>(pick)]) w.audio().play(*s);
+}
+
+void player::after_walk() {
+    landed = blocked(0, kLandingReach, true) ? 1 : 0;
+    if (on(landed) && !on(prevlanded) && !on(firstframe) && media_.land)
+        world().audio().play(*media_.land);
+    prevlanded = landed;
+}
+
+void player::after_move() {
+    leave_through_door();
+    hold_to_restart();
+}
+
+void player::leave_through_door() {
+    rt::World& w = world();
+    auto* exit = static_cast<door*>(w.instance_place(*this, 0, 0, rt::kind_of<door>()));
+    if (!exit) {
+        doortimer = 1;
+        return;
+    }
+    // Coming in from outside, the first frame of contact does not count.
+    doortimer -= 1;
+    if (!on(exit->unlocked) || doortimer >= 0 || !on(playeraction)) return;
+    write_recording();
+    pos = 1;
+    color = exit->final_color;
+    send_player_to_map(w, color);
+}
+
+void player::hold_to_restart() {
+    rt::World& w = world();
+    rt::Input& in = w.input();
+    const bool holding = in.held(globals(w).pad_slot(), rt::Button::y) || in.key_held(rt::Key::backspace);
+    if (holding) {
+        if (restart_timer < kRestartFull) restart_timer += kRestartStep;
+    } else if (restart_timer > kRestartRest) {
+        restart_timer -= kRestartStep;
+    }
+    if (restart_timer >= kRestartFull) w.restart_room();
+}
+
+std::array<const rt::NumberMap*, 9> player::channels() const {
+    return {&leftbutton, &rightbutton, &upbutton, &downbutton, &abutton,
+            &bbutton,    &xbutton,     &righttrigger, &leftstickvalue};
+}
+
+bool player::write_recording() const {
+    const std::string path = replay::recording_path(roomname);
+    rt::IniFile file = rt::IniFile::open(path);
+    const auto maps = channels();
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        replay::store_input(file, replay::kChannelNames[i], *maps[i], static_cast<long>(pos));
+    }
+    if (file.save()) return true;
+    std::fprintf(stderr, "secondself: %s: could not save the recording of this run\n", path.c_str());
+    return false;
+}
+
+void player::record_frame() {
+    const long key = static_cast<long>(pos);
+    rt::World& w = world();
+    leftbutton.set(key, key_left);
+    rightbutton.set(key, key_right);
+    upbutton.set(key, key_up);
+    downbutton.set(key, key_down);
+    abutton.set(key, key_a);
+    bbutton.set(key, key_b);
+    xbutton.set(key, key_x);
+    righttrigger.set(key, key_righttrigger);
+    leftstickvalue.set(key, w.input().axis(globals(w).pad_slot(), rt::Axis::leftx));
+}
+
+void player::on_end_step() {
+    settle_frame();
+    record_frame();
+    if (auto* key = dynamic_cast<carried_item*>(world().find(holdingkey))) key->follow(*this);
+    carry_sword();
+    firstframe = 0;
+}
+
+void player::on_draw() {
+    draw_body();
+    if (media_.ring && media_.font1) draw_restart_ring(world(), restart_timer, *media_.ring, *media_.font1);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The hero and what it shares with its past self: the action flags, the
 // movement and animation fields, and the nine recording channels.
 #pragma once
+#include <array>
 #include <string>
 
 #include "runtime/instance.h"
@@ -9,8 +10,12 @@
 
 namespace game {
 
+class carried_item;
+
 // Fields and flags that the hero and the past self have in common; the rest
-// of the game reads these from either of them.
+// of the game reads these from either of them. The frame and end-frame
+// handlers live here too, so both figures move by exactly the same code and a
+// replayed run takes the path the recorded one took.
 class hero_base : public rt::Instance {
 public:
     // Action flags, 1 or 0 each frame.
@@ -39,6 +44,71 @@ public:
     rt::Color color = rt::colors::white;  // colour of the door it leaves through
 
     void vars(rt::VarVisitor& v) override;
+
+    enum class Anim { stand, run, jump, climb, attack, other };
+    Anim anim() const;
+
+    // Where a carried item sits in the current animation frame, relative to
+    // the anchor 256 pixels above the feet: (dx, dy) before mirroring by
+    // `dir`, and the base rotation r. False in an animation without a row
+    // (the attack): the item then keeps its last place.
+    bool carry_offset(double& dx, double& dy, double& r) const;
+    // Puts a held key in the hand; scales and facing follow `dir`.
+    void place_as_key(carried_item& key) const;
+    // Puts a held sword in the hand, or hides it while the attack plays.
+    void place_as_sword(carried_item& sword) const;
+
+protected:
+    // Resolves the animation images; call once from on_create.
+    void init_animations();
+    void set_anim(Anim a);
+
+    // The frame handler, steps 1 to 27 in order; the hooks below add what
+    // only the hero does.
+    void run_frame();
+    // The end-frame handler's shared part: life-state change, animation, attack.
+    void settle_frame();
+    // The carried sword, if any, follows the hand.
+    void carry_sword();
+    // Collision effects shared by the hero and its past self.
+    void touch(rt::Instance& other);
+    // The current frame, mirrored by `dir`, in the world tint at `alpha`.
+    void draw_body();
+
+    virtual double alive_depth() const = 0;
+    virtual void nudge_view() {}
+    virtual void check_fall_out() {}
+    virtual void play_jump_sound() {}
+    virtual void after_walk() {}
+    virtual void after_move() {}
+
+    // The box at (dx, dy) meets the frame's groups, and barriers when asked.
+    bool blocked(double dx, double dy, bool barriers) const;
+    // One `ladder` overlapping the box extended 2 pixels down, or null.
+    rt::Instance* ladder_contact() const;
+    void pick_groups();
+    // Step-up walking: lifts of 0, lift_step, 2 lift_step, ... up to |hsp|.
+    void walk(double lift_step);
+    void vertical_move();
+    void flip_on_overlap();
+    // Moves by whole pixels in direction `step` while the next pixel is free.
+    void creep(double step_x, double step_y, double limit);
+    void advance_frame(double by);
+
+private:
+    void react_to_life_change();
+    void sword_stroke();
+    void revive_with_bone();
+    void push_out_of_barriers();
+
+    struct Anims {
+        const rt::Sprite* stand = nullptr;
+        const rt::Sprite* run = nullptr;
+        const rt::Sprite* jump = nullptr;
+        const rt::Sprite* climb = nullptr;
+        const rt::Sprite* attack = nullptr;
+    };
+    Anims anims_;
 };
 
 class player : public hero_base {
@@ -53,12 +123,43 @@ public:
         leftstickvalue;
 
     void on_create() override;
+    void on_room_start() override;
     void on_begin_step() override;
+    void on_step() override { run_frame(); }
+    void on_collision(rt::Instance& other) override { touch(other); }
+    void on_end_step() override;
+    void on_draw() override;
     void on_async(const rt::AsyncEvent& e) override;
     void vars(rt::VarVisitor& v) override;
 
     // Reads the gamepad in slot `pad` and the keyboard into the action flags.
     void read_controls();
+    // Writes the channels to "<roomname>.ini", keys 1 .. pos-1; false if the save failed.
+    bool write_recording() const;
+    std::array<const rt::NumberMap*, 9> channels() const;
+
+protected:
+    double alive_depth() const override { return -5; }
+    void nudge_view() override;
+    void check_fall_out() override;
+    void play_jump_sound() override;
+    void after_walk() override;
+    void after_move() override;
+
+private:
+    // Resolved once at creation: nothing is looked up by name in the frame loop.
+    struct Media {
+        const rt::Sprite* ring = nullptr;
+        const rt::Font* font1 = nullptr;
+        const rt::Sound* land = nullptr;
+        std::array<const rt::Sound*, 5> jumps{};
+    };
+    Media media_;
+    bool settled_ = false;
+    void drop_to_ground();
+    void record_frame();
+    void leave_through_door();
+    void hold_to_restart();
 };
 
 }  // namespace game

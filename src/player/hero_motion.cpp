@@ -1,0 +1,226 @@
+// The frame handler of the hero and its past self: one pass over the
+// frame's inputs that moves the figure against the solids of its world.
+#include <cmath>
+
+#include "level/switches.h"
+#include "player/dual_world.h"
+#include "player/ladders.h"
+#include "player/player.h"
+#include "player/playerdead.h"
+#include "player/terrain.h"
+#include "replay/past_self.h"
+#include "shell/globals.h"
+
+namespace game {
+
+namespace {
+
+// Kinds that other parts of the game supply; until they exist nothing hits them.
+const rt::KindInfo* barrier_kind() {
+    static const rt::KindInfo* k = rt::KindRegistry::global().find("barrier");
+    return k;
+}
+const rt::KindInfo* enemy_new_kind() {
+    static const rt::KindInfo* k = rt::KindRegistry::global().find("enemy_new");
+    return k;
+}
+const rt::KindInfo* enemy5_kind() {
+    static const rt::KindInfo* k = rt::KindRegistry::global().find("enemy5");
+    return k;
+}
+const rt::KindInfo* lever_kind() {
+    static const rt::KindInfo* k = rt::KindRegistry::global().find("lever");
+    return k;
+}
+const rt::KindInfo* levelbarrier_kind() {
+    static const rt::KindInfo* k = rt::KindRegistry::global().find("levelbarrier");
+    return k;
+}
+
+double sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+bool on(double flag) { return rt::truthy(flag); }
+
+// A creature's life state through its variables: the sword is the one thing
+// here that writes a kind it does not know, and only on a stroke.
+class SetNumber : public rt::VarVisitor {
+public:
+    SetNumber(std::string_view name, double value) : name_(name), value_(value) {}
+    void var(std::string_view n, double& v) override {
+        if (n == name_) v = value_;
+    }
+    void var(std::string_view, std::string&) override {}
+    void var(std::string_view, rt::Color&) override {}
+    void var(std::string_view, rt::Handle&) override {}
+    void var(std::string_view, rt::RoomRef&) override {}
+    void var(std::string_view, rt::KindRef&) override {}
+    void var(std::string_view, bool&) override {}
+    void var_int(std::string_view, int&) override {}
+
+private:
+    std::string_view name_;
+    double value_;
+};
+
+// A push out of a barrier moves a pixel at a time; no barrier is this wide.
+constexpr int kMaxPushPixels = 4096;
+
+}  // namespace
+
+bool hero_base::blocked(double dx, double dy, bool barriers) const {
+    rt::World& w = world();
+    if (collision.kind && w.place_meeting(*this, dx, dy, *collision.kind)) return true;
+    if (collision2.kind && w.place_meeting(*this, dx, dy, *collision2.kind)) return true;
+    return barriers && barrier_kind() && w.place_meeting(*this, dx, dy, *barrier_kind());
+}
+
+rt::Instance* hero_base::ladder_contact() const {
+    rt::Box b = box();
+    b.bottom += 2;
+    return world().collision_rectangle(b, rt::kind_of<ladder>(), this);
+}
+
+void hero_base::pick_groups() {
+    collision.kind = &dynamic_collision(lifestate);
+    collision2.kind = &rt::kind_of<par_solid>();
+}
+
+void hero_base::sword_stroke() {
+    if (!on(key_attack) || !holdingsword) return;
+    rt::World& w = world();
+    const double top = bbox_top(), reach = x + 256 * dir;
+    if (auto* self = static_cast<hero_base*>(w.collision_line(x, top, reach, top, rt::kind_of<clone1>(), this)))
+        self->lifestate = 0;
+    if (enemy_new_kind()) {
+        if (rt::Instance* e = w.collision_line(x, top, reach, top, *enemy_new_kind(), this)) {
+            SetNumber dead("lifestate", 0);
+            e->vars(dead);
+        }
+    }
+    attacking = 1;
+}
+
+void hero_base::revive_with_bone() {
+    if (on(key_x) && !on(lifestate) && !world().place_meeting(*this, 0, 0, rt::kind_of<par_alive>()) &&
+        boneinv > 0) {
+        boneinv -= 1;
+        lifestate = 1;
+    }
+}
+
+void hero_base::creep(double step_x, double step_y, double limit) {
+    if (step_x == 0 && step_y == 0) return;
+    for (double moved = 0; moved < limit && !blocked(step_x, step_y, true); moved += 1) {
+        x += step_x;
+        y += step_y;
+    }
+}
+
+void hero_base::walk(double lift_step) {
+    double move = hsp;
+    if (blocked(move, 0, true)) {
+        const double most = std::abs(hsp);
+        double lift = 0;
+        while (blocked(move, -lift, true) && lift <= most) lift += lift_step;
+        if (blocked(move, -lift, true)) {
+            creep(sign(move), 0, std::ceil(std::abs(move)) + 1);
+            move = 0;
+        } else {
+            y -= lift;
+        }
+    }
+    if (on(movingcannon)) {
+        move = 0;
+        hsp = 0;
+    }
+    x += move;
+}
+
+void hero_base::vertical_move() {
+    double move = vsp + vcarry;
+    vcarry = 0;
+    if (blocked(0, move, true)) {
+        creep(0, sign(move), std::ceil(std::abs(move)) + 1);
+        move = 0;
+        vsp = 0;
+    }
+    y += move;
+}
+
+void hero_base::flip_on_overlap() {
+    if (blocked(0, 0, false)) lifestate = on(lifestate) ? 0 : 1;
+}
+
+void hero_base::push_out_of_barriers() {
+    const rt::KindInfo* b = barrier_kind();
+    if (!b) return;
+    rt::World& w = world();
+    for (int i = 0; i < kMaxPushPixels && w.place_meeting(*this, 0, 0, *b); ++i) {
+        x -= dir;
+        if (blocked(0, 0, false)) y -= 1;
+    }
+}
+
+void hero_base::run_frame() {
+    nudge_view();
+    depth = on(lifestate) ? alive_depth() : -1;
+    check_fall_out();
+    rt::Instance* ladder_found = ladder_contact();
+    sword_stroke();
+    pick_groups();
+    revive_with_bone();
+    pos += 1;
+    alpha = on(lifestate) ? 1 : 0.5;
+    grounded = blocked(0, 1, true) ? 1 : 0;
+
+    const double walking = key_right - key_left;
+    if (on(onladder)) {
+        hsp = walking * (movespeed / 3);
+        if (ladder_found) x = ladder_found->x;
+    } else {
+        hsp = walking * movespeed;
+    }
+    if (walking == 1) dir = 1;
+    if (walking == -1) dir = -1;
+
+    if (ladder_found && (on(key_up) || on(key_down))) onladder = 1;
+    if (!ladder_found) onladder = 0;
+    if (vsp < 25 * HD_modifier && !on(onladder)) vsp += grav;
+    if (on(grounded) || blocked(0, 100, false)) {
+        globals(world()).bouncespeed = jumpspeed;
+        if (on(key_jump)) {
+            vsp = -jumpspeed;
+            play_jump_sound();
+        }
+    }
+    if (on(onladder)) {
+        climb = key_down - key_up;
+        vsp = climb * movespeed;
+        if (vsp < 0 && !world().collision_point(x, bbox_top(), rt::kind_of<ladder>(), this)) vsp = 0;
+        if (on(laddertop) && on(key_up)) vsp = 0;
+        if (on(key_jump) || on(key_left) || on(key_right)) {
+            onladder = 0;
+            vsp = 0;
+        }
+    }
+    if (on(grounded) && on(onladder)) onladder = 0;
+
+    walk(4);
+    after_walk();
+    vertical_move();
+    flip_on_overlap();
+    push_out_of_barriers();
+    after_move();
+}
+
+void hero_base::touch(rt::Instance& other) {
+    if ((lever_kind() && other.is(*lever_kind())) || (levelbarrier_kind() && other.is(*levelbarrier_kind()))) {
+        if (on(key_b)) static_cast<switch_base&>(other).flip = 1;
+    } else if (other.is<spikes>() || (enemy5_kind() && other.is(*enemy5_kind()))) {
+        if (on(lifestate)) lifestate = 0;
+    } else if (other.is<bone>()) {
+        boneinv += 1;
+        other.destroy();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,242 @@
+#include "replay/doors.h"
+
+#include "player/dual_world.h"
+#include "player/player.h"
+#include "progress/routing.h"
+#include "runtime/world.h"
+
+namespace game {
+
+RT_KIND(door, "door", "")
+RT_KIND(doorcolor, "doorcolor", "")
+RT_KIND(key, "key", "", {"player"})
+RT_KIND(doordirect, "doordirect", "", {"player"})
+RT_KIND(doorexit, "doorexit", "", {"player"})
+RT_KIND(door_to_level_1, "door_to_level_1", "", {"player"})
+RT_KIND(doorfake, "doorfake", "")
+
+namespace {
+constexpr double kOpenFrame = 3;
+constexpr double kPromptAbove = 256;
+bool on(double flag) { return rt::truthy(flag); }
+}  // namespace
+
+bool mix_door_colors(rt::Color sign, rt::Color key_color, rt::Color& out) {
+    using namespace rt::colors;
+    struct Mix {
+        rt::Color sign, key, result;
+    };
+    static constexpr Mix kTable[] = {
+        {red, red, red},         {red, yellow, orange},     {red, blue, purple},
+        {yellow, red, orange},   {yellow, yellow, yellow},  {yellow, blue, green},
+        {blue, red, purple},     {blue, yellow, green},     {blue, blue, blue},
+    };
+    for (const Mix& m : kTable) {
+        if (m.sign == sign && m.key == key_color) {
+            out = m.result;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- door_base
+
+void door_base::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("unlocked", unlocked);
+}
+
+void door_base::init_door(const char* image) {
+    set_sprite(image);
+    image_speed = 0;  // the frame shows how far it has opened
+    prompt_ = &world().sprite("prompt_b");
+}
+
+void door_base::open_from_start(const char* image) {
+    init_door(image);
+    unlocked = 1;
+    image_index = kOpenFrame;
+}
+
+player* door_base::hero_inside() {
+    player* hero = world().first<player>();
+    return hero && hero->box().overlaps(box()) ? hero : nullptr;
+}
+
+void door_base::on_draw() {
+    rt::World& w = world();
+    if (sprite()) {
+        w.draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle, dynamic_lighting(*this),
+                        image_alpha);
+    }
+    if (image_index != kOpenFrame) return;
+    if (player* hero = hero_inside(); hero && prompt_) w.draw().sprite(*prompt_, 0, hero->x, hero->bbox_top() - kPromptAbove);
+}
+
+// ---------------------------------------------------------------- door
+
+void door::vars(rt::VarVisitor& v) {
+    door_base::vars(v);
+    v.var("color", color);
+    v.var("final_color", final_color);
+    v.var("sign", sign);
+    v.var("firstframe", firstframe);
+}
+
+void door::on_create() { init_door("door"); }
+
+void door::on_step() {
+    rt::World& w = world();
+    player* hero = hero_inside();
+    if (!hero && !on(unlocked)) image_index = std::max(0.0, image_index - 1);
+    if (hero && hero->holdingkey && !on(unlocked)) {
+        image_index += 1;
+        if (image_index >= kOpenFrame) {
+            image_index = kOpenFrame;
+            unlocked = 1;
+            if (auto* k = dynamic_cast<carried_item*>(w.find(hero->holdingkey))) {
+                k->held = 0;
+                k->visible = false;
+            }
+            hero->holdingkey = rt::Handle{};
+        }
+    }
+    if (on(firstframe)) {
+        firstframe = 0;
+        auto& s = w.create<doorcolor>(x, bbox_top());
+        s.depth = depth;
+        s.color = color;
+        s.parent = handle();
+        sign = s.handle();
+    }
+    if (on(unlocked)) {
+        image_index = kOpenFrame;
+        if (auto* s = w.get<doorcolor>(rt::Ref<doorcolor>(sign))) final_color = s->final_color;
+    }
+}
+
+// ---------------------------------------------------------------- doorcolor
+
+void doorcolor::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("parent", parent);
+    v.var("color", color);
+    v.var("final_color", final_color);
+}
+
+void doorcolor::on_create() {
+    set_sprite("doorcolor");
+    image_speed = 0;
+}
+
+void doorcolor::on_step() {
+    rt::World& w = world();
+    auto* near = static_cast<key*>(w.collision_circle(x, y - kCentreAbove, kKeyReach, rt::kind_of<key>()));
+    if (!near) {
+        final_color = color;
+        return;
+    }
+    const door* d = w.get<door>(rt::Ref<door>(parent));
+    if (d && !on(d->unlocked)) {
+        rt::Color mixed;
+        if (mix_door_colors(color, near->color, mixed)) final_color = mixed;
+    }
+}
+
+void doorcolor::on_draw() {
+    if (!sprite()) return;
+    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle, final_color,
+                          image_alpha);
+}
+
+// ---------------------------------------------------------------- key
+
+void key::vars(rt::VarVisitor& v) {
+    carried_item::vars(v);
+    v.var("color", color);
+    v.var("used", used);
+}
+
+void key::on_create() {
+    set_sprite("key");
+    image_speed = 0;
+    image_index = 1;  // lying
+}
+
+void key::on_collision(rt::Instance& other) {
+    auto& hero = static_cast<player&>(other);
+    if (hero.holdingkey || on(used)) return;
+    held = 1;
+    used = 1;
+    hero.holdingkey = handle();
+}
+
+void key::on_end_step() {
+    if (on(held)) {
+        if (const player* hero = world().first<player>()) {
+            image_xscale = hero->dir;
+            image_yscale = hero->dir;
+        }
+        image_index = 0;
+    } else {
+        image_index = 1;
+    }
+}
+
+void key::follow(const hero_base& carrier) { carrier.place_as_key(*this); }
+
+void key::on_draw() {
+    if (!sprite()) return;
+    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle, color, image_alpha);
+}
+
+// ---------------------------------------------------------------- open doors
+
+void doordirect::vars(rt::VarVisitor& v) {
+    door_base::vars(v);
+    v.var("dest", dest);
+}
+
+void doordirect::on_create() {
+    open_from_start("doordirect");
+    dest.index = world().room_index();
+}
+
+void doordirect::on_collision(rt::Instance& other) {
+    auto& hero = static_cast<player&>(other);
+    if (!on(hero.key_b)) return;
+    hero.write_recording();
+    rt::World& w = world();
+    const bool known = dest.index >= 0 && dest.index < w.room_count();
+    w.goto_room(known ? dest.index : w.room_index());
+}
+
+void doorexit::on_collision(rt::Instance& other) {
+    auto& hero = static_cast<player&>(other);
+    if (!on(hero.key_b)) return;
+    hero.write_recording();
+    world().end_game();
+}
+
+void door_to_level_1::vars(rt::VarVisitor& v) {
+    door_base::vars(v);
+    v.var("color", color);
+}
+
+void door_to_level_1::on_collision(rt::Instance& other) {
+    if (on(static_cast<player&>(other).key_b)) send_player_to_map(world(), color);
+}
+
+void doorfake::on_create() {
+    set_sprite("door");
+    image_speed = 0;
+}
+
+void doorfake::on_draw() {
+    if (!sprite()) return;
+    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
+                          dynamic_lighting(*this), image_alpha);
+}
+
+}  // namespace game

@@ -1,0 +1,172 @@
+#include "replay/past_self.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "player/dual_world.h"
+#include "player/ladders.h"
+#include "player/playerdead.h"
+#include "player/terrain.h"
+#include "shell/globals.h"
+
+namespace game {
+
+RT_KIND(clone1, "clone1", "", {"?lever", "?levelbarrier", "spikes", "?enemy5", "bone"})
+RT_KIND(clone1old, "clone1old", "", {"spikes", "?enemy5", "bone"})
+
+namespace {
+bool on(double flag) { return rt::truthy(flag); }
+double as_flag(double v) { return rt::truthy(v) ? 1 : 0; }
+
+// Positions in the recording's fixed channel order.
+enum Channel : std::size_t { ch_left, ch_right, ch_up, ch_down, ch_a, ch_b, ch_x, ch_trigger, ch_stick };
+
+const rt::KindInfo* enemy5_kind() {
+    static const rt::KindInfo* k = rt::KindRegistry::global().find("enemy5");
+    return k;
+}
+}  // namespace
+
+std::string base_room_of(const std::string& room_name) { return room_name.substr(0, room_name.find('a')); }
+
+// ---------------------------------------------------------------- shared
+
+void past_self_base::vars(rt::VarVisitor& v) {
+    hero_base::vars(v);
+    v.var("prevlevel", prevlevel);
+    v.var("key_leftstick", key_leftstick);
+    v.var("bouncespeed", bouncespeed);
+}
+
+void past_self_base::load_recording() {
+    prevlevel = base_room_of(world().room_name());
+    std::vector<std::string> problems;
+    recording = replay::read_recording(prevlevel, &problems);
+    // A damaged recording still replays; say what was wrong with it.
+    for (const std::string& p : problems) std::fprintf(stderr, "secondself: %s\n", p.c_str());
+}
+
+// The hero has settled onto the ground by now; the past self starts there.
+void past_self_base::on_room_start() {
+    if (swapped_) return;
+    swapped_ = true;
+    swap_with_hero();
+}
+
+void past_self_base::swap_with_hero() {
+    player* hero = world().first<player>();
+    if (!hero) return;
+    const double hx = hero->x, hy = hero->y;
+    hero->x = double(x);
+    hero->y = double(y);
+    x = hx;
+    y = hy;
+}
+
+double past_self_base::replayed(std::size_t channel, double frame) const {
+    return recording.maps[channel].get_or(static_cast<long>(frame), 0.0);
+}
+
+// A recording holds 0 or 1 for each button; anything else in a damaged file
+// counts as pressed or not, so it cannot drive the figure at strange speeds.
+void past_self_base::replay_buttons() {
+    key_up = as_flag(replayed(ch_up, pos));
+    key_down = as_flag(replayed(ch_down, pos));
+    key_right = as_flag(replayed(ch_right, pos));
+    key_left = as_flag(replayed(ch_left, pos));
+    key_a = as_flag(replayed(ch_a, pos));
+    key_b = as_flag(replayed(ch_b, pos));
+    key_x = as_flag(replayed(ch_x, pos));
+    key_righttrigger = as_flag(replayed(ch_trigger, pos));
+}
+
+void past_self_base::derive_flags() {
+    key_leftstick = std::clamp(replayed(ch_stick, pos), -1.0, 1.0);
+    key_jump = key_a;
+    playeraction = key_b;
+    key_attack = key_righttrigger;
+}
+
+// ---------------------------------------------------------------- clone1
+
+void clone1::on_create() {
+    init_animations();
+    load_recording();
+}
+
+void clone1::on_begin_step() {
+    prevlifestate = lifestate;
+    replay_buttons();
+    derive_flags();
+}
+
+void clone1::on_end_step() {
+    settle_frame();
+    carry_sword();
+}
+
+// ---------------------------------------------------------------- clone1old
+
+void clone1old::on_create() {
+    init_animations();
+    image_speed = 1;
+    load_recording();
+    globals(world()).bouncespeed = 15 * HD_modifier;
+}
+
+void clone1old::on_step() {
+    replay_buttons();
+    derive_flags();
+    rt::Instance* ladder_found = ladder_contact();
+    pick_groups();
+    grounded = blocked(0, 1, false) ? 1 : 0;
+    const double walking = key_right - key_left;
+    hsp = walking * (on(onladder) ? movespeed / 3 : movespeed);
+    if (walking == 1) dir = 1;
+    if (walking == -1) dir = -1;
+    if (ladder_found && (on(key_up) || on(key_down))) onladder = 1;
+    if (!ladder_found) onladder = 0;
+    if (vsp < 25 * HD_modifier && !on(onladder)) vsp += grav;
+    if (on(grounded) || blocked(0, 100, false)) vsp = key_jump * -jumpspeed;
+    if (on(onladder)) {
+        climb = key_down - key_up;
+        vsp = climb * movespeed;
+        if (on(key_jump)) {
+            onladder = 0;
+            vsp = 0;
+        }
+    }
+    walk(1);
+    vertical_move();
+    flip_on_overlap();
+}
+
+void clone1old::on_end_step() {
+    pos += 1;
+    const bool ground = on(grounded);
+    if (on(onladder) && !ground) set_anim(Anim::climb);
+    else if (ground) set_anim(hsp == 0 ? Anim::stand : Anim::run);
+    else set_anim(Anim::jump);
+    if (ground) onladder = 0;
+    image_xscale = dir;
+}
+
+void clone1old::on_collision(rt::Instance& other) {
+    if (other.is<spikes>() || (enemy5_kind() && other.is(*enemy5_kind()))) {
+        if (!on(lifestate)) return;
+        world().create<playerdead>(x, y).parent = handle();
+        lifestate = 0;
+    } else if (other.is<bone>() && !on(lifestate)) {
+        lifestate = 1;
+    }
+}
+
+void clone1old::on_draw() {
+    if (!sprite() || !visible) return;
+    alpha = on(lifestate) ? 1 : 0.5;
+    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
+                          dynamic_lighting(*this), alpha);
+}
+
+}  // namespace game
