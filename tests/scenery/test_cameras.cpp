@@ -46,8 +46,8 @@ double view_w(const scenario::Result& r, long long f) { return r.frame(f)["view"
 double view_h(const scenario::Result& r, long long f) { return r.frame(f)["view"]["h"].get<double>(); }
 
 TEST(Camera, TrailsTheHeroByHalfTheGapAndTheNavigatorFollowsIt) {
-    scenario::Map m = level_with_hero({{"speed", 10}});  // runtime motion: 10 px right per frame
-    m.add("camera", 1000, 1000);
+    // The hero makes its camera where it stands, then drifts 10 px right per frame.
+    scenario::Map m = level_with_hero({{"speed", 10}});
     auto r = run_level(m, 4, "camera,navigator,parallax_handler");
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const double expected[] = {1005, 1012.5, 1021.25, 1030.625};
@@ -57,7 +57,8 @@ TEST(Camera, TrailsTheHeroByHalfTheGapAndTheNavigatorFollowsIt) {
         EXPECT_DOUBLE_EQ(cam["y"].get<double>(), 1000) << "frame " << f;
         EXPECT_EQ(r.frame(f)["instances"]["navigator"].at(0)["x"], cam["x"]) << "frame " << f;
     }
-    EXPECT_FALSE(r.frame(1)["instances"]["parallax_handler"].empty());
+    EXPECT_EQ(r.frame(1)["instances"]["camera"].size(), 1u);
+    EXPECT_EQ(r.frame(1)["instances"]["parallax_handler"].size(), 1u);
 }
 
 TEST(ZoomZone, ScaledOneAndAHalfGrowsTheViewTo1920By1080In64Frames) {
