@@ -1,5 +1,7 @@
 #include "progress/world_map.h"
 
+#include <cmath>
+
 #include "progress/save_files.h"
 #include "runtime/world.h"
 #include "shell/globals.h"
@@ -15,60 +17,118 @@ struct Marker {
     double x, y;
 };
 
-constexpr Marker kMarkers[] = {
-    {&Globals::W1L1, 31, 526},   {&Globals::W1L2, 322, 526}, {&Globals::W1L3, 322, 329},
-    {&Globals::W1L4, 322, 723},  {&Globals::W1L5, 617, 526}, {&Globals::W1L6, 912, 526},
-    {&Globals::W1L7, 1328, 526}, {&Globals::W1L8, 1622, 526}, {&Globals::W1L9, 1328, 723},
-};
+// Where each level of world 1 stands on the map; the "a" rooms share the
+// place of their base level and have no marker of their own.
+constexpr std::array<Marker, 9> kMarkers = {{
+    {&Globals::W1L1, 31, 526},
+    {&Globals::W1L2, 322, 526},
+    {&Globals::W1L3, 322, 329},
+    {&Globals::W1L4, 322, 723},
+    {&Globals::W1L5, 617, 526},
+    {&Globals::W1L6, 912, 526},
+    {&Globals::W1L7, 1328, 526},
+    {&Globals::W1L8, 1622, 526},
+    {&Globals::W1L9, 1328, 723},
+}};
+
+constexpr double kPromptX = 35, kPromptAboveBottom = 35, kTextX = 70;
 
 }  // namespace
 
 void create_map_walker(rt::World& w) { w.create<map_walker>(0, 0); }
 
+void map_walker::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("markers", markers);
+    v.var("road", road);
+    v.var("backwards", backwards);
+}
+
 void map_walker::on_create() {
-    set_sprite(world().assets().sprites.find("map_walker"));
-    image_speed = 0.25;
-    read_unlocked_levels(world());
+    rt::World& w = world();
+    set_sprite(w.assets().sprites.find("map_walker"));
+    image_speed = 0;
+    for (std::size_t i = 0; i < marker_images_.size(); ++i)
+        marker_images_[i] = w.assets().sprites.find("map_marker" + std::to_string(i + 1));
+    prompt_ = w.assets().sprites.find("map_button_a");
+    font_ = w.assets().fonts.find("font1");
+    // Read now, so the level that the routing unlocked a moment ago has its marker.
+    read_unlocked_levels(w);
+    start_road();
+}
+
+void map_walker::start_road() {
     Globals& g = globals(world());
-    const rt::Path* road = world().room_data().find_path("path" + std::to_string(static_cast<int>(g.path)));
-    if (!road) return;
-    if (g.pathreversed == 1) {
-        reversed_ = road->reversed();
-        path_start(&reversed_, kSpeed, true);
-        g.pathreversed = 0;
-    } else {
-        path_start(road, kSpeed, true);
+    const bool reverse = rt::truthy(g.pathreversed);
+    g.pathreversed = 0;
+    if (!std::isfinite(g.path) || g.path < 0 || g.path >= kMapRoads) return;
+    const int number = static_cast<int>(g.path);
+    const rt::Path* shape = world().room_data().find_path("path" + std::to_string(number));
+    if (!shape || shape->points.empty()) return;
+    road = number;
+    backwards = reverse ? 1 : 0;
+    if (reverse) {
+        reversed_ = shape->reversed();
+        shape = &reversed_;
+    }
+    path_start(shape, kSpeed, true);
+    image_speed = kWalkAnimation;
+}
+
+// The map never refuses a level: it starts the routed room whatever the markers show.
+void map_walker::on_step() {
+    rt::World& w = world();
+    const Globals& g = globals(w);
+    rt::Input& in = w.input();
+    if (in.pressed(g.pad_slot(), rt::Button::a) || in.key_pressed(rt::Key::enter)) w.goto_room(g.next.index);
+}
+
+// Faces the way it walks; a vertical stretch keeps the last facing.
+void map_walker::on_end_step() {
+    double dx = x - xprevious;
+    if (std::fabs(dx) > 0.01) image_xscale = dx > 0 ? 1 : -1;
+}
+
+void map_walker::on_path_end() {
+    image_speed = 0;
+    image_index = 0;
+}
+
+void map_walker::draw_markers() {
+    rt::World& w = world();
+    const Globals& g = globals(w);
+    markers.clear();
+    for (std::size_t i = 0; i < kMarkers.size(); ++i) {
+        if (!rt::truthy(g.*kMarkers[i].flag)) continue;
+        if (!markers.empty()) markers += ' ';
+        markers += std::to_string(i + 1);
+        if (marker_images_[i]) w.draw().sprite(*marker_images_[i], 0, kMarkers[i].x, kMarkers[i].y);
     }
 }
 
-void map_walker::on_step() {
-    rt::Input& in = world().input();
-    if (in.pressed(globals(world()).pad_slot(), rt::Button::a) || in.key_pressed(rt::Key::enter))
-        world().goto_room(globals(world()).next.index);
-}
-
 void map_walker::on_draw() {
-    rt::World& w = world();
-    const Globals& g = globals(w);
-    if (const rt::Sprite* marker = w.assets().sprites.find("map_marker"))
-        for (const Marker& m : kMarkers)
-            if (rt::truthy(g.*m.flag)) w.draw().sprite(*marker, 0, m.x, m.y);
+    draw_markers();
     draw_self();
 }
 
 void map_walker::on_draw_gui() {
-    rt::World& w = world();
-    rt::Draw& d = w.draw();
-    double line_y = d.screen_height() - 35;
-    if (const rt::Sprite* prompt = w.assets().sprites.find("prompt_a")) d.sprite(*prompt, 0, 35, line_y);
-    const rt::Font* keep = d.font;
-    d.font = &w.font("font1");
+    rt::Draw& d = world().draw();
+    const double line_y = d.screen_height() - kPromptAboveBottom;
+    if (prompt_) d.sprite(*prompt_, 0, kPromptX, line_y);
+    if (!font_) return;
+    const rt::Font* keep_font = d.font;
+    const rt::Color keep_color = d.color;
+    const rt::HAlign keep_h = d.halign;
+    const rt::VAlign keep_v = d.valign;
+    d.font = font_;
     d.color = rt::colors::white;
     d.halign = rt::HAlign::left;
     d.valign = rt::VAlign::middle;
-    d.text(70, line_y, "Start Level");
-    d.valign = rt::VAlign::top;
-    d.font = keep;
+    d.text(kTextX, line_y, "Start Level");
+    d.font = keep_font;
+    d.color = keep_color;
+    d.halign = keep_h;
+    d.valign = keep_v;
 }
 
 }  // namespace game
