@@ -20,8 +20,8 @@ double hero_lifestate(rt::World& w) {
 }
 
 rt::Color dynamic_lighting(const rt::Instance& caller) {
-    const rt::KindInfo& solid_wall = rt::KindRegistry::global().get("ground_wall_solid");
-    bool solid = &caller.kind() == &solid_wall || &caller.kind() == &rt::kind_of<par_solid>();
+    static const rt::KindInfo* const solid_wall = rt::KindRegistry::global().find("ground_wall_solid");
+    bool solid = &caller.kind() == solid_wall || &caller.kind() == &rt::kind_of<par_solid>();
     rt::Color base = solid ? rt::colors::orange : rt::colors::white;
     rt::Color world = rt::truthy(hero_lifestate(caller.world())) ? rt::colors::white : rt::colors::grey;
     return rt::mix_half(base, world);
@@ -41,25 +41,27 @@ void draw_me(rt::Instance& caller, double lifestate, double& alpha) {
 }
 
 void life_state(double state, double& alpha, rt::KindRef& ground1) {
-    if (rt::truthy(state)) {
-        alpha = 1;
-        ground1.kind = rt::KindRegistry::global().find("groundalive");
-    } else {
-        alpha = 0.5;
-        ground1.kind = rt::KindRegistry::global().find("grounddead");
-    }
+    static const rt::KindInfo* const alive_ground = rt::KindRegistry::global().find("groundalive");
+    static const rt::KindInfo* const dead_ground = rt::KindRegistry::global().find("grounddead");
+    alpha = rt::truthy(state) ? 1 : 0.5;
+    ground1.kind = rt::truthy(state) ? alive_ground : dead_ground;
 }
 
 namespace {
-void draw_back_grass(rt::Instance& mask, double alpha) {
-    mask.world().draw().sprite(mask.world().sprite("grass_back"), 0, mask.x, mask.y, 1, 1, 0, dynamic_lighting(mask),
-                               alpha);
+void draw_back_grass(rt::Instance& mask, const rt::Sprite* grass, double alpha) {
+    if (grass) mask.world().draw().sprite(*grass, 0, mask.x, mask.y, 1, 1, 0, dynamic_lighting(mask), alpha);
 }
 }  // namespace
 
-void alive_mask::on_create() { set_sprite("alive_mask"); }
-void alive_mask::on_draw() { draw_back_grass(*this, 1); }
-void dead_mask::on_create() { set_sprite("dead_mask"); }
-void dead_mask::on_draw() { draw_back_grass(*this, 0.5); }
+void alive_mask::on_create() {
+    set_sprite("alive_mask");
+    grass_ = &world().sprite("grass_back");
+}
+void alive_mask::on_draw() { draw_back_grass(*this, grass_, 1); }
+void dead_mask::on_create() {
+    set_sprite("dead_mask");
+    grass_ = &world().sprite("grass_back");
+}
+void dead_mask::on_draw() { draw_back_grass(*this, grass_, 0.5); }
 
 }  // namespace game

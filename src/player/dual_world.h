@@ -30,11 +30,17 @@ class alive_mask : public par_alive {
 public:
     void on_create() override;
     void on_draw() override;
+
+private:
+    const rt::Sprite* grass_ = nullptr;
 };
 class dead_mask : public par_dead {
 public:
     void on_create() override;
     void on_draw() override;
+
+private:
+    const rt::Sprite* grass_ = nullptr;
 };
 
 }  // namespace game
