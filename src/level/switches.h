@@ -1,6 +1,9 @@
 // What the hero and the past self throw with B: levers and barrier levers
-// share `flip`, set to 1 when a throw is asked for.
+// share `flip`, set to 1 when a throw is asked for. A thrown switch plays its
+// images toward the state its target is not in, and switches the target when
+// the throw reaches its end.
 #pragma once
+#include "level/barrier.h"
 #include "runtime/instance.h"
 
 namespace game {
@@ -13,5 +16,57 @@ public:
         v.var("flip", flip);
     }
 };
+
+// One frame of a throw: forward at one image a frame while `powered` is 0,
+// backward while it is 1; on the last (first) image the throw stops, sets
+// `powered` to 1 (0) and clears `flip`. Nothing happens while `flip` is 0.
+// True on the frame on which the throw ends.
+bool play_throw(rt::Instance& sw, double& flip, double& powered);
+
+// Draws the B-button prompt above the hero while the hero overlaps `sw`.
+void draw_prompt_over_hero(rt::Instance& sw, const rt::Sprite* prompt, double height_above);
+
+// The instance's current image in the world tint, at its own alpha.
+void draw_with_world_tint(rt::Instance& self);
+
+// A lever: powers the nearest `wire` contraption.
+class lever : public switch_base {
+public:
+    rt::Handle wire;
+
+    void on_create() override;
+    void on_room_start() override;
+    void on_step() override;
+    void on_collision(rt::Instance& other) override;
+    void on_draw() override;
+    void vars(rt::VarVisitor& v) override;
+
+private:
+    void find_wire();
+    const rt::Sprite* prompt_ = nullptr;
+};
+
+// A barrier lever: powers the barrier that shares its identifier.
+class levelbarrier : public switch_base {
+public:
+    double identifier = -1;
+    rt::Ref<barrier> device;
+
+    void on_create() override;
+    void on_room_start() override;
+    void on_step() override;
+    void on_collision(rt::Instance& other) override;
+    void on_draw() override;
+    void vars(rt::VarVisitor& v) override;
+
+private:
+    bool linked_ = false;
+    bool depth_set_ = false;
+    const rt::Sprite* prompt_ = nullptr;
+};
+
+// The hero's draw depth less 1 (just in front of the hero); `fallback` when
+// the room has no hero.
+double depth_in_front_of_hero(rt::World& w, double fallback);
 
 }  // namespace game

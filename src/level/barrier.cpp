@@ -1,0 +1,58 @@
+#include "level/barrier.h"
+
+#include "level/switches.h"
+
+namespace game {
+
+RT_KIND(barrier, "barrier", "")
+
+namespace {
+constexpr double kBarrierSpeed = 40;
+}
+
+void barrier::on_create() {
+    set_sprite("barrier");
+    image_speed = 0;
+    remember_ends();
+}
+
+// A level may stretch a barrier after it was created; the ends are taken
+// again once the room's settings are in.
+void barrier::on_room_start() {
+    if (ends_from_settings_) return;
+    ends_from_settings_ = true;
+    remember_ends();
+}
+
+// The reference point is the bottom edge, so a powered barrier lifts itself
+// clear by its own height and an unpowered one stands 40 pixels lower than placed.
+void barrier::remember_ends() {
+    open = bbox_top();
+    closed = bbox_bottom();
+}
+
+void barrier::on_step() {
+    if (rt::truthy(powered)) vsp = y > open ? -kBarrierSpeed : 0;
+    else vsp = y <= closed ? kBarrierSpeed : 0;
+    y += vsp;
+}
+
+void barrier::on_draw() { draw_with_world_tint(*this); }
+
+void barrier::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    v.var("open", open);
+    v.var("closed", closed);
+    v.var("powered", powered);
+    v.var("vsp", vsp);
+    v.var("identifier", identifier);
+}
+
+rt::Ref<barrier> find_barrier(rt::World& w, double identifier) {
+    rt::Ref<barrier> found;
+    for (rt::Instance* b : w.all<barrier>())
+        if (static_cast<barrier*>(b)->identifier == identifier) found = b->handle();
+    return found;
+}
+
+}  // namespace game

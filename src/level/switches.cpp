@@ -1,0 +1,144 @@
+#include "level/switches.h"
+
+#include <limits>
+
+#include "level/wire.h"
+#include "player/dual_world.h"
+#include "player/player.h"
+#include "replay/past_self.h"
+
+namespace game {
+
+RT_KIND(lever, "lever", "", {"clone1"})
+RT_KIND(levelbarrier, "levelbarrier", "", {"clone1"})
+
+namespace {
+
+
+wire_base* powered_wire(rt::World& w, rt::Handle h) { return dynamic_cast<wire_base*>(w.find(h)); }
+
+// The past self throws a touched switch with B itself; the hero's own
+// collision rule does the same for the hero.
+void thrown_by_past_self(rt::Instance& other, double& flip) {
+    if (other.is<clone1>() && rt::truthy(static_cast<clone1&>(other).key_b)) flip = 1;
+}
+
+constexpr double kPromptAboveSwitchHero = 70;
+
+}  // namespace
+
+double depth_in_front_of_hero(rt::World& w, double fallback) {
+    player* hero = w.first<player>();
+    return hero ? hero->depth - 1 : fallback;
+}
+
+bool play_throw(rt::Instance& sw, double& flip, double& powered) {
+    if (!rt::truthy(flip) || sw.image_number() == 0) return false;
+    const int shown = rt::frame_of(sw.image_index, sw.image_number());
+    const bool forward = !rt::truthy(powered);
+    sw.image_speed = forward ? 1 : -1;
+    if (shown != (forward ? sw.image_number() - 1 : 0)) return false;
+    sw.image_speed = 0;
+    powered = forward ? 1 : 0;
+    flip = 0;
+    return true;
+}
+
+void draw_with_world_tint(rt::Instance& self) {
+    if (!self.sprite()) return;
+    self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, self.image_xscale,
+                               self.image_yscale, self.image_angle, dynamic_lighting(self), self.image_alpha);
+}
+
+void draw_prompt_over_hero(rt::Instance& sw, const rt::Sprite* prompt, double height_above) {
+    rt::World& w = sw.world();
+    player* hero = static_cast<player*>(w.instance_place(sw, 0, 0, rt::kind_of<player>()));
+    if (!hero || !prompt) return;
+    w.draw().sprite(*prompt, 0, hero->x, hero->bbox_top() - height_above);
+}
+
+// ---- lever ----
+
+void lever::on_create() {
+    set_sprite("lever");
+    image_speed = 0;
+    prompt_ = &world().sprite("prompt_b");
+    find_wire();
+}
+
+// Contraptions placed after the lever exist only now.
+void lever::on_room_start() { find_wire(); }
+
+void lever::find_wire() {
+    wire = rt::Handle{};
+    double best = std::numeric_limits<double>::infinity();
+    for (rt::Instance* c : world().all<wire_base>()) {
+        if (!dynamic_cast<wire_base*>(c)) continue;
+        const double dx = c->x - x, dy = c->y - y;
+        const double d = dx * dx + dy * dy;
+        if (d < best) {
+            best = d;
+            wire = c->handle();
+        }
+    }
+}
+
+void lever::on_step() {
+    depth = depth_in_front_of_hero(world(), depth);
+    if (wire_base* target = powered_wire(world(), wire)) play_throw(*this, flip, target->powered);
+}
+
+void lever::on_collision(rt::Instance& other) { thrown_by_past_self(other, flip); }
+
+void lever::on_draw() {
+    draw_with_world_tint(*this);
+    draw_prompt_over_hero(*this, prompt_, kPromptAboveSwitchHero);
+}
+
+void lever::vars(rt::VarVisitor& v) {
+    switch_base::vars(v);
+    v.var("wire", wire);
+}
+
+// ---- barrier lever ----
+
+void levelbarrier::on_create() {
+    set_sprite("levelbarrier");
+    image_speed = 0;
+    prompt_ = &world().sprite("prompt_b");
+    if (world().first<player>()) {
+        depth = depth_in_front_of_hero(world(), depth);
+        depth_set_ = true;
+    }
+}
+
+// A lever placed before the hero takes its depth once the hero exists.
+void levelbarrier::on_room_start() {
+    if (depth_set_) return;
+    depth = depth_in_front_of_hero(world(), depth);
+    depth_set_ = true;
+}
+
+void levelbarrier::on_step() {
+    if (!linked_) {
+        device = find_barrier(world(), identifier);
+        linked_ = true;
+    }
+    if (barrier* target = world().get(device)) play_throw(*this, flip, target->powered);
+}
+
+void levelbarrier::on_collision(rt::Instance& other) { thrown_by_past_self(other, flip); }
+
+void levelbarrier::on_draw() {
+    draw_with_world_tint(*this);
+    draw_prompt_over_hero(*this, prompt_, kPromptAboveSwitchHero);
+}
+
+void levelbarrier::vars(rt::VarVisitor& v) {
+    switch_base::vars(v);
+    v.var("identifier", identifier);
+    v.var("device", device);
+    v.var("linked", linked_);
+}
+
+}  // namespace game
