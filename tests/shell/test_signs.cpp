@@ -163,7 +163,9 @@ TEST(TextBox, IsMeasuredOnceWithTheViewWidthAsWrapWidth) {
         EXPECT_EQ(box["text_width"].get<double>() > 1280, !c.wraps) << c.name << ": " << box["text_width"];
         EXPECT_DOUBLE_EQ(box["boxwidth"].get<double>(), box["text_width"].get<double>() + 32) << c.name;
         EXPECT_DOUBLE_EQ(box["boxheight"].get<double>(), box["text_height"].get<double>() + 32) << c.name;
-        if (c.zoom_after) EXPECT_DOUBLE_EQ(r.frame(70)["view"]["w"].get<double>(), 1280 + 10 * 70) << c.name;
+        if (c.zoom_after) {
+            EXPECT_DOUBLE_EQ(r.frame(70)["view"]["w"].get<double>(), 1280 + 10 * 70) << c.name;
+        }
         for (const char* kept : {"maxlength", "text_width", "text_height", "boxwidth", "boxheight"})
             EXPECT_EQ(boxes(r, 70)[0][kept], box[kept]) << c.name << ": " << kept << " changed";
     }
