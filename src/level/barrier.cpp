@@ -13,6 +13,7 @@ constexpr double kBarrierSpeed = 40;
 void barrier::on_create() {
     set_sprite("barrier");
     image_speed = 0;
+    depth = 1;  // just behind the ground, which hides the foot of a closed barrier
     remember_ends();
 }
 
