@@ -1,0 +1,254 @@
+// The save files: what a new game reads, what damaged files read as, the star
+// rules of the base and "a" rooms, and that no save is ever lost or half
+// written, also when the game is killed in the middle of saving.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "progress/routing.h"
+#include "progress/save_files.h"
+#include "progress_world.h"
+
+namespace {
+
+using progress_test::ProgressWorld;
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+std::array<double, 9> unlocked_flags(const game::Globals& g) {
+    return {g.W1L1, g.W1L2, g.W1L3, g.W1L4, g.W1L5, g.W1L6, g.W1L7, g.W1L8, g.W1L9};
+}
+
+using Entries = std::map<std::pair<std::string, std::string>, std::string>;
+
+Entries entries_of(const rt::IniFile& ini) {
+    Entries out;
+    for (const std::string& section : ini.section_names())
+        for (const std::string& key : ini.key_names(section)) out[{section, key}] = std::string(*ini.find(section, key));
+    return out;
+}
+
+TEST(SaveFiles, WithoutSaveFilesEverythingReadsAsANewGameAndNothingIsWritten) {
+    ProgressWorld pw(game::world1_level7);
+    game::Globals& g = pw.globals();
+    g.W1L1 = 0;
+    g.W1L2 = g.W1L5 = g.W1L9 = 1;
+    game::read_unlocked_levels(pw.world());
+    EXPECT_EQ(unlocked_flags(g), (std::array<double, 9>{1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(game::read_stars(pw.world()), 0);
+    std::vector<std::string> logged = {"Stars", "0", "0", "0", "0", "0", "0", "0"};
+    EXPECT_EQ(pw.world().log().this_frame(), logged);
+    for (int room : {game::world1_level5, game::world1_level7, game::world1_level9, game::world2_level5a}) {
+        pw.go_to(room);
+        EXPECT_EQ(game::read_star(pw.world()), 0) << game::room_names()[static_cast<std::size_t>(room)];
+    }
+    EXPECT_TRUE(fs::is_empty(pw.dir()));
+}
+
+TEST(SaveFiles, DamagedUnlockFilesReadWhatTheyCanAndDefaultTheRest) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::array<double, 9> flags;
+    };
+    const Case cases[] = {
+        {"plain", "[unlocked]\nworld1_level2=1\nworld1_level5a=1\n", {1, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"junk values", "[unlocked]\nworld1_level1=nan\nworld1_level2=yes\nworld1_level3=1e999\nworld1_level4= 1 \n",
+         {1, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {"duplicate keys: the last value", "[unlocked]\nworld1_level3=1\nworld1_level3=0\nworld1_level6=0\nworld1_level6=1\n",
+         {1, 0, 0, 0, 0, 1, 0, 0, 0}},
+        {"missing section", "[stars]\nworld1_level2=1\nworld1_level1=0\n", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"keys before any section", "world1_level2=1\n[unlocked]\nworld1_level8=1\n", {1, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"unknown keys and sections", "[unlocked]\nlevel_bonus=1\nworld1_level9=1\n[mods]\nworld1_level2=1\n",
+         {1, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"a broken header hides its keys", "[unlocked\nworld1_level5=1\n", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"binary garbage around a good line",
+         "\xff\xfe\x00\x01garbage\n[unlocked]\n\x80\x81=\x00\nworld1_level7=1\n\x1b[2J"s,
+         {1, 0, 0, 0, 0, 0, 1, 0, 0}},
+        {"byte-order mark and CRLF", "\xEF\xBB\xBF[unlocked]\r\nworld1_level1=0\r\nworld1_level4=1\r\n",
+         {0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {"empty file", "", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ProgressWorld pw(game::world1_map);
+        pw.write(game::kUnlockedFile, c.text);
+        game::read_unlocked_levels(pw.world());
+        EXPECT_EQ(unlocked_flags(pw.globals()), c.flags) << c.what;
+        EXPECT_EQ(pw.read(game::kUnlockedFile), c.text) << c.what << ": reading changed the file";
+    }
+}
+
+TEST(SaveFiles, DamagedStarFilesCountOnlyStarsThatReadAsTaken) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int count;
+        double star_of_level7;  // shows the state stored for world1_level7a
+    };
+    const Case cases[] = {
+        {"all seven", "[stars]\nworld1_level7a=1\nworld1_level9=1\nworld2_level1=1\nworld2_level2=1\n"
+                      "world2_level3a=1\nworld2_level4=1\nworld2_level5a=1\n", 7, 1},
+        {"uncounted keys", "[stars]\nworld1_level5a=1\nworld1_level7=1\nworld2_level3=1\n", 0, 0},
+        {"junk is not taken", "[stars]\nworld1_level7a=yes\nworld1_level9=\nworld2_level1=1x\n", 0, 0},
+        {"a big number is one star", "[stars]\nworld1_level7a=5\nworld1_level9=1e300\n", 2, 1},
+        {"zero and negatives are not taken", "[stars]\nworld1_level7a=0\nworld1_level9=-1\nworld2_level4=0.25\n", 0, 0},
+        {"quoted and padded values", "[stars]\nworld1_level7a = \"1\"\nworld2_level2 =  1  \n", 2, 1},
+        {"the last of two values", "[stars]\nworld1_level9=1\nworld1_level9=0\nworld2_level4=0\nworld2_level4=1\n", 1, 0},
+        {"wrong section", "[unlocked]\nworld1_level7a=1\n", 0, 0},
+        {"binary garbage", "[stars]\n\x00\x00\xff\n=\nworld2_level5a=1\n\xfe"s, 1, 0},
+    };
+    for (const Case& c : cases) {
+        ProgressWorld pw(game::world1_level7);
+        pw.write(game::kStarsFile, c.text);
+        EXPECT_EQ(game::read_stars(pw.world()), c.count) << c.what;
+        EXPECT_EQ(game::read_star(pw.world()), c.star_of_level7) << c.what;
+        EXPECT_EQ(pw.read(game::kStarsFile), c.text) << c.what << ": reading changed the file";
+    }
+}
+
+// A star taken in a base room is stored under that room's name, which no star
+// and no count reads; the "a" room's star is what both rooms show.
+TEST(SaveFiles, TheSeventhLevelsStarIsTheOneOfItsReturnVisit) {
+    ProgressWorld pw(game::world1_level7);
+    game::write_stars(pw.world());
+    EXPECT_EQ(pw.read(game::kStarsFile), "[stars]\nworld1_level7=1\n");
+    EXPECT_EQ(game::read_stars(pw.world()), 0);
+    EXPECT_EQ(game::read_star(pw.world()), 0) << "the base room's own key is never read";
+
+    pw.go_to(game::world1_level7a);
+    EXPECT_EQ(game::read_star(pw.world()), 0);
+    game::write_stars(pw.world());
+    EXPECT_EQ(pw.read(game::kStarsFile), "[stars]\nworld1_level7=1\nworld1_level7a=1\n");
+    EXPECT_EQ(game::read_stars(pw.world()), 1);
+    EXPECT_EQ(game::read_star(pw.world()), 1);
+    pw.go_to(game::world1_level7);
+    EXPECT_EQ(game::read_star(pw.world()), 1) << "the base room shows the star of its \"a\" room";
+}
+
+TEST(SaveFiles, WritingAStarKeepsEveryOtherKeyAndSection) {
+    ProgressWorld pw(game::world2_level4);
+    const std::string before = "; my notes\n[stars]\nworld1_level9=1\nmystery=42\n[other]\nworld2_level4=0\n";
+    pw.write(game::kStarsFile, before);
+    game::write_stars(pw.world());
+    Entries want = entries_of(rt::IniFile::parse(before));
+    want[{"stars", "world2_level4"}] = "1";
+    const rt::IniFile after = rt::IniFile::open(game::kStarsFile);
+    EXPECT_TRUE(after.problems().empty());
+    EXPECT_EQ(entries_of(after), want);
+    EXPECT_FALSE(pw.exists(std::string(game::kStarsFile) + ".bak")) << "nothing was damaged";
+}
+
+TEST(SaveFiles, ADamagedFileIsCopiedAsideBeforeTheRepairedOneReplacesIt) {
+    ProgressWorld pw(game::world2_level1);
+    const std::string damaged = "[stars\nworld1_level9=1\n[stars]\nworld2_level2=1\nthis line is junk\n";
+    pw.write(game::kStarsFile, damaged);
+    game::write_stars(pw.world());
+    EXPECT_EQ(pw.read(std::string(game::kStarsFile) + ".bak"), damaged);
+    EXPECT_EQ(pw.read(game::kStarsFile), "[stars]\nworld2_level2=1\nworld2_level1=1\n");
+}
+
+TEST(SaveFiles, AFileThatCannotBeReadIsNeverSavedOver) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const fs::path& p) { fs::create_directory(p); }},
+        {"larger than any save file",
+         [](const fs::path& p) {
+             std::ofstream(p) << "[stars]\nworld1_level9=1\n";
+             fs::resize_file(p, rt::IniFile::kMaxFileBytes + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        ProgressWorld pw(game::world2_level2);
+        const fs::path file = pw.dir() / game::kStarsFile;
+        c.make(file);
+        const fs::file_type type = fs::status(file).type();
+        const std::uintmax_t size = fs::is_regular_file(file) ? fs::file_size(file) : 0;
+        EXPECT_FALSE(game::update_save_file(game::kStarsFile, [](rt::IniFile& ini) { ini.write_string("stars", "x", "1"); }))
+            << c.what;
+        game::write_stars(pw.world());
+        EXPECT_EQ(game::read_stars(pw.world()), 0) << c.what;
+        EXPECT_EQ(fs::status(file).type(), type) << c.what;
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(fs::file_size(file), size) << c.what;
+            EXPECT_EQ(pw.read(game::kStarsFile).substr(0, 22), "[stars]\nworld1_level9=") << c.what;
+        }
+        EXPECT_FALSE(pw.exists(std::string(game::kStarsFile) + ".tmp")) << c.what;
+    }
+}
+
+// A journal of many keys makes every save long enough for kills to land in
+// the middle of one; whatever moment the kill picks, the files left behind
+// are whole: every kept key is there with its value.
+std::string journal(const std::string& section, int keys) {
+    std::string text = "[journal]\n";
+    for (int i = 0; i < keys; ++i) text += "entry" + std::to_string(i) + "=kept value " + std::to_string(i) + "\n";
+    return text + "[" + section + "]\n";
+}
+
+::testing::AssertionResult whole(const std::string& file, int keys, const std::string& section,
+                                 const std::string& key) {
+    const rt::IniFile ini = rt::IniFile::open(file);
+    if (!ini.problems().empty()) return ::testing::AssertionFailure() << file << ": " << ini.problems().front();
+    if (ini.key_count("journal") != static_cast<std::size_t>(keys))
+        return ::testing::AssertionFailure() << file << ": " << ini.key_count("journal") << " journal keys";
+    for (int i = 0; i < keys; i += 97)
+        if (ini.read_string("journal", "entry" + std::to_string(i), "") != "kept value " + std::to_string(i))
+            return ::testing::AssertionFailure() << file << ": entry" << i << " lost";
+    if (ini.read_real(section, key, 0) != 1) return ::testing::AssertionFailure() << file << ": " << key << " missing";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SaveFiles, KillingTheGameDuringSavesNeverLeavesAHalfWrittenFile) {
+    constexpr int kKeys = 4000;
+    constexpr int kRounds = 30;
+    ProgressWorld pw(game::world1_level7a);
+    pw.write(game::kUnlockedFile, journal("unlocked", kKeys));
+    pw.write(game::kStarsFile, journal("stars", kKeys));
+    int caught_mid_save = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            for (;;) {
+                game::send_player_to_map(pw.world(), rt::colors::blue);  // unlocks world1_level8
+                game::write_stars(pw.world());
+                const char done = 1;
+                if (write(fds[1], &done, 1) != 1) _exit(1);
+            }
+        }
+        close(fds[1]);
+        char done = 0;
+        for (int saves = 0; saves <= round % 3; ++saves) ASSERT_EQ(read(fds[0], &done, 1), 1);
+        usleep(static_cast<useconds_t>((round * 211) % 1500));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
+        const bool mid_save = pw.exists(std::string(game::kUnlockedFile) + ".tmp") ||
+                              pw.exists(std::string(game::kStarsFile) + ".tmp");
+        caught_mid_save += mid_save ? 1 : 0;
+        ASSERT_TRUE(whole(game::kUnlockedFile, kKeys, "unlocked", "world1_level8")) << "round " << round;
+        ASSERT_TRUE(whole(game::kStarsFile, kKeys, "stars", "world1_level7a")) << "round " << round;
+    }
+    std::cout << "[          ] " << caught_mid_save << " of " << kRounds << " kills landed during a save\n";
+    ::testing::Test::RecordProperty("kills_during_a_save", caught_mid_save);
+    // A stale temporary file from a killed save is never read, and the next save still works.
+    game::write_stars(pw.world());
+    EXPECT_TRUE(whole(game::kStarsFile, kKeys, "stars", "world1_level7a"));
+    EXPECT_FALSE(pw.exists(std::string(game::kStarsFile) + ".tmp"));
+}
+
+}  // namespace
