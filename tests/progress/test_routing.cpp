@@ -1,8 +1,15 @@
 // Routing by door colour: every cell of the route table, checked against the
-// ordered rows and the fall-through rule.
+// ordered rows and the fall-through rule; what sending the hero to the map
+// writes, and what it must leave alone in the save file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "progress/routing.h"
+#include "progress/save_files.h"
+#include "progress/world_map.h"
+#include "progress_world.h"
 #include "shell/rooms.h"
 
 namespace {
@@ -89,6 +96,127 @@ TEST(Routing, TheMainScreenTakesTheTutorialRoadWhateverTheColour) {
         EXPECT_EQ(r.path, 1);
         EXPECT_EQ(r.reversed, 0);
     }
+}
+
+using progress_test::ProgressWorld;
+using namespace std::string_literals;
+
+TEST(SendPlayerToMap, UnlocksTheNextLevelLeavesTheRouteAndOpensTheMap) {
+    struct Case {
+        Room from;
+        rt::Color colour;
+        int path;
+        int reversed;
+        Room next;
+    };
+    const Case cases[] = {
+        {world1_level1, red, 0, 0, world1_level2},   {world1_level2, red, 0, 1, world1_level1},
+        {world1_level7, orange, 10, 0, world1_level9}, {world1_level5a, green, 9, 1, world1_level8},
+        {world1_level6, purple, 6, 0, world1_level5a}, {Main_Screen, rt::colors::white, 1, 0, world1_level1},
+    };
+    for (const Case& c : cases) {
+        ProgressWorld pw(c.from);
+        const std::string next = room_names()[c.next];
+        const std::string what = room_names()[c.from] + " " + rt::color_to_string(c.colour);
+        send_player_to_map(pw.world(), c.colour);
+        EXPECT_EQ(pw.read(kUnlockedFile), "[unlocked]\n" + next + "=1\n") << what;
+        EXPECT_EQ(pw.globals().path, c.path) << what;
+        EXPECT_EQ(pw.globals().pathreversed, c.reversed) << what;
+        EXPECT_EQ(pw.globals().next.index, c.next) << what;
+        EXPECT_EQ(pw.world().room_index(), c.from) << what << ": the room changes after the frame";
+        pw.world().apply_requests();
+        ASSERT_EQ(pw.world().room_index(), world1_map) << what;
+        const map_walker* walker = pw.world().first<map_walker>();
+        ASSERT_NE(walker, nullptr) << what;
+        EXPECT_EQ(walker->road, c.path) << what;
+        EXPECT_EQ(walker->backwards, c.reversed) << what;
+        EXPECT_EQ(pw.globals().pathreversed, 0) << what << ": the walker clears it";
+    }
+}
+
+TEST(SendPlayerToMap, WithoutARouteNothingIsWrittenAndTheHeroStays) {
+    struct Case {
+        Room from;
+        rt::Color colour;
+    };
+    const Case cases[] = {{world1_level8, red},   {world1_level9, blue},          {world2_level1, red},
+                          {More_Levels, red},     {world1_level3, rt::colors::white}, {world1_level7, purple},
+                          {world1_level5, yellow}, {world1_level8, rt::colors::black}};
+    for (bool with_file : {false, true}) {
+        for (const Case& c : cases) {
+            ProgressWorld pw(c.from);
+            const std::string what = room_names()[c.from] + " " + rt::color_to_string(c.colour);
+            const std::string saved = "[unlocked]\nworld1_level4=1\n";
+            if (with_file) pw.write(kUnlockedFile, saved);
+            Globals& g = pw.globals();
+            g.path = 3;
+            g.pathreversed = 1;
+            g.next.index = world1_level4;
+            send_player_to_map(pw.world(), c.colour);
+            EXPECT_FALSE(pw.world().has_pending_request()) << what;
+            EXPECT_EQ(pw.exists(kUnlockedFile), with_file) << what;
+            if (with_file) {
+                EXPECT_EQ(pw.read(kUnlockedFile), saved) << what;
+            }
+            EXPECT_EQ(g.path, 3) << what;
+            EXPECT_EQ(g.pathreversed, 1) << what;
+            EXPECT_EQ(g.next.index, world1_level4) << what;
+        }
+    }
+}
+
+using Entries = std::map<std::pair<std::string, std::string>, std::string>;
+
+Entries entries_of(const rt::IniFile& ini) {
+    Entries out;
+    for (const std::string& section : ini.section_names())
+        for (const std::string& key : ini.key_names(section)) out[{section, key}] = std::string(*ini.find(section, key));
+    return out;
+}
+
+// The routing changes one key; whatever else the player's file holds stays,
+// and lines the reader had to skip survive in the copy of the damaged file.
+TEST(SendPlayerToMap, UnlockingKeepsEveryOtherKeyAndSection) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"unknown keys", "[unlocked]\nworld1_level3=1\nlevel_bonus=1\nnotes=keep me\n"},
+        {"other sections", "[stars]\nworld1_level9=1\n[unlocked]\nworld1_level4=1\n[settings]\nvolume=0.5\n"},
+        {"the key already there, locked", "[unlocked]\nworld1_level2=0\nworld1_level3=1\n"},
+        {"duplicate keys", "[unlocked]\nworld1_level5=0\nworld1_level5=1\n[unlocked]\nworld1_level6=1\n"},
+        {"keys before any section", "world1_level9=1\n[unlocked]\nworld1_level8=1\n"},
+        {"comments, byte-order mark and CRLF", "\xEF\xBB\xBF; saved by hand\r\n[unlocked]\r\nworld1_level7 = 1\r\n"},
+        {"binary garbage", "\x00\x01\x02\n[unlocked]\nworld1_level4=1\n\xff\xfe\xfd\n"s},
+        {"a broken header", "[unlocked\nworld1_level9=1\n[unlocked]\nworld1_level3=1\n"},
+    };
+    for (const Case& c : cases) {
+        ProgressWorld pw(world1_level1);
+        pw.write(kUnlockedFile, c.text);
+        const rt::IniFile before = rt::IniFile::parse(c.text);
+        send_player_to_map(pw.world(), red);
+        Entries want = entries_of(before);
+        want[{"unlocked", "world1_level2"}] = "1";
+        const rt::IniFile after = rt::IniFile::open(kUnlockedFile);
+        EXPECT_TRUE(after.problems().empty()) << c.what;
+        EXPECT_EQ(entries_of(after), want) << c.what;
+        const std::string backup = std::string(kUnlockedFile) + ".bak";
+        EXPECT_EQ(pw.exists(backup), !before.problems().empty()) << c.what;
+        if (pw.exists(backup)) {
+            EXPECT_EQ(pw.read(backup), c.text) << c.what;
+        }
+    }
+}
+
+TEST(SendPlayerToMap, AnUnreadableSaveFileIsLeftAloneButTheMapStillOpens) {
+    ProgressWorld pw(world1_level1);
+    std::filesystem::create_directory(pw.dir() / kUnlockedFile);
+    send_player_to_map(pw.world(), red);
+    EXPECT_TRUE(std::filesystem::is_directory(pw.dir() / kUnlockedFile));
+    EXPECT_EQ(pw.globals().next.index, world1_level2);
+    pw.world().apply_requests();
+    EXPECT_EQ(pw.world().room_index(), world1_map);
 }
 
 }  // namespace
