@@ -1,6 +1,7 @@
 #include "level/cannon.h"
 
 #include <cmath>
+#include <utility>
 
 #include "level/creature_physics.h"
 #include "level/enemy_runner.h"
@@ -245,12 +246,14 @@ void cannonball::on_step() {
     reflect_off_solids();
 }
 
-// Bounce plates are the solids balls glance off. A ball is turned only while
-// it heads into the plate's face, so it cannot be caught turning inside one.
+// Bounce plates are the solids balls glance off. The runtime's boxes of a
+// tilted plate are far larger than the plate, so the ball is turned only when
+// its next position reaches the plate's own rotated shape, and only while it
+// heads into the plate's face, so that it cannot be caught turning inside one.
 void cannonball::reflect_off_solids() {
     const double vx = speed * rt::dcos(direction), vy = -speed * rt::dsin(direction);
-    rt::Instance* plate = world().instance_place(*this, vx, vy, rt::kind_of<bounceplatform>());
-    if (!plate) return;
+    auto* plate = static_cast<bounceplatform*>(world().instance_place(*this, vx, vy, rt::kind_of<bounceplatform>()));
+    if (!plate || !reaches_plate(x + vx, y + vy, *plate)) return;
     const double a = plate->image_angle;
     const double nx = rt::dsin(a), ny = rt::dcos(a);  // the face's normal, y down
     const double side = (x - plate->x) * nx + (y - plate->y) * ny;
@@ -258,6 +261,24 @@ void cannonball::reflect_off_solids() {
     if (into == 0 || (side != 0 && into * side > 0)) return;
     direction = reflect_direction(direction, a);
     image_angle = direction;
+    plate->bounce = 10;
+}
+
+// The ball's box, as a round body, against the plate's mask turned with it.
+bool cannonball::reaches_plate(double bx, double by, const rt::Instance& plate) const {
+    const rt::Sprite* m = plate.mask();
+    if (!m) return false;
+    const double radius = box().width() / 2;
+    const double a = plate.image_angle;
+    const double dx = bx - plate.x, dy = by - plate.y;
+    // Into the plate's own frame: along its face and across it.
+    const double along = dx * rt::dcos(a) - dy * rt::dsin(a);
+    const double across = dx * rt::dsin(a) + dy * rt::dcos(a);
+    double l = (m->bbox.left - m->xorigin) * plate.image_xscale, r = (m->bbox.right - m->xorigin) * plate.image_xscale;
+    double t = (m->bbox.top - m->yorigin) * plate.image_yscale, b = (m->bbox.bottom - m->yorigin) * plate.image_yscale;
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    return along > l - radius && along < r + radius && across > t - radius && across < b + radius;
 }
 
 bool cannonball::inside_own_cannon() const {

@@ -92,6 +92,7 @@ public:
 private:
     bool inside_own_cannon() const;
     void reflect_off_solids();
+    bool reaches_plate(double bx, double by, const rt::Instance& plate) const;
     void burst(rt::Color colour);
 };
 
