@@ -1,0 +1,134 @@
+// World 1 from its fifth level to its end: each committed solution replay,
+// run from a clean working directory, leaves its room by the door the room
+// was designed around. An "a" level is replayed after its base level's
+// solution, whose recording its past self then follows; it must need that
+// past self, and must still be solvable after another sensible base run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/scenario.h"
+
+namespace {
+
+std::string solution(const std::string& room) {
+    std::ifstream in(std::string(SS_SOURCE_DIR) + "/assets/rooms/solutions/" + room + ".txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first frame of the run spent in another room than `room`; 0 if none.
+long long frame_after_leaving(const scenario::Result& r, const std::string& room) {
+    for (const auto& f : r.frames)
+        if (f["room"] != room) return f["frame"].get<long long>();
+    return 0;
+}
+
+constexpr long long kFrames = 2000;
+
+// Plays `script` in `room`; when `base` is given, the base level's recording
+// left by `base_script` is put in the working directory first.
+scenario::Result play(const std::string& room, const std::string& script, const std::string& base = "",
+                      const std::string& base_script = "") {
+    scenario::Run run;
+    if (!base.empty()) {
+        auto before = scenario::Run().start(base).input(base_script).frames(kFrames).go();
+        EXPECT_NE(frame_after_leaving(before, base), 0) << "the base run never left " << base;
+        run.file(base + ".ini", before.file(base + ".ini"));
+    }
+    return run.start(room).input(script).frames(kFrames).go();
+}
+
+struct LevelExit {
+    const char* room;
+    const char* base;  // the level whose run the past self replays, "" for none
+    const char* next;  // the room the exit leads to
+    double path;       // the map route, for exits through the world map
+    double reversed;
+    const char* star;  // the counted star taken on the way, "" for none
+};
+
+class World1Solution : public ::testing::TestWithParam<LevelExit> {};
+
+TEST_P(World1Solution, LeavesByTheIntendedDoor) {
+    const LevelExit& e = GetParam();
+    const std::string base = e.base;
+    auto r = play(e.room, solution(e.room), base, base.empty() ? "" : solution(base));
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    const long long left = frame_after_leaving(r, e.room);
+    ASSERT_GT(left, 0) << e.room << " was never left";
+    EXPECT_EQ(r.frame(left)["room"], e.next);
+    EXPECT_TRUE(r.has_file(std::string(e.room) + ".ini")) << "the exit did not record the run";
+    if (!base.empty()) {
+        EXPECT_FALSE(r.frame(2)["clone1"].is_null()) << "no past self in " << e.room;
+    }
+    if (std::string(e.next) == "world1_map") {
+        const auto& route = r.frame(left - 1)["globals"];
+        EXPECT_EQ(route["path"], e.path);
+        EXPECT_EQ(route["pathreversed"], e.reversed);
+        const std::string unlocked = r.frame(left - 1)["globals"]["next"].get<std::string>();
+        EXPECT_NE(r.file("LevelsUnlocked.ini").find(unlocked + "=1"), std::string::npos)
+            << r.file("LevelsUnlocked.ini");
+    }
+    if (*e.star) {
+        EXPECT_NE(r.file("Stars.ini").find(std::string(e.star) + "=1"), std::string::npos) << r.file("Stars.ini");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, World1Solution,
+    ::testing::Values(LevelExit{"world1_level5", "", "world1_map", 5, 0, ""},
+                      LevelExit{"world1_level5a", "world1_level5", "world1_map", 7, 0, ""},
+                      LevelExit{"world1_level6", "", "world1_map", 6, 0, ""}),
+    [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
+
+// The map's next level, as the exit frame left it.
+std::string routed_next(const scenario::Result& r, const std::string& room) {
+    const long long left = frame_after_leaving(r, room);
+    if (left == 0) return "";
+    return r.frame(left - 1)["globals"]["next"].get<std::string>();
+}
+
+// An "a" level's solution played after a base run that went another way, or
+// after no base run at all.
+struct PastSelfCase {
+    const char* name;
+    const char* room;
+    const char* base;
+    const char* base_script;  // "" for no base run at all
+    const char* next;         // where the hero gets to; "" when it must stay in the room
+};
+
+// world1_level5 left through the purple door instead of the blue one, after
+// pacing in the exit pit: the past self ends its run on the pit's plate all the same.
+const char* const kLevel5ByPurple =
+    "1 pad0 connect\n"
+    "2 key d 1\n"
+    "25 key space 1\n26 key space 0\n"
+    "66 key d 0\n"
+    "80 key a 1\n84 key a 0\n"
+    "90 key d 1\n94 key d 0\n"
+    "100 key return 1\n101 key return 0\n";
+
+class PastSelfHelp : public ::testing::TestWithParam<PastSelfCase> {};
+
+TEST_P(PastSelfHelp, DecidesWhetherTheSolutionGetsThrough) {
+    const PastSelfCase& c = GetParam();
+    auto r = std::string(c.base_script).empty()
+                 ? scenario::Run().start(c.room).input(solution(c.room)).frames(kFrames).go()
+                 : play(c.room, solution(c.room), c.base, c.base_script);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(routed_next(r, c.room), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, PastSelfHelp,
+    ::testing::Values(PastSelfCase{"level5a_after_the_purple_door", "world1_level5a", "world1_level5",
+                                   kLevel5ByPurple, "world1_level7"},
+                      PastSelfCase{"level5a_without_a_past_run", "world1_level5a", "world1_level5", "", ""}),
+    [](const ::testing::TestParamInfo<PastSelfCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
