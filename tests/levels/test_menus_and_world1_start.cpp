@@ -63,7 +63,8 @@ TEST_P(LeavesByTheMap, TheSolutionTakesTheIntendedRoute) {
 
 INSTANTIATE_TEST_SUITE_P(Rooms, LeavesByTheMap,
                          ::testing::Values(MapExit{"Main_Screen", "world1_level1", 1, 0, false},
-                                           MapExit{"world1_level1", "world1_level2", 0, 0, true}),
+                                           MapExit{"world1_level1", "world1_level2", 0, 0, true},
+                                           MapExit{"world1_level2", "world1_level5", 4, 0, true}),
                          room_of);
 
 }  // namespace
