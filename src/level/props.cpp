@@ -192,19 +192,24 @@ void cratealive::keep_apart_from_crates() {
     }
 }
 
+// A figure that has walked into the crate overlaps it moved either way; it
+// pushes from the side its centre is on, so the crate always goes ahead of it.
+bool cratealive::pressed_from(double dx, const hero_base* hero, const hero_base* past) const {
+    const rt::Box moved = box_at(x + dx, y);
+    for (const hero_base* f : {hero, past})
+        if (f && moved.overlaps(f->box()) && (dx > 0 ? f->x >= x : f->x <= x)) return true;
+    return false;
+}
+
 void cratealive::on_step() {
     platformer_step();
     player* hero = the_hero(world());
     hero_base* past = the_past_self(world());
     if (hero) kicked_by(*hero);
     if (past) kicked_by(*past);
-    auto touches = [&](double dx) {
-        const rt::Box moved = box_at(x + dx, y);
-        return (hero && moved.overlaps(hero->box())) || (past && moved.overlaps(past->box()));
-    };
-    if (touches(1)) {
+    if (pressed_from(1, hero, past)) {
         for (int i = 0; i < kMaxJumps && pushed_from(1, hero, past); ++i) x -= pushforce;
-    } else if (touches(-1)) {
+    } else if (pressed_from(-1, hero, past)) {
         for (int i = 0; i < kMaxJumps && pushed_from(-1, hero, past); ++i) x += pushforce;
     }
     keep_apart_from_crates();

@@ -56,6 +56,7 @@ public:
 
 private:
     void kicked_by(const hero_base& figure);
+    bool pressed_from(double dx, const hero_base* hero, const hero_base* past) const;
     bool pushed_from(double dx, const hero_base* hero, const hero_base* past) const;
     void keep_apart_from_crates();
 };
