@@ -78,14 +78,19 @@ void draw_restart_ring(rt::World& w, double restart_timer, const rt::Sprite& rin
     d.valign = kept_v;
 }
 
+std::vector<double> bone_icon_xs(double boneinv) {
+    std::vector<double> xs;
+    if (!(boneinv >= 1) || boneinv > inv::kMaxShown) return xs;
+    const int count = static_cast<int>(boneinv);
+    for (int i = 1; i <= count; ++i) xs.push_back(30.0 * i);
+    return xs;
+}
+
 void inv::on_draw_gui() {
     rt::World& w = world();
     const player* hero = w.first<player>();
-    if (!hero) return;
-    const double bones = hero->boneinv;
-    if (bones < 1 || bones > kMaxShown) return;
-    const int count = static_cast<int>(bones);
-    for (int i = 1; i <= count; ++i) w.draw().sprite(*icon_, 0, 30.0 * i, 30, 0.3, 0.3, 0, rt::colors::white, 1);
+    if (!hero || !icon_) return;
+    for (double ix : bone_icon_xs(hero->boneinv)) w.draw().sprite(*icon_, 0, ix, 30, 0.3, 0.3, 0, rt::colors::white, 1);
 }
 
 }  // namespace game

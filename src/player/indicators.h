@@ -22,11 +22,15 @@ void draw_healthbar_circular(rt::World& w, double cx, double cy, double radius, 
 // in the middle of the view.
 void draw_restart_ring(rt::World& w, double restart_timer, const rt::Sprite& ring, const rt::Font& font);
 
+// Where the bone icons go for a stock of bones: one per bone from x = 30 in
+// steps of 30, for 1 to 4 bones; none for 0 or for more than 4.
+std::vector<double> bone_icon_xs(double boneinv);
+
 // Bones in stock, top-left of the screen.
 class inv : public rt::Instance {
 public:
     static constexpr int kMaxShown = 4;
-    void on_create() override { icon_ = &world().sprite("bone_icon"); }
+    void on_create() override { icon_ = world().assets().sprites.find("bone_icon"); }
     void on_draw() override {}
     void on_draw_gui() override;
 

@@ -1,0 +1,164 @@
+// The hero's movement: walking with step-up, jumping and falling, the
+// landing sound, falling out of the room, the world flip on overlap and the
+// hold-to-restart timer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "hero_rooms.h"
+
+namespace {
+
+using hero_test::floor_room;
+using hero_test::hero;
+using hero_test::kFloor;
+
+TEST(HeroWalking, StepsUpLedgesUpTo64PixelsAndStopsFlushAgainstHigherOnes) {
+    struct Case {
+        double ledge;
+        double want_x, want_y;  // after the first frame of walking right
+    };
+    const double edge = 1200;  // the ledge's left side; the hero starts 30 px short of touching it
+    const Case cases[] = {
+        {64, 1150 - 30 + 60, kFloor - 64},
+        {40, 1150 - 30 + 60, kFloor - 40},
+        {65, edge - 50, kFloor},
+        {200, edge - 50, kFloor},
+    };
+    for (const Case& c : cases) {
+        scenario::Map m = floor_room();
+        m.add("player", edge - 50 - 30, kFloor);
+        m.add("ground_wall_solid", edge, kFloor - c.ledge);
+        auto r = hero_test::run(m, "1 key d 1\n", 3);
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        EXPECT_EQ(hero(r, 1, "x"), c.want_x) << "ledge " << c.ledge;
+        EXPECT_EQ(hero(r, 1, "y"), c.want_y) << "ledge " << c.ledge;
+        EXPECT_EQ(hero(r, 3, "y"), c.want_y) << "ledge " << c.ledge << ": stays on its level";
+    }
+}
+
+TEST(HeroWalking, AtLadderSpeedOnlySmallStepsAreClimbedAndBothKeysCancel) {
+    scenario::Map m = floor_room();
+    m.add("player", 1000, kFloor);
+    auto r = hero_test::run(m, "1 key d 1\n1 key a 1\n", 2);
+    EXPECT_EQ(hero(r, 2, "x"), 1000);
+    EXPECT_EQ(hero(r, 2, "hsp"), 0);
+    EXPECT_EQ(hero(r, 2, "dir"), 1);
+}
+
+TEST(HeroJumping, AJumpRises468PixelsOver12Frames) {
+    scenario::Map m = floor_room();
+    m.add("player", 1000, kFloor);
+    auto r = hero_test::run(m, "2 key space 1\n3 key space 0\n", 30);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(hero(r, 1, "y"), kFloor);
+    EXPECT_EQ(hero(r, 2, "y"), kFloor - 72);
+    EXPECT_EQ(hero(r, 12, "y"), kFloor - 462);
+    EXPECT_EQ(hero(r, 13, "y"), kFloor - 468);
+    double highest = kFloor;
+    for (long long f = 1; f <= 30; ++f) highest = std::min(highest, hero(r, f, "y"));
+    EXPECT_EQ(highest, kFloor - 468);
+    EXPECT_EQ(hero(r, 26, "y"), kFloor) << "back on the ground";
+    EXPECT_EQ(hero_test::count_sound(r, 2, "sound_jump"), 1);
+}
+
+TEST(HeroJumping, ASecondPressJumpsOnlyWithin100PixelsAboveTheGround) {
+    // Falling back from the first jump, the hero starts frame 25 at 138 px and
+    // frame 26 at 72 px above the floor.
+    struct Case {
+        long long press;
+        double want_y;
+    };
+    const Case cases[] = {{25, kFloor - 72}, {26, kFloor - 144}};
+    for (const Case& c : cases) {
+        scenario::Map m = floor_room();
+        m.add("player", 1000, kFloor);
+        const std::string script = "2 key space 1\n3 key space 0\n" + std::to_string(c.press) + " key space 1\n" +
+                                   std::to_string(c.press + 1) + " key space 0\n";
+        auto r = hero_test::run(m, script, c.press);
+        EXPECT_EQ(hero(r, c.press, "y"), c.want_y) << "pressed in frame " << c.press;
+    }
+}
+
+TEST(HeroLanding, TheSoundNeedsAFrameWithNoGroundWithin300PixelsAndNeverPlaysInTheFirstFrame) {
+    scenario::Map m = floor_room();
+    m.add("player", 1000, kFloor);
+    auto standing = hero_test::run(m, "", 10);
+    for (long long f = 1; f <= 10; ++f) EXPECT_EQ(hero_test::count_sound(standing, f, "sound_land"), 0) << f;
+    EXPECT_EQ(hero(standing, 1, "landed"), 1);
+
+    auto jumping = hero_test::run(m, "2 key space 1\n3 key space 0\n", 30);
+    std::vector<long long> landings;
+    for (long long f = 1; f <= 30; ++f)
+        if (hero_test::count_sound(jumping, f, "sound_land") > 0) landings.push_back(f);
+    // Frame 22 starts exactly 300 px up (the box only touches the floor); frame 23 is closer.
+    EXPECT_EQ(landings, std::vector<long long>{23});
+}
+
+TEST(HeroFalling, FallingBelowTheRoomRestartsIt) {
+    scenario::Map m;  // no ground at all: the hero stays where it is placed, then falls
+    m.add("player", 1000, 500);
+    auto r = hero_test::run(m, "", 40);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    long long out = 0;
+    for (long long f = 1; f <= 40 && out == 0; ++f)
+        if (hero(r, f, "y") - 256 > 2048) out = f;
+    ASSERT_GT(out, 0) << "the hero never left the room";
+    EXPECT_EQ(hero(r, 1, "vsp"), 6);
+    // The frame after it left sees it below the room and asks for the restart.
+    EXPECT_GT(hero(r, out + 1, "y"), hero(r, out, "y"));
+    EXPECT_EQ(hero(r, out + 2, "y"), 506) << "a fresh hero from the room's layout";
+    EXPECT_EQ(hero(r, out + 2, "pos"), 2);
+}
+
+TEST(HeroWorlds, AnOverlapWithASolidOfItsOwnWorldFlipsTheWorld) {
+    struct Case {
+        const char* piece;
+        int start_life;
+        int after_frame_1;
+        int after_frame_2;
+    };
+    const Case cases[] = {
+        {"ground_oval_right_alive", 1, 0, 0},  // dead, it no longer meets the alive piece
+        {"ground_oval_right_dead", 0, 1, 1},
+        {"ground_oval_right_dead", 1, 1, 1},  // another world's piece is not there
+        {"ground_oval_left_solid", 1, 0, 1},  // solid in both: flips while inside
+    };
+    for (const Case& c : cases) {
+        scenario::Map m = floor_room();
+        m.add("player", 1000, kFloor, {{"lifestate", c.start_life}, {"prevlifestate", c.start_life}});
+        m.add(c.piece, 900, kFloor - 200);
+        auto r = hero_test::run(m, "", 2);
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        EXPECT_EQ(hero(r, 1, "lifestate"), c.after_frame_1) << c.piece << " from " << c.start_life;
+        EXPECT_EQ(hero(r, 2, "lifestate"), c.after_frame_2) << c.piece << " from " << c.start_life;
+    }
+}
+
+TEST(HeroRestart, Holding41FramesRunsBackAnd42RestartTheRoom) {
+    scenario::Map m = floor_room();
+    m.add("player", 1000, kFloor);
+    auto short_hold = hero_test::run(m, "1 key backspace 1\n42 key backspace 0\n", 90);
+    EXPECT_EQ(hero(short_hold, 9, "restart_timer"), 1);
+    EXPECT_EQ(hero(short_hold, 41, "restart_timer"), 97);
+    EXPECT_EQ(hero(short_hold, 42, "restart_timer"), 94);
+    EXPECT_EQ(hero(short_hold, 82, "restart_timer"), -26);
+    EXPECT_EQ(hero(short_hold, 90, "restart_timer"), -26);
+    EXPECT_EQ(hero(short_hold, 90, "pos"), 91) << "the same hero all along";
+
+    auto long_hold = hero_test::run(m, "1 pad0 connect\n1 pad0 y 1\n44 pad0 y 0\n", 44);
+    EXPECT_EQ(hero(long_hold, 42, "restart_timer"), 100);
+    EXPECT_EQ(hero(long_hold, 43, "pos"), 2) << "a fresh hero";
+    EXPECT_EQ(hero(long_hold, 43, "restart_timer"), -23) << "Y still held in its first frame";
+}
+
+TEST(HeroView, TheRightStickAndTheArrowKeysNudgeTheView) {
+    scenario::Map m = floor_room();
+    m.add("player", 1000, kFloor);
+    auto r = hero_test::run(m, "1 pad0 connect\n2 pad0 rightx 0.5\n3 pad0 rightx 0\n3 key down 1\n", 3);
+    const double x1 = r.frame(1)["view"]["x"], y1 = r.frame(1)["view"]["y"];
+    EXPECT_DOUBLE_EQ(r.frame(2)["view"]["x"].get<double>() - x1, 30);
+    EXPECT_DOUBLE_EQ(r.frame(3)["view"]["y"].get<double>() - y1, 60);
+}
+
+}  // namespace
