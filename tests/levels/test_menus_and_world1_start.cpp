@@ -64,7 +64,9 @@ TEST_P(LeavesByTheMap, TheSolutionTakesTheIntendedRoute) {
 INSTANTIATE_TEST_SUITE_P(Rooms, LeavesByTheMap,
                          ::testing::Values(MapExit{"Main_Screen", "world1_level1", 1, 0, false},
                                            MapExit{"world1_level1", "world1_level2", 0, 0, true},
-                                           MapExit{"world1_level2", "world1_level5", 4, 0, true}),
+                                           MapExit{"world1_level2", "world1_level5", 4, 0, true},
+                                           MapExit{"world1_level3", "world1_level2", 2, 1, true},
+                                           MapExit{"world1_level4", "world1_level2", 3, 1, true}),
                          room_of);
 
 }  // namespace
