@@ -217,6 +217,24 @@ TEST(CreaturePhysics, StompFromAboveKillsTheCreatureAndBouncesAStomperOfTheSameW
     }
 }
 
+// The stomp line lies a quarter of the beetle's 128-pixel image above the
+// bottom of its box: the hero's feet at 1294 must be above it, strictly.
+TEST(CreaturePhysics, TheStompLineIsAQuarterOfTheHeightAboveTheBoxBottom) {
+    struct Case {
+        double creature_y;  // the line is 32 above it
+        bool stomp;
+    };
+    for (Case c : {Case{1327, true}, Case{1326, false}}) {
+        scenario::Map m = pit_room();
+        m.add("enemy3", 1560, c.creature_y, hovering());
+        auto r = run(m, 12, "enemy3");
+        std::string what = "line at " + std::to_string(static_cast<int>(c.creature_y - 32));
+        ASSERT_EQ(num(r.frame(11)["player"]["lifestate"]), 1) << what << ": no touch before frame 12";
+        EXPECT_EQ(num(r.frame(12)["player"]["lifestate"]), c.stomp ? 1 : 0) << what;
+        EXPECT_EQ(num(creature(r, 12, "enemy3")["lifestate"]), c.stomp ? 0 : 1) << what;
+    }
+}
+
 TEST(CreaturePhysics, AliveHeroFallsIntoADeadCreatureAndDiesBelowTheStompLine) {
     scenario::Map m = pit_room();
     m.add("enemy3", 1560, 1340, hovering({{"lifestate", 0}}));
@@ -318,24 +336,29 @@ TEST(CreaturePhysics, OnlyTheSharedModelHoldsTheGlobalBounceSpeedTo108) {
     }
 }
 
+// Both walk off the ledge side by side and land on the creature in the same
+// frame. A live creature dies under the hero's feet; a dead one in a dead
+// trio would bounce both, but its one bounce timer is spent on the hero.
 TEST(CreaturePhysics, HeroAndPastSelfStompingTogetherOnlyTheHeroBounces) {
-    // Both walk off the ledge side by side.
-    const std::string rec = walk_right_recording();
-    scenario::Map m = pit_room();
-    m.add("clone1", 900, kFloor);
-    m.add("enemy3", 1560, 1340, hovering());
-    auto r = scenario::Run().room("world1_level5a", m).start("world1_level5a").file("world1_level5.ini", rec)
-                 .input(kWalkRight).frames(12).trace_kinds("enemy3,deadbody").go();
-    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-    const json& f12 = r.frame(12);
-    ASSERT_FALSE(f12["clone1"].is_null());
-    EXPECT_EQ(num(f12["clone1"]["x"]), num(f12["player"]["x"])) << "the fixture needs them side by side";
-    EXPECT_EQ(num(f12["clone1"]["y"]), num(f12["player"]["y"]));
-    EXPECT_EQ(num(f12["player"]["vsp"]), -72);
-    EXPECT_EQ(num(f12["clone1"]["vsp"]), 54) << "the creature's one timer already ran for the hero";
-    EXPECT_EQ(num(f12["clone1"]["bouncespeed"]), 60);
-    EXPECT_EQ(num(f12["clone1"]["lifestate"]), 1) << "a stomp from above does not kill the stomper";
-    EXPECT_EQ(f12["instances"]["deadbody"].size(), 1u);
+    for (double world : {1.0, 0.0}) {
+        scenario::Map m = pit_room(world);
+        m.add("clone1", 900, kFloor, {{"lifestate", world}});
+        m.add("enemy3", 1560, 1340, hovering({{"lifestate", world}}));
+        auto r = scenario::Run().room("world1_level5a", m).start("world1_level5a")
+                     .file("world1_level5.ini", walk_right_recording()).input(kWalkRight).frames(12)
+                     .trace_kinds("enemy3,deadbody").go();
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        std::string what = world == 1 ? "all alive" : "all dead";
+        const json& f12 = r.frame(12);
+        ASSERT_FALSE(f12["clone1"].is_null());
+        EXPECT_EQ(num(f12["clone1"]["x"]), num(f12["player"]["x"])) << what << ": the fixture needs them side by side";
+        EXPECT_EQ(num(f12["clone1"]["y"]), num(f12["player"]["y"])) << what;
+        EXPECT_EQ(num(f12["player"]["vsp"]), -72) << what;
+        EXPECT_EQ(num(f12["clone1"]["vsp"]), 54) << what;
+        EXPECT_EQ(num(f12["clone1"]["bouncespeed"]), 60) << what;
+        EXPECT_EQ(num(f12["clone1"]["lifestate"]), world) << what << ": a stomp from above does not kill the stomper";
+        EXPECT_EQ(f12["instances"]["deadbody"].size(), world == 1 ? 1u : 0u) << what;
+    }
 }
 
 TEST(CreaturePhysics, PastSelfBouncesWithItsOwnBounceSpeedAndRaisesIt) {
