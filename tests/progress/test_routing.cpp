@@ -118,8 +118,10 @@ TEST(SendPlayerToMap, UnlocksTheNextLevelLeavesTheRouteAndOpensTheMap) {
         ProgressWorld pw(c.from);
         const std::string next = room_names()[c.next];
         const std::string what = room_names()[c.from] + " " + rt::color_to_string(c.colour);
+        const Globals flags_before = pw.globals();
         send_player_to_map(pw.world(), c.colour);
         EXPECT_EQ(pw.read(kUnlockedFile), "[unlocked]\n" + next + "=1\n") << what;
+        EXPECT_EQ(pw.globals().W1L2, flags_before.W1L2) << what << ": the flags wait for the map to read them";
         EXPECT_EQ(pw.globals().path, c.path) << what;
         EXPECT_EQ(pw.globals().pathreversed, c.reversed) << what;
         EXPECT_EQ(pw.globals().next.index, c.next) << what;
@@ -131,6 +133,9 @@ TEST(SendPlayerToMap, UnlocksTheNextLevelLeavesTheRouteAndOpensTheMap) {
         EXPECT_EQ(walker->road, c.path) << what;
         EXPECT_EQ(walker->backwards, c.reversed) << what;
         EXPECT_EQ(pw.globals().pathreversed, 0) << what << ": the walker clears it";
+        if (c.next == world1_level2) {
+            EXPECT_EQ(pw.globals().W1L2, 1) << what << ": the map read the new unlock";
+        }
     }
 }
 

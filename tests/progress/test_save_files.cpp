@@ -131,6 +131,27 @@ TEST(SaveFiles, TheSeventhLevelsStarIsTheOneOfItsReturnVisit) {
     EXPECT_EQ(game::read_star(pw.world()), 1) << "the base room shows the star of its \"a\" room";
 }
 
+TEST(SaveFiles, TheFourBaseRoomsShowTheStarOfTheirARoom) {
+    struct Case {
+        int room;
+        std::string shown_key;
+    };
+    const Case cases[] = {{game::world1_level5, "world1_level5a"}, {game::world1_level7, "world1_level7a"},
+                          {game::world2_level3, "world2_level3a"}, {game::world2_level5, "world2_level5a"},
+                          {game::world1_level5a, "world1_level5a"}, {game::world1_level9, "world1_level9"},
+                          {game::world2_level4, "world2_level4"}};
+    for (const Case& c : cases) {
+        ProgressWorld pw(c.room);
+        const std::string room = pw.world().room_name();
+        pw.write(game::kStarsFile, "[stars]\n" + c.shown_key + "=1\n");
+        EXPECT_EQ(game::read_star(pw.world()), 1) << room;
+        if (c.shown_key != room) {
+            pw.write(game::kStarsFile, "[stars]\n" + room + "=1\n");
+            EXPECT_EQ(game::read_star(pw.world()), 0) << room << ": its own key is not what it shows";
+        }
+    }
+}
+
 TEST(SaveFiles, WritingAStarKeepsEveryOtherKeyAndSection) {
     ProgressWorld pw(game::world2_level4);
     const std::string before = "; my notes\n[stars]\nworld1_level9=1\nmystery=42\n[other]\nworld2_level4=0\n";
