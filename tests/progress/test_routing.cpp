@@ -29,8 +29,10 @@ const rt::Color red = rt::colors::red, yellow = rt::colors::yellow, blue = rt::c
                 orange = rt::colors::orange, purple = rt::colors::purple, green = rt::colors::green;
 constexpr Room none = Controller_Message;
 
-// The resulting route for every world-1 room and colour (a star in the table
-// of routes means the row comes from a later block; that is what falls out here).
+// The route of every world-1 room and colour. Many cells come from a later
+// room's block: a colour that a room's own block lacks falls through to the
+// first later row of that colour (world1_level7's orange door leads on to
+// world1_level9 by world1_level7a's row).
 const Cell kTable[] = {
     {world1_level1, red, true, world1_level2, 0, 0},    {world1_level1, yellow, true, world1_level4, 3, 0},
     {world1_level1, blue, true, world1_level3, 2, 0},   {world1_level1, orange, true, world1_level9, 10, 0},
