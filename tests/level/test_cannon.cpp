@@ -272,6 +272,41 @@ TEST(Cannon, JumpingOffEndsTheMannigButLeavesTheHeroFrozenSideways) {
     EXPECT_EQ(r.frame(33)["player"]["x"], 1060);  // walking again
 }
 
+TEST(Cannon, ThePastSelfMansItAndTurnsItWithItsReplayedStick) {
+    // Past-self frames: B on 4, the stick full right on 5 and 6.
+    std::string recording;
+    for (const char* channel : {"leftbutton", "rightbutton", "upbutton", "downbutton", "abutton", "bbutton", "xbutton",
+                                "righttrigger", "leftstickvalue"}) {
+        recording += std::string("[") + channel + "]\n";
+        for (int f = 1; f <= 10; ++f) {
+            bool on = (std::string(channel) == "bbutton" && f == 4) ||
+                      (std::string(channel) == "leftstickvalue" && (f == 5 || f == 6));
+            recording += std::to_string(f) + "=" + (on ? "1" : "0") + "\n";
+        }
+    }
+    scenario::Map m = floor_only();
+    m.add("cannon", 1000, kPivot);
+    m.add("player", 1000, 500);  // swapped: the past self starts at the cannon, the hero far off
+    m.add("clone1", 300, kGround);
+    auto r = scenario::Run()
+                 .room("world1_level5a", m)
+                 .start("world1_level5a")
+                 .file("world1_level5.ini", recording)
+                 .frames(9)
+                 .trace_kinds("cannon")
+                 .go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.frame(4)["clone1"]["x"], 1000);
+    EXPECT_EQ(first_of(r, 3, "cannon")["clone1moving"], 0);
+    EXPECT_EQ(first_of(r, 4, "cannon")["clone1moving"], 1);
+    EXPECT_EQ(r.frame(4)["clone1"]["movingcannon"], 1);
+    EXPECT_EQ(first_of(r, 4, "cannon")["image_angle"], 0);
+    EXPECT_EQ(first_of(r, 5, "cannon")["image_angle"], -15);
+    EXPECT_EQ(first_of(r, 9, "cannon")["image_angle"], -30);
+    EXPECT_EQ(first_of(r, 9, "cannon")["timer"], first_of(r, 4, "cannon")["timer"]);  // held fire
+    EXPECT_EQ(first_of(r, 9, "cannon")["playermoving"], 0);
+}
+
 // ---------------------------------------------------------------- balls and what they meet
 
 // A cannon shooting right at y = kPivot, the hero standing 600 pixels ahead.
