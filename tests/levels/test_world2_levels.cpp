@@ -45,9 +45,12 @@ struct LevelExit {
     const char* room;
     const char* base;  // the level whose run the past self replays, "" for none
     const char* next;  // the room the way out leads to
+    double exit_x;     // where the way out stands: rooms with two doors to one room
     bool records;      // doors write the run; the gate to the end screen does not
     const char* star;  // the counted star taken on the way, "" for none
 };
+
+constexpr double kDoorReach = 150;
 
 class World2Solution : public ::testing::TestWithParam<LevelExit> {};
 
@@ -59,6 +62,7 @@ TEST_P(World2Solution, LeavesByTheIntendedWayOut) {
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
     EXPECT_EQ(r.frame(left)["room"], e.next);
+    EXPECT_NEAR(r.frame(left - 1)["player"]["x"].get<double>(), e.exit_x, kDoorReach);
     EXPECT_EQ(r.has_file(std::string(e.room) + ".ini"), e.records);
     if (!base.empty()) {
         EXPECT_FALSE(r.frame(2)["clone1"].is_null()) << "no past self in " << e.room;
@@ -69,7 +73,8 @@ TEST_P(World2Solution, LeavesByTheIntendedWayOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, World2Solution,
-                         ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", true, "world2_level1"}),
+                         ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", 6950, true, "world2_level1"},
+                                           LevelExit{"world2_level2", "", "More_Levels", 8900, true, "world2_level2"}),
                          [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 }  // namespace
