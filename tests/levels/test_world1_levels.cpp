@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, World1Solution,
     ::testing::Values(LevelExit{"world1_level5", "", "world1_map", 5, 0, ""},
                       LevelExit{"world1_level5a", "world1_level5", "world1_map", 7, 0, ""},
-                      LevelExit{"world1_level6", "", "world1_map", 6, 0, ""}),
+                      LevelExit{"world1_level6", "", "world1_map", 6, 0, ""},
+                      LevelExit{"world1_level7", "", "world1_map", 8, 0, ""},
+                      LevelExit{"world1_level7a", "world1_level7", "world1_map", 10, 0, "world1_level7a"}),
     [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 // The map's next level, as the exit frame left it.
@@ -99,6 +101,7 @@ struct PastSelfCase {
     const char* room;
     const char* base;
     const char* base_script;  // "" for no base run at all
+    const char* hero_script;  // "" for the committed solution
     const char* next;         // where the hero gets to; "" when it must stay in the room
 };
 
@@ -113,13 +116,29 @@ const char* const kLevel5ByPurple =
     "90 key d 1\n94 key d 0\n"
     "100 key return 1\n101 key return 0\n";
 
+// world1_level7 after two idle jumps at the start, left through the red door
+// instead of the blue one: the past self throws lever 4 a couple of seconds later.
+const char* const kLevel7ByRed =
+    "1 pad0 connect\n2 key space 1\n3 key space 0\n30 key space 1\n31 key space 0\n"
+    "62 key d 1\n70 key d 0\n71 key return 1\n72 key return 0\n"
+    "80 key d 1\n100 key d 0\n102 key w 1\n117 key w 0\n117 key d 1\n136 key d 0\n138 key return 1\n139 key return 0\n"
+    "140 key a 1\n165 key a 0\n171 key return 1\n172 key return 0\n"
+    "173 key d 1\n211 key d 0\n212 key return 1\n213 key return 0\n"
+    "214 key d 1\n280 key d 0\n292 key return 1\n293 key return 0\n";
+
+// world1_level7a's solution, waiting for that later throw before the orange door.
+const char* const kLevel7aAfterRed =
+    "1 pad0 connect\n2 key a 1\n7 key a 0\n8 key return 1\n9 key return 0\n"
+    "10 key d 1\n56 key d 0\n57 key w 1\n73 key w 0\n73 key a 1\n81 key a 0\n82 key return 1\n83 key return 0\n"
+    "84 key a 1\n291 key a 0\n293 key return 1\n294 key return 0\n";
+
 class PastSelfHelp : public ::testing::TestWithParam<PastSelfCase> {};
 
 TEST_P(PastSelfHelp, DecidesWhetherTheSolutionGetsThrough) {
     const PastSelfCase& c = GetParam();
-    auto r = std::string(c.base_script).empty()
-                 ? scenario::Run().start(c.room).input(solution(c.room)).frames(kFrames).go()
-                 : play(c.room, solution(c.room), c.base, c.base_script);
+    const std::string script = *c.hero_script ? c.hero_script : solution(c.room);
+    auto r = *c.base_script ? play(c.room, script, c.base, c.base_script)
+                            : scenario::Run().start(c.room).input(script).frames(kFrames).go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(routed_next(r, c.room), c.next);
 }
@@ -127,8 +146,11 @@ TEST_P(PastSelfHelp, DecidesWhetherTheSolutionGetsThrough) {
 INSTANTIATE_TEST_SUITE_P(
     Rooms, PastSelfHelp,
     ::testing::Values(PastSelfCase{"level5a_after_the_purple_door", "world1_level5a", "world1_level5",
-                                   kLevel5ByPurple, "world1_level7"},
-                      PastSelfCase{"level5a_without_a_past_run", "world1_level5a", "world1_level5", "", ""}),
+                                   kLevel5ByPurple, "", "world1_level7"},
+                      PastSelfCase{"level5a_without_a_past_run", "world1_level5a", "world1_level5", "", "", ""},
+                      PastSelfCase{"level7a_after_the_red_door", "world1_level7a", "world1_level7", kLevel7ByRed,
+                                   kLevel7aAfterRed, "world1_level9"},
+                      PastSelfCase{"level7a_without_a_past_run", "world1_level7a", "world1_level7", "", "", ""}),
     [](const ::testing::TestParamInfo<PastSelfCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
