@@ -3,6 +3,8 @@
 // room by the way out the room was designed around.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -61,12 +63,120 @@ TEST_P(LeavesByTheMap, TheSolutionTakesTheIntendedRoute) {
     EXPECT_EQ(r.has_file(std::string(e.room) + ".ini"), e.records);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, LeavesByTheMap,
+INSTANTIATE_TEST_SUITE_P(MenusAndWorldOneStart, LeavesByTheMap,
                          ::testing::Values(MapExit{"Main_Screen", "world1_level1", 1, 0, false},
                                            MapExit{"world1_level1", "world1_level2", 0, 0, true},
                                            MapExit{"world1_level2", "world1_level5", 4, 0, true},
                                            MapExit{"world1_level3", "world1_level2", 2, 1, true},
                                            MapExit{"world1_level4", "world1_level2", 3, 1, true}),
                          room_of);
+
+// Rooms left through a door that goes straight to another room.
+struct DirectExit {
+    const char* room;
+    const char* dest;
+};
+
+class LeavesByADirectDoor : public ::testing::TestWithParam<DirectExit> {};
+
+TEST_P(LeavesByADirectDoor, TheSolutionArrivesInTheDoorsRoom) {
+    const DirectExit& e = GetParam();
+    auto r = replay(e.room, 2000);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    const long long left = frame_after_leaving(r, e.room);
+    ASSERT_GT(left, 0) << e.room << " was never left";
+    EXPECT_EQ(r.frame(left)["room"], e.dest);
+    EXPECT_TRUE(r.has_file(std::string(e.room) + ".ini")) << "the run was not recorded";
+}
+
+std::string direct_room_of(const ::testing::TestParamInfo<DirectExit>& p) { return p.param.room; }
+
+INSTANTIATE_TEST_SUITE_P(MenusAndWorldOneStart, LeavesByADirectDoor,
+                         ::testing::Values(DirectExit{"More_Levels", "world2_level1"},
+                                           DirectExit{"About_Game", "Main_Screen"}),
+                         direct_room_of);
+
+// Walks right from the hero's start for `walk` frames, then presses B.
+std::string walk_then_enter(int walk) {
+    std::ostringstream s;
+    s << "1 pad0 connect\n2 pad0 dpright 1\n" << 2 + walk << " pad0 dpright 0\n"
+      << 4 + walk << " pad0 b 1\n" << 5 + walk << " pad0 b 0\n";
+    return s.str();
+}
+
+TEST(MainScreenRoom, EveryLabelledDoorIsAWalkAwayAndLeadsWhereItsSignSays) {
+    struct Case {
+        const char* label;
+        int walk;
+        const char* room_after;  // empty: the game ends
+    };
+    for (const Case& c : {Case{"More Levels.", 45, "More_Levels"}, Case{"About the game.", 63, "About_Game"},
+                          Case{"Exit.", 84, ""}}) {
+        auto r = scenario::Run().start("Main_Screen").input(walk_then_enter(c.walk)).frames(200).go();
+        ASSERT_EQ(r.exit_code, 0) << c.label << ": " << r.stderr_text;
+        const long long left = frame_after_leaving(r, "Main_Screen");
+        if (*c.room_after) {
+            ASSERT_GT(left, 0) << c.label;
+            EXPECT_EQ(r.frame(left)["room"], c.room_after) << c.label;
+        } else {
+            EXPECT_EQ(left, 0) << c.label;
+            EXPECT_LT(r.frames.size(), 200u) << c.label << ": the game did not end";
+        }
+        EXPECT_TRUE(r.has_file("Main_Screen.ini")) << c.label << ": the run was not recorded";
+    }
+}
+
+TEST(EndScreenRoom, AKeyPressClosesTheGameAMomentLater) {
+    // An empty address keeps the test from starting a real browser.
+    setenv("SECONDSELF_COMMUNITY_URL", "", 1);
+    auto r = replay("end_screen", 400);
+    unsetenv("SECONDSELF_COMMUNITY_URL");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    ASSERT_FALSE(r.frames.empty());
+    EXPECT_EQ(r.last()["room"], "end_screen");
+    EXPECT_LT(r.frames.size(), 400u) << "the game did not end";
+}
+
+// How far right the hero gets in the world-2 hall by walking right.
+double farthest_walk_in_the_hall(const std::string& stars_file) {
+    scenario::Run run;
+    run.start("More_Levels").input("1 pad0 connect\n2 pad0 dpright 1\n").frames(300);
+    if (!stars_file.empty()) run.file("Stars.ini", stars_file);
+    auto r = run.go();
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    double farthest = 0;
+    for (const auto& f : r.frames)
+        if (f["player"].is_object()) farthest = std::max(farthest, f["player"]["x"].get<double>());
+    return farthest;
+}
+
+TEST(MoreLevelsHall, TheStarGatesHoldUntilAllSevenCountedStarsAreTaken) {
+    const std::string six =
+        "[stars]\nworld1_level7a=1\nworld1_level9=1\nworld2_level1=1\nworld2_level2=1\n"
+        "world2_level3a=1\nworld2_level4=1\n";
+    const double first_gate = 9400, last_sign = 12600 + 850;
+    EXPECT_LT(farthest_walk_in_the_hall(""), first_gate);
+    EXPECT_LT(farthest_walk_in_the_hall(six), first_gate);
+    EXPECT_GT(farthest_walk_in_the_hall(six + "world2_level5a=1\n"), last_sign);
+}
+
+TEST(AboutGameRoom, TheLeverOnTheLedgeResetsTheProgress) {
+    const std::string to_the_lever =
+        "1 pad0 connect\n2 pad0 dpright 1\n52 pad0 a 1\n53 pad0 a 0\n76 pad0 dpright 0\n"
+        "76 pad0 dpleft 1\n84 pad0 dpleft 0\n86 pad0 b 1\n87 pad0 b 0\n";
+    auto r = scenario::Run()
+                 .start("About_Game")
+                 .input(to_the_lever)
+                 .file("LevelsUnlocked.ini", "[unlocked]\nworld1_level2=1\nworld1_level3=1\nworld1_level9=1\n")
+                 .file("Stars.ini", "[stars]\nworld2_level1=1\n")
+                 .frames(110)
+                 .go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    const std::string unlocked = r.file("LevelsUnlocked.ini");
+    EXPECT_EQ(unlocked.find("world1_level2"), std::string::npos) << unlocked;
+    EXPECT_EQ(unlocked.find("world1_level9"), std::string::npos) << unlocked;
+    EXPECT_NE(unlocked.find("world1_level3=1"), std::string::npos) << unlocked;
+    EXPECT_EQ(r.file("Stars.ini").find("world2_level1"), std::string::npos);
+}
 
 }  // namespace
