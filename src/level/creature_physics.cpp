@@ -19,34 +19,57 @@ int pixel_steps(double speed) { return static_cast<int>(std::lround(std::fabs(sp
 
 double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
-// What stops a mover of the shared model: its world's group and the
-// always-solid group, plus barriers for vertical moves only.
-struct shared_solids {
-    const rt::KindInfo& ground;
-    const rt::KindInfo& solid;
-    const rt::KindInfo* barrier;
+// A set of kinds that stop a move; a missing optional kind is left out.
+struct solid_set {
+    const rt::KindInfo* kinds[3] = {nullptr, nullptr, nullptr};
 
-    bool stops_walk(rt::Instance& self, double dx, double dy) const {
-        rt::World& w = self.world();
-        return w.place_meeting(self, dx, dy, ground) || w.place_meeting(self, dx, dy, solid);
+    // `self` moved by (dx, dy) meets one of them.
+    bool at(rt::Instance& self, double dx, double dy) const {
+        for (const rt::KindInfo* k : kinds)
+            if (k && self.world().place_meeting(self, dx, dy, *k)) return true;
+        return false;
     }
-    bool stops_fall(rt::Instance& self, double dx, double dy) const {
-        return stops_walk(self, dx, dy) || meets(self, dx, dy, barrier);
+    bool in(rt::Instance& self, const rt::Box& b) const {
+        for (const rt::KindInfo* k : kinds)
+            if (k && self.world().collision_rectangle(b, *k, &self)) return true;
+        return false;
     }
 };
 
-// Vertical move then ground test (steps 2 and 3 of the frame).
-template <class Blocked>
-void fall_and_land(platformer& self, Blocked blocked) {
-    const double step = sign_of(self.y_speed);
-    for (int i = pixel_steps(self.y_speed); i > 0; --i) {
-        if (blocked(0.0, step)) {
-            self.y_speed = 0;
-            break;
-        }
-        self.y += step;
+// The union of the instance's box moved by 1, 2, ... n pixels along one axis:
+// boxes at least a pixel wide leave no gap between consecutive positions.
+rt::Box swept_box(const rt::Instance& self, double step_x, double step_y, int n) {
+    rt::Box b = self.box();
+    const double far = n, near = 1;
+    if (step_x > 0) b.left += near, b.right += far;
+    if (step_x < 0) b.left -= far, b.right -= near;
+    if (step_y > 0) b.top += near, b.bottom += far;
+    if (step_y < 0) b.top -= far, b.bottom -= near;
+    return b;
+}
+
+// Moves `self` up to n whole pixels along (step_x, step_y), stopping before
+// the first pixel that would meet `solids`; true when all n were free. A free
+// path is tested as one swept box, so open ground costs one query, not n.
+bool creep(rt::Instance& self, double step_x, double step_y, int n, const solid_set& solids) {
+    const rt::Box b = self.box();
+    if (n > 1 && b.width() >= 1 && b.height() >= 1 && !solids.in(self, swept_box(self, step_x, step_y, n))) {
+        self.x += step_x * n;
+        self.y += step_y * n;
+        return true;
     }
-    if (blocked(0.0, 1.0)) {
+    for (int i = 0; i < n; ++i) {
+        if (solids.at(self, step_x, step_y)) return false;
+        self.x += step_x;
+        self.y += step_y;
+    }
+    return true;
+}
+
+// Vertical move then ground test (steps 2 and 3 of the frame).
+void fall_and_land(platformer& self, const solid_set& solids) {
+    if (!creep(self, 0, sign_of(self.y_speed), pixel_steps(self.y_speed), solids)) self.y_speed = 0;
+    if (solids.at(self, 0, 1)) {
         self.on_ground = 1;
         self.y_speed = 0;
     } else {
@@ -176,21 +199,18 @@ void platformer::platformer_create(double gravity, double y_limit, double fricti
 
 void platformer::platformer_step() {
     // The world is picked once: a creature stomped this frame finishes its
-    // walk on the ground it started the frame on.
-    const shared_solids solids{dynamic_collision(lifestate), rt::kind_of<par_solid>(), barrier_kind()};
-    fall_and_land(*this, [&](double dx, double dy) { return solids.stops_fall(*this, dx, dy); });
+    // walk on the ground it started the frame on. Barriers hold creatures up
+    // but never stop them walking.
+    const rt::KindInfo* ground = &dynamic_collision(lifestate);
+    const rt::KindInfo* solid = &rt::kind_of<par_solid>();
+    const solid_set walls{{ground, solid, nullptr}};
+    const solid_set floors{{ground, solid, barrier_kind()}};
+    fall_and_land(*this, floors);
     bouncetimer -= 1;
     meet_heroes();
     cap_bouncespeed(world());
     accelerate(*this);
-    const double step = sign_of(x_speed);
-    for (int i = pixel_steps(x_speed); i > 0; --i) {
-        if (solids.stops_walk(*this, step, 0)) {
-            dir = -dir;
-            break;
-        }
-        x += step;
-    }
+    if (!creep(*this, sign_of(x_speed), 0, pixel_steps(x_speed), walls)) dir = -dir;
 }
 
 void platformer::vars(rt::VarVisitor& v) {
@@ -270,12 +290,7 @@ void deadbody::show_dead_image(double which) {
 }
 
 void deadbody::on_step() {
-    rt::World& w = world();
-    const rt::KindInfo& alive = rt::kind_of<par_alive>();
-    const rt::KindInfo& solid = rt::kind_of<par_solid>();
-    fall_and_land(*this, [&](double dx, double dy) {
-        return w.place_meeting(*this, dx, dy, alive) || w.place_meeting(*this, dx, dy, solid);
-    });
+    fall_and_land(*this, solid_set{{&rt::kind_of<par_alive>(), &rt::kind_of<par_solid>(), nullptr}});
     accelerate(*this);
     // The collapse plays once and rests on its last image.
     if (image_number() > 0 && image_index + image_speed >= image_number() - 1) {
