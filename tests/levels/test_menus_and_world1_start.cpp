@@ -179,4 +179,17 @@ TEST(AboutGameRoom, TheLeverOnTheLedgeResetsTheProgress) {
     EXPECT_EQ(r.file("Stars.ini").find("world2_level1"), std::string::npos);
 }
 
+// No door leads to these rooms; they still have to load with the hero on its feet.
+TEST(RoomsNoDoorReaches, EachLoadsWithTheHeroStandingOnGround) {
+    for (const char* room : {"world1_secret1", "level_bonus", "level_bonusa"}) {
+        auto r = scenario::Run().start(room).input("1 pad0 connect\n").frames(30).go();
+        ASSERT_EQ(r.exit_code, 0) << room << ": " << r.stderr_text;
+        const auto& hero = r.frame(30)["player"];
+        ASSERT_TRUE(hero.is_object()) << room;
+        EXPECT_EQ(r.frame(30)["room"], room);
+        EXPECT_EQ(hero["grounded"], 1) << room;
+        EXPECT_EQ(hero["y"], r.frame(1)["player"]["y"]) << room << ": the hero did not come to rest";
+    }
+}
+
 }  // namespace
