@@ -104,11 +104,13 @@ void lever_symbol(Svg& s, LeverLook look, V2 c) {
       for (double dx : {-8.0, 0.0, 8.0}) s.line(c + V2{dx, -10}, c + V2{dx, 10}, mark);
       s.line(c + V2{-12, -10}, c + V2{12, -10}, mark);
       break;
-    case LeverLook::reset: {  // an arrow running back round
+    case LeverLook::reset: {  // an arrow running back round to where it started
+      const V2 end = c + polar(-40, 9);
       Path p;
-      p.move(c + V2{10, -4}).arc(11, 11, 0, true, false, c + V2{4, 10});
+      p.move(c + polar(-100, 9)).arc(9, 9, 0, true, false, end);  // the long way round, anticlockwise
       s.path(p, mark);
-      s.path(Path().move(c + V2{4, -11}).line(c + V2{11, -4}).line(c + V2{16, -12}), mark);
+      const double back = 50;  // against the arrow's heading at its tip
+      s.path(Path().move(end + polar(back - 35, 7)).line(end).line(end + polar(back + 35, 7)), mark);
       break;
     }
   }
