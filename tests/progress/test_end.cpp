@@ -281,6 +281,28 @@ TEST(ResetLever, WithoutSaveFilesItCreatesNone) {
     EXPECT_FALSE(r.has_file("Stars.ini"));
 }
 
+TEST(ResetLever, DamagedSaveFilesAreResetToo) {
+    const std::string junk_unlocked = std::string("\xEF\xBB\xBF[unlocked]\r\nworld1_level2 = 1\r\n\x01\x02garbage\r\n") +
+                                      std::string(5000, '=') + "\r\n[unlocked\r\nworld1_level3=1\r\n" +
+                                      std::string("world1_level9=\0\xff\r\n", 18);
+    scenario::Map m;
+    m.add("player", 1000, 500);
+    m.add("ground_wall_solid", 0, 768, {{"image_xscale", 10}});
+    m.add("leverreset", 1000, 768, {{"flip", 1}});
+    auto r = scenario::Run()
+                 .room("Main_Screen", m)
+                 .start("Main_Screen")
+                 .file("LevelsUnlocked.ini", junk_unlocked)
+                 .file("Stars.ini", "[stars]\nworld2_level1=\"1\"\n[stars]\nworld2_level4=1\n;comment\n")
+                 .frames(16)
+                 .go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    rt::IniFile unlocked = rt::IniFile::parse(r.file("LevelsUnlocked.ini"));
+    EXPECT_FALSE(unlocked.key_exists("unlocked", "world1_level2"));
+    EXPECT_FALSE(unlocked.key_exists("unlocked", "world1_level9"));
+    EXPECT_TRUE(keys_of(r.file("Stars.ini"), "stars").empty());
+}
+
 TEST(ResetLever, ThePastSelfThrowsItWithAReplayedB) {
     std::string recording;
     for (const char* channel : {"leftbutton", "rightbutton", "upbutton", "downbutton", "abutton", "bbutton", "xbutton",
