@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "level/creature_physics.h"
 #include "level/enemy_runner.h"
 #include "level/props.h"
 #include "player/player.h"
