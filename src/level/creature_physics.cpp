@@ -15,7 +15,12 @@ namespace {
 
 // Repeat counts of the pixel-by-pixel moves; speeds are whole numbers in
 // practice, a fraction left by a level's settings rounds to the nearest pixel.
-int pixel_steps(double speed) { return static_cast<int>(std::lround(std::fabs(speed))); }
+// A level's absurd speed is held to a bound so that it cannot stall a frame.
+constexpr double kMaxPixelSteps = 1 << 20;
+int pixel_steps(double speed) {
+    const double steps = std::min(std::fabs(speed), kMaxPixelSteps);
+    return std::isnan(steps) ? 0 : static_cast<int>(std::lround(steps));
+}
 
 double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 

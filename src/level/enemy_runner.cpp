@@ -1,5 +1,6 @@
 #include "level/enemy_runner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "level/enemy_remains.h"
@@ -20,6 +21,8 @@ double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 // How far a runner may rise to get over a step: lifts go up in tens.
 constexpr double kLiftStep = 10;
+// No lift or creep goes further than this, whatever speed a level sets.
+constexpr double kMaxReach = 1 << 20;
 
 }  // namespace
 
@@ -56,11 +59,12 @@ void runner::on_step() {
 void runner::walk(const rt::KindInfo& ground) {
     double h = hsp;
     if (stops_walk(ground, h, 0)) {
+        const double reach = std::min(std::fabs(h), kMaxReach);
         double lift = 0;
-        while (stops_walk(ground, h, -lift) && lift <= std::fabs(h)) lift += kLiftStep;
+        while (stops_walk(ground, h, -lift) && lift <= reach) lift += kLiftStep;
         if (stops_walk(ground, h, -lift)) {
             const double step = sign_of(h);
-            for (double moved = 0; step != 0 && moved < std::fabs(h) && !stops_walk(ground, step, 0); ++moved)
+            for (double moved = 0; step != 0 && moved < reach && !stops_walk(ground, step, 0); ++moved)
                 x += step;
             h = 0;
             dir = -dir;
@@ -77,7 +81,8 @@ void runner::fall(const rt::KindInfo& ground) {
         return;
     }
     const double step = sign_of(vsp);
-    for (double moved = 0; step != 0 && moved < std::fabs(vsp) && !stops_fall(ground, 0, step); ++moved) y += step;
+    const double reach = std::min(std::fabs(vsp), kMaxReach);
+    for (double moved = 0; step != 0 && moved < reach && !stops_fall(ground, 0, step); ++moved) y += step;
     vsp = 0;
 }
 

@@ -88,7 +88,9 @@ TEST(CreatureKinds, RunnersClimbStepsUpToTheFirstLiftAboveTheirSpeed) {
         }
         EXPECT_EQ(on_step, c.climbs) << what;
         EXPECT_EQ(turned, !c.climbs) << what;
-        if (!c.climbs) EXPECT_EQ(max_x, 1500 - half_width(c.kind)) << what << ": crept up flush to the wall";
+        if (!c.climbs) {
+            EXPECT_EQ(max_x, 1500 - half_width(c.kind)) << what << ": crept up flush to the wall";
+        }
     }
 }
 
@@ -266,7 +268,9 @@ TEST(CreatureKinds, SpikesKillACreatureOnceAndLeaveItsRemains) {
             EXPECT_EQ(instances(r, died + 60, "enemy4dead").size(), 1u) << c.kind;
             EXPECT_TRUE(instances(r, died + 61, "enemy4dead").empty()) << c.kind << ": gone after 61 frames";
         }
-        if (runner) EXPECT_EQ(num(creature(r, died + 1, c.kind)["alpha"]), 0.5) << c.kind;
+        if (runner) {
+            EXPECT_EQ(num(creature(r, died + 1, c.kind)["alpha"]), 0.5) << c.kind;
+        }
     }
 }
 
@@ -297,7 +301,9 @@ TEST(CreatureKinds, ABoneRevivesRunnersAndTheCaplingButNotTheBeetle) {
         auto r = run(m, 40, c.kind + ",bone");
         EXPECT_EQ(num(creature(r, 40, c.kind)["lifestate"]), c.after) << c.kind;
         EXPECT_EQ(instances(r, 40, "bone").size(), 1u) << c.kind << ": only heroes collect bones";
-        if (runner) EXPECT_EQ(num(creature(r, 40, c.kind)["alpha"]), 1) << c.kind;
+        if (runner) {
+            EXPECT_EQ(num(creature(r, 40, c.kind)["alpha"]), 1) << c.kind;
+        }
     }
 }
 
@@ -395,6 +401,25 @@ TEST(CreatureKinds, SpawnerReplacesCreaturesThatFellOutOfTheRoom) {
         ASSERT_GT(next, 0) << "threshold " << c.threshold;
         EXPECT_EQ(next - removed, c.gap) << "threshold " << c.threshold;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Room files are not trusted: absurd speeds and counters must neither crash
+// nor stall the frame.
+TEST(CreatureKinds, AbsurdSettingsFromARoomNeitherCrashNorStall) {
+    scenario::Map m = walled_floor();
+    m.add("enemy3", 2000, 600, {{"y_speed_gravity", 1e12}, {"y_speed_max", 1e12}});
+    m.add("enemy5", 2200, 600, {{"x_speed", 1e12}, {"x_speed_max", 1e12}});
+    m.add("enemy4", 2400, 600, {{"x_speed", -1e300}, {"x_speed_max", 1e300}, {"dir", 0}});
+    m.add("enemy_new", 1500, 600, {{"movespeed", 1e12}, {"grav", 1e12}});
+    m.add("enemy2_new", 1800, 2000, {{"movespeed", -1e9}, {"vsp", -1e12}});
+    m.add("enemyspawner", 3000, 600, {{"enemy", "enemy2_new"}, {"timerset", -5}, {"enemythreshold", 1e9}});
+    auto r = run(m, 30, "enemy3,enemy4,enemy_new,enemy2_new");
+    ASSERT_EQ(r.frames.size(), 30u);
+    EXPECT_EQ(num(creature(r, 30, "enemy3")["y"]), kFloor) << "a huge fall still lands on the floor";
 }
 
 }  // namespace

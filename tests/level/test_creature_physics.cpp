@@ -433,8 +433,11 @@ TEST(CreaturePhysics, BodyLandsOnAliveAndAlwaysSolidGroundOnly) {
         auto r = run(m, 40, "deadbody");
         ASSERT_FALSE(r.frame(40)["instances"]["deadbody"].empty()) << c.under;
         const json& body = r.frame(40)["instances"]["deadbody"][0];
-        if (c.lands) EXPECT_EQ(num(body["y"]), 1400) << c.under;
-        else EXPECT_GT(num(body["y"]), 1400) << c.under;
+        if (c.lands) {
+            EXPECT_EQ(num(body["y"]), 1400) << c.under;
+        } else {
+            EXPECT_GT(num(body["y"]), 1400) << c.under;
+        }
     }
 }
 
