@@ -74,7 +74,49 @@ TEST_P(World2Solution, LeavesByTheIntendedWayOut) {
 
 INSTANTIATE_TEST_SUITE_P(Rooms, World2Solution,
                          ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", 6950, true, "world2_level1"},
-                                           LevelExit{"world2_level2", "", "More_Levels", 8900, true, "world2_level2"}),
+                                           LevelExit{"world2_level2", "", "More_Levels", 8900, true, "world2_level2"},
+                                           LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
+                                           LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true,
+                                                     "world2_level3a"}),
                          [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
+
+// An "a" level's solution played after a base run that went another way, or
+// after no base run at all.
+struct PastSelfCase {
+    const char* name;
+    const char* room;
+    const char* base;
+    const char* base_script;  // "" for no base run at all
+    bool gets_out;            // whether the solution still leaves through its way out
+};
+
+// world2_level3 played on the keyboard, half a second late, with the rapid
+// cannon tipped down instead of up: its past self still throws the first
+// lever and is left holding the cannon.
+const char* const kLevel3OnTheKeyboard =
+    "1 pad0 connect\n"
+    "31 key d 1\n35 key d 0\n36 key return 1\n37 key return 0\n"
+    "49 key d 1\n64 key d 0\n65 key return 1\n66 key return 0\n"
+    "67 key right 1\n71 key right 0\n72 key return 1\n73 key return 0\n"
+    "75 key d 1\n170 key d 0\n171 key return 1\n172 key return 0\n"
+    "185 key d 1\n200 key d 0\n201 key return 1\n202 key return 0\n";
+
+class World2PastSelf : public ::testing::TestWithParam<PastSelfCase> {};
+
+TEST_P(World2PastSelf, DecidesWhetherTheSolutionGetsThrough) {
+    const PastSelfCase& c = GetParam();
+    auto r = std::string(c.base_script).empty()
+                 ? scenario::Run().start(c.room).input(solution(c.room)).frames(kFrames).go()
+                 : play(c.room, solution(c.room), c.base, c.base_script);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(frame_after_leaving(r, c.room) != 0, c.gets_out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, World2PastSelf,
+    ::testing::Values(PastSelfCase{"level3a_after_a_keyboard_run", "world2_level3a", "world2_level3",
+                                   kLevel3OnTheKeyboard, true},
+                      PastSelfCase{"level3a_without_a_past_run", "world2_level3a", "world2_level3", "", false}),
+    [](const ::testing::TestParamInfo<PastSelfCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
