@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelExit{"world1_level6", "", "world1_map", 6, 0, ""},
                       LevelExit{"world1_level7", "", "world1_map", 8, 0, ""},
                       LevelExit{"world1_level7a", "world1_level7", "world1_map", 10, 0, "world1_level7a"},
-                      LevelExit{"world1_level8", "", "world1_map", 9, 0, ""}),
+                      LevelExit{"world1_level8", "", "world1_map", 9, 0, ""},
+                      LevelExit{"world1_level9", "", "Main_Screen", 0, 0, "world1_level9"}),
     [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 // The map's next level, as the exit frame left it.
