@@ -28,7 +28,10 @@ const rt::KindInfo* enemy5_kind() {
 }
 }  // namespace
 
-std::string base_room_of(const std::string& room_name) { return room_name.substr(0, room_name.find('a')); }
+std::string base_room_of(const std::string& room_name) {
+    const std::size_t a = room_name.find('a');
+    return a == std::string::npos ? std::string() : room_name.substr(0, a);
+}
 
 // ---------------------------------------------------------------- shared
 
