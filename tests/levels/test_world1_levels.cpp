@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -44,12 +45,15 @@ scenario::Result play(const std::string& room, const std::string& script, const 
 
 struct LevelExit {
     const char* room;
-    const char* base;  // the level whose run the past self replays, "" for none
-    const char* next;  // the room the exit leads to
-    double path;       // the map route, for exits through the world map
+    const char* base;    // the level whose run the past self replays, "" for none
+    const char* next;    // the room the exit leads to
+    const char* routed;  // the level the world map then starts, "" for a direct door
+    double path;         // that route's map path
     double reversed;
-    const char* star;  // the counted star taken on the way, "" for none
+    const char* star;    // the counted star taken on the way, "" for none
 };
+
+void PrintTo(const LevelExit& e, std::ostream* os) { *os << e.room; }
 
 class World1Solution : public ::testing::TestWithParam<LevelExit> {};
 
@@ -65,12 +69,13 @@ TEST_P(World1Solution, LeavesByTheIntendedDoor) {
     if (!base.empty()) {
         EXPECT_FALSE(r.frame(2)["clone1"].is_null()) << "no past self in " << e.room;
     }
-    if (std::string(e.next) == "world1_map") {
+    if (*e.routed) {
+        // The route as the exit frame left it, before the map's walker reads it.
         const auto& route = r.frame(left - 1)["globals"];
+        EXPECT_EQ(route["next"], e.routed);
         EXPECT_EQ(route["path"], e.path);
         EXPECT_EQ(route["pathreversed"], e.reversed);
-        const std::string unlocked = r.frame(left - 1)["globals"]["next"].get<std::string>();
-        EXPECT_NE(r.file("LevelsUnlocked.ini").find(unlocked + "=1"), std::string::npos)
+        EXPECT_NE(r.file("LevelsUnlocked.ini").find(std::string(e.routed) + "=1"), std::string::npos)
             << r.file("LevelsUnlocked.ini");
     }
     if (*e.star) {
@@ -80,13 +85,14 @@ TEST_P(World1Solution, LeavesByTheIntendedDoor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, World1Solution,
-    ::testing::Values(LevelExit{"world1_level5", "", "world1_map", 5, 0, ""},
-                      LevelExit{"world1_level5a", "world1_level5", "world1_map", 7, 0, ""},
-                      LevelExit{"world1_level6", "", "world1_map", 6, 0, ""},
-                      LevelExit{"world1_level7", "", "world1_map", 8, 0, ""},
-                      LevelExit{"world1_level7a", "world1_level7", "world1_map", 10, 0, "world1_level7a"},
-                      LevelExit{"world1_level8", "", "world1_map", 9, 0, ""},
-                      LevelExit{"world1_level9", "", "Main_Screen", 0, 0, "world1_level9"}),
+    ::testing::Values(LevelExit{"world1_level5", "", "world1_map", "world1_level6", 5, 0, ""},
+                      LevelExit{"world1_level5a", "world1_level5", "world1_map", "world1_level7", 7, 0, ""},
+                      LevelExit{"world1_level6", "", "world1_map", "world1_level5a", 6, 0, ""},
+                      LevelExit{"world1_level7", "", "world1_map", "world1_level8", 8, 0, ""},
+                      LevelExit{"world1_level7a", "world1_level7", "world1_map", "world1_level9", 10, 0,
+                                "world1_level7a"},
+                      LevelExit{"world1_level8", "", "world1_map", "world1_level7a", 9, 0, ""},
+                      LevelExit{"world1_level9", "", "Main_Screen", "", 0, 0, "world1_level9"}),
     [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 // The map's next level, as the exit frame left it.
@@ -133,6 +139,8 @@ const char* const kLevel7aAfterRed =
     "1 pad0 connect\n2 key a 1\n7 key a 0\n8 key return 1\n9 key return 0\n"
     "10 key d 1\n56 key d 0\n57 key w 1\n73 key w 0\n73 key a 1\n81 key a 0\n82 key return 1\n83 key return 0\n"
     "84 key a 1\n291 key a 0\n293 key return 1\n294 key return 0\n";
+
+void PrintTo(const PastSelfCase& c, std::ostream* os) { *os << c.name; }
 
 class PastSelfHelp : public ::testing::TestWithParam<PastSelfCase> {};
 
