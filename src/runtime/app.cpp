@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -113,7 +114,11 @@ int run(const Options& o, const GameDefinition& game) {
     platform->set_port(world.view().port_w, world.view().port_h);
 
     std::optional<SoakInput> soak;
-    if (o.soak > 0) soak.emplace(o.seed);
+    if (o.soak > 0) {
+        soak.emplace(o.seed);
+        // Random keys reach the end screen too: a soak run must never open a browser.
+        setenv("SECONDSELF_COMMUNITY_URL", "", 1);
+    }
     const long long frame_limit = o.soak > 0 ? o.soak : o.frames;
     long rss_early = 0;
     auto t0 = std::chrono::steady_clock::now();
