@@ -84,6 +84,8 @@ WindowOptions window_options(const Options& o) {
 
 int run(const Options& o, const GameDefinition& game) {
     const bool headless = o.headless || o.timedemo || o.soak > 0;
+    // Random keys reach the end screen too: a soak run must never open a browser.
+    if (o.soak > 0) setenv("SECONDSELF_COMMUNITY_URL", "", 1);
     Assets assets;
     load_assets(assets, game, find_asset_dir(), o.rooms, !headless);
     std::optional<InputScript> script;
@@ -114,11 +116,7 @@ int run(const Options& o, const GameDefinition& game) {
     platform->set_port(world.view().port_w, world.view().port_h);
 
     std::optional<SoakInput> soak;
-    if (o.soak > 0) {
-        soak.emplace(o.seed);
-        // Random keys reach the end screen too: a soak run must never open a browser.
-        setenv("SECONDSELF_COMMUNITY_URL", "", 1);
-    }
+    if (o.soak > 0) soak.emplace(o.seed);
     const long long frame_limit = o.soak > 0 ? o.soak : o.frames;
     long rss_early = 0;
     auto t0 = std::chrono::steady_clock::now();
