@@ -161,6 +161,54 @@ TEST(HeroCarrying, OnlyOneKeyAtATimeAndAUsedKeyIsNeverTakenAgain) {
     EXPECT_EQ(r.frame(2)["player"]["holdingkey"], keys[0]["id"]);
 }
 
+TEST(HeroSword, TheAttackHidesTheSwordAndLeavesTheKeyWhereItWas) {
+    scenario::Map m = floor_room();
+    m.add("player", 1000, kFloor);
+    m.add("key", 1000, kFloor - 40);
+    m.add("sword", 1000, kFloor - 40);
+    auto r = hero_test::run(m, "5 key left ctrl 1\n6 key left ctrl 0\n", 12, "key,sword");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    auto key = [&](long long f) { return r.frame(f)["instances"]["key"].at(0); };
+    auto sword = [&](long long f) { return r.frame(f)["instances"]["sword"].at(0); };
+    ASSERT_EQ(sword(4)["held"], 1);
+    EXPECT_EQ(sword(4)["visible"], 1);
+    EXPECT_EQ(sword(4)["image_angle"], -90 + 90) << "standing row, holding angle 90 facing right";
+    long long attack_frames = 0;
+    for (long long f = 5; f <= 12; ++f) {
+        if (sprite_of(r, f) != "player_attack") continue;
+        ++attack_frames;
+        EXPECT_EQ(sword(f)["visible"], 0) << f;
+        EXPECT_EQ(key(f)["x"], key(4)["x"]) << f;
+        EXPECT_EQ(key(f)["y"], key(4)["y"]) << f;
+        EXPECT_EQ(key(f)["image_angle"], key(4)["image_angle"]) << f;
+    }
+    EXPECT_EQ(attack_frames, 4) << "0, 3, 6, 9 and at 12 it ends";
+    EXPECT_EQ(sprite_of(r, 9), "player_stand");
+    EXPECT_EQ(sword(9)["visible"], 1);
+    EXPECT_EQ(hero(r, 9, "attacking"), 0);
+}
+
+TEST(HeroSword, TheStrokeKillsThePastSelfOnlyWithin256PixelsInFront) {
+    struct Case {
+        double self_offset;  // where the past self stands, from the hero
+        int want_life;
+    };
+    for (const Case c : {Case{200, 0}, Case{-200, 1}, Case{340, 1}}) {
+        scenario::Map m = floor_room();
+        // The two swap places: the hero ends at 1000, its past self at 1000 + offset.
+        m.add("player", 1000 + c.self_offset, kFloor);
+        m.add("clone1", 1000, kFloor);
+        m.add("sword", 1000, kFloor - 40);
+        scenario::Run run;
+        run.room("world1_level5a", m).start("world1_level5a").frames(3).input("2 key left ctrl 1\n");
+        run.file("world1_level5.ini", "[abutton]\n1=0\n");
+        auto r = run.go();
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        EXPECT_EQ(hero(r, 2, "attacking"), 1);
+        EXPECT_EQ(r.frame(2)["clone1"]["lifestate"], c.want_life) << "past self at " << c.self_offset;
+    }
+}
+
 // The angle a strip reaches: its last vertex seen from the centre, counted
 // counterclockwise from the start angle.
 double covered(const std::vector<rt::Vertex>& strip, double cx, double cy, double start) {

@@ -37,13 +37,22 @@ TEST(HeroWalking, StepsUpLedgesUpTo64PixelsAndStopsFlushAgainstHigherOnes) {
     }
 }
 
-TEST(HeroWalking, AtLadderSpeedOnlySmallStepsAreClimbedAndBothKeysCancel) {
+TEST(HeroWalking, LeftAndRightTogetherStandStill) {
     scenario::Map m = floor_room();
     m.add("player", 1000, kFloor);
     auto r = hero_test::run(m, "1 key d 1\n1 key a 1\n", 2);
     EXPECT_EQ(hero(r, 2, "x"), 1000);
     EXPECT_EQ(hero(r, 2, "hsp"), 0);
     EXPECT_EQ(hero(r, 2, "dir"), 1);
+}
+
+TEST(HeroWalking, AimingACannonStopsTheWalkButTheHeroStillTurns) {
+    scenario::Map m = floor_room();
+    m.add("player", 1000, kFloor, {{"movingcannon", 1}});
+    auto r = hero_test::run(m, "1 key a 1\n", 3);
+    EXPECT_EQ(hero(r, 3, "x"), 1000);
+    EXPECT_EQ(hero(r, 3, "hsp"), 0);
+    EXPECT_EQ(hero(r, 3, "dir"), -1);
 }
 
 TEST(HeroJumping, AJumpRises468PixelsOver12Frames) {
@@ -132,6 +141,9 @@ TEST(HeroWorlds, AnOverlapWithASolidOfItsOwnWorldFlipsTheWorld) {
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         EXPECT_EQ(hero(r, 1, "lifestate"), c.after_frame_1) << c.piece << " from " << c.start_life;
         EXPECT_EQ(hero(r, 2, "lifestate"), c.after_frame_2) << c.piece << " from " << c.start_life;
+        // The alpha was set before the flip: it follows a frame later.
+        EXPECT_EQ(hero(r, 1, "alpha"), c.start_life == 1 ? 1 : 0.5) << c.piece;
+        EXPECT_EQ(hero(r, 2, "alpha"), c.after_frame_1 == 1 ? 1 : 0.5) << c.piece;
     }
 }
 
