@@ -71,7 +71,7 @@ bool creep(rt::Instance& self, double step_x, double step_y, int n, const solid_
     return true;
 }
 
-// Vertical move then ground test (steps 2 and 3 of the frame).
+// Falls by last frame's speed, then looks one pixel down for ground.
 void fall_and_land(platformer& self, const solid_set& solids) {
     if (!creep(self, 0, sign_of(self.y_speed), pixel_steps(self.y_speed), solids)) self.y_speed = 0;
     if (solids.at(self, 0, 1)) {
@@ -82,7 +82,7 @@ void fall_and_land(platformer& self, const solid_set& solids) {
     }
 }
 
-// Gravity, friction and the speed limits (steps 9 and 10).
+// Gravity, friction and the speed limits, for the next frame's moves.
 void accelerate(platformer& self) {
     self.y_speed = std::clamp(self.y_speed + self.y_speed_gravity, -self.y_speed_max, self.y_speed_max);
     if (self.x_speed >= self.x_speed_friction) self.x_speed -= self.x_speed_friction;
