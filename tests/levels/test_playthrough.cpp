@@ -1,0 +1,128 @@
+// The whole game in one run, as a player would go through it: the controller
+// screen with a gamepad and A, the splash, the main screen's "Tutorial." door,
+// world 1 along the route that meets the past self twice and ends in
+// world1_level9, back on the main screen, world 2 through More_Levels. Each
+// room is played by its committed solution, chained one after another.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/scenario.h"
+
+namespace {
+
+struct Segment {
+    std::string room;    // the room this part is played in
+    std::string script;  // its input, frames counted from the room's first frame
+};
+
+std::string solution(const std::string& room) {
+    std::ifstream in(std::string(SS_SOURCE_DIR) + "/assets/rooms/solutions/" + room + ".txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Walk right for `frames` frames, then B: a menu door that far along.
+std::string walk_then_b(int frames) {
+    return "2 pad0 dpright 1\n" + std::to_string(2 + frames) + " pad0 dpright 0\n" + std::to_string(4 + frames) +
+           " pad0 b 1\n" + std::to_string(5 + frames) + " pad0 b 0\n";
+}
+
+const char* const kPressA = "2 pad0 a 1\n3 pad0 a 0\n";
+
+// Every control the solutions use, let go where a room begins: each solution
+// starts from hands off the controls.
+std::string release_all(long long frame) {
+    static const char* const kControls[] = {
+        "pad0 a 0", "pad0 b 0", "pad0 x 0", "pad0 y 0", "pad0 start 0", "pad0 back 0", "pad0 lb 0", "pad0 rb 0",
+        "pad0 dpup 0", "pad0 dpdown 0", "pad0 dpleft 0", "pad0 dpright 0", "pad0 leftx 0", "pad0 lefty 0",
+        "pad0 rightx 0", "pad0 righty 0", "pad0 lt 0", "pad0 rt 0", "key a 0", "key d 0", "key w 0", "key s 0",
+        "key space 0", "key return 0", "key left shift 0", "key left ctrl 0", "key backspace 0"};
+    std::string out;
+    for (const char* c : kControls) out += std::to_string(frame) + " " + c + "\n";
+    return out;
+}
+
+// The segment's events moved to start at `first` (the room's first frame), its
+// own gamepad connection dropped: the pad stays connected from the start.
+std::string shifted(const std::string& script, long long first) {
+    std::istringstream in(script);
+    std::string line, out = release_all(first);
+    while (std::getline(in, line)) {
+        auto hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        long long frame;
+        std::string rest;
+        if (!(words >> frame)) continue;
+        std::getline(words, rest);
+        if (rest.find("connect") != std::string::npos) continue;
+        out += std::to_string(first + frame - 1) + rest + "\n";
+    }
+    return out;
+}
+
+long long first_frame_in(const scenario::Result& r, const std::string& room, long long after) {
+    for (const auto& f : r.frames) {
+        long long n = f["frame"].get<long long>();
+        if (n > after && f["room"] == room) return n;
+    }
+    return -1;
+}
+
+TEST(Playthrough, FromTheControllerScreenThroughBothWorlds) {
+    const std::vector<Segment> segments = {
+        {"Controller_Message", kPressA},
+        {"Initialize_Variables", ""},
+        {"Main_Screen", solution("Main_Screen")},
+        {"world1_map", kPressA},
+        {"world1_level1", solution("world1_level1")},
+        {"world1_map", kPressA},
+        {"world1_level2", solution("world1_level2")},
+        {"world1_map", kPressA},
+        {"world1_level5", solution("world1_level5")},
+        {"world1_map", kPressA},
+        {"world1_level6", solution("world1_level6")},
+        {"world1_map", kPressA},
+        {"world1_level5a", solution("world1_level5a")},
+        {"world1_map", kPressA},
+        {"world1_level7", solution("world1_level7")},
+        {"world1_map", kPressA},
+        {"world1_level8", solution("world1_level8")},
+        {"world1_map", kPressA},
+        {"world1_level7a", solution("world1_level7a")},
+        {"world1_map", kPressA},
+        {"world1_level9", solution("world1_level9")},
+        {"Main_Screen", walk_then_b(45)},
+        {"More_Levels", solution("More_Levels")},
+        {"world2_level1", solution("world2_level1")},
+        {"More_Levels", ""},
+    };
+    std::string script = "1 pad0 connect\n";
+    long long first = 1;
+    scenario::Result r;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const Segment& s = segments[i];
+        if (i > 0) {
+            r = scenario::Run().input(script).frames(first + 3000).go();
+            ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+            long long next = first_frame_in(r, s.room, first);
+            ASSERT_GT(next, 0) << "never reached " << s.room << " (part " << i << ") after frame " << first
+                               << "; last room " << r.last()["room"];
+            first = next;
+        }
+        script += shifted(s.script, first);
+    }
+    // The route taken left its marks in the save file and the recordings.
+    std::string unlocked = r.file("LevelsUnlocked.ini");
+    for (const char* level : {"world1_level1", "world1_level2", "world1_level5", "world1_level6", "world1_level5a",
+                              "world1_level7", "world1_level8", "world1_level7a", "world1_level9"})
+        EXPECT_NE(unlocked.find(std::string(level) + "=1"), std::string::npos) << level << "\n" << unlocked;
+    EXPECT_NE(r.file("Stars.ini").find("world1_level7a=1"), std::string::npos) << r.file("Stars.ini");
+    for (const char* rec : {"Main_Screen.ini", "world1_level5.ini", "world1_level7.ini", "world1_level9.ini"})
+        EXPECT_TRUE(r.has_file(rec)) << rec;
+}
+
+}  // namespace
