@@ -11,7 +11,8 @@ namespace rt {
 Tracked& Tracked::operator=(double v) {
     if (v != v_) {
         v_ = v;
-        owner_->moved();
+        if (shape_) owner_->reshaped();
+        else owner_->moved();
     }
     return *this;
 }
@@ -23,7 +24,7 @@ void Instance::moved() {
 void Instance::set_sprite(const Sprite* s) {
     if (s == sprite_) return;
     sprite_ = s;
-    if (!mask_) moved();
+    if (!mask_) reshaped();
 }
 
 void Instance::set_sprite(std::string_view name) { set_sprite(&world().sprite(name)); }
@@ -31,12 +32,19 @@ void Instance::set_sprite(std::string_view name) { set_sprite(&world().sprite(na
 void Instance::set_mask(const Sprite* s) {
     if (s == mask_) return;
     mask_ = s;
-    moved();
+    reshaped();
 }
 
 Box Instance::box_at(double px, double py) const {
+    if (!mask()) return Box{px, py, px, py};
+    const Box& rel = shape();
+    return Box{px + rel.left, py + rel.top, px + rel.right, py + rel.bottom};
+}
+
+const Box& Instance::shape() const {
+    if (shape_valid_) return shape_;
+    shape_valid_ = true;
     const Sprite* m = mask();
-    if (!m) return Box{px, py, px, py};
     const double sx = image_xscale, sy = image_yscale;
     // Corners of the collision box relative to the origin, scaled (a negative scale mirrors).
     double l = (m->bbox.left - m->xorigin) * sx, r = (m->bbox.right - m->xorigin) * sx;
@@ -44,21 +52,21 @@ Box Instance::box_at(double px, double py) const {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
     const double angle = image_angle;
-    if (angle == 0) return Box{px + l, py + t, px + r, py + b};
+    if (angle == 0) return shape_ = Box{l, t, r, b};
     // Rotated boxes collide by the bounds of the rotated rectangle.
     const double c = dcos(angle), s = dsin(angle);
-    double xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
+    const double xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
     Box out{1e300, 1e300, -1e300, -1e300};
     for (int i = 0; i < 4; ++i) {
         // Counterclockwise on screen with y down.
-        double rx = xs[i] * c + ys[i] * s;
-        double ry = -xs[i] * s + ys[i] * c;
-        out.left = std::min(out.left, px + rx);
-        out.right = std::max(out.right, px + rx);
-        out.top = std::min(out.top, py + ry);
-        out.bottom = std::max(out.bottom, py + ry);
+        const double rx = xs[i] * c + ys[i] * s;
+        const double ry = -xs[i] * s + ys[i] * c;
+        out.left = std::min(out.left, rx);
+        out.right = std::max(out.right, rx);
+        out.top = std::min(out.top, ry);
+        out.bottom = std::max(out.bottom, ry);
     }
-    return out;
+    return shape_ = out;
 }
 
 void Instance::path_start(const Path* p, double path_speed, bool stop_at_end) {

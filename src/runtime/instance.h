@@ -21,7 +21,8 @@ struct Path;
 // broad phase, so queries always see the current position.
 class Tracked {
 public:
-    explicit Tracked(Instance* owner, double v = 0) : owner_(owner), v_(v) {}
+    // A shape variable (scale, angle) also changes the box's extent, not only its place.
+    explicit Tracked(Instance* owner, double v = 0, bool shape = false) : owner_(owner), v_(v), shape_(shape) {}
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked& o) { return *this = o.v_; }
     operator double() const { return v_; }
@@ -30,11 +31,12 @@ public:
     Tracked& operator+=(double d) { return *this = v_ + d; }
     Tracked& operator-=(double d) { return *this = v_ - d; }
     Tracked& operator*=(double d) { return *this = v_ * d; }
-    double& raw() { return v_; }  // for reflection; callers must call Instance::moved()
+    double& raw() { return v_; }  // for reflection; callers must call Instance::reshaped()
 
 private:
     Instance* owner_;
     double v_;
+    bool shape_;
 };
 
 // A typed reference to another instance.
@@ -84,7 +86,7 @@ public:
     // ---- built-in variables ----
     Tracked x{this}, y{this};
     double xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
-    Tracked image_xscale{this, 1}, image_yscale{this, 1}, image_angle{this, 0};
+    Tracked image_xscale{this, 1, true}, image_yscale{this, 1, true}, image_angle{this, 0, true};
     double image_index = 0, image_speed = 1, image_alpha = 1;
     Color image_blend = colors::white;
     double depth = 0;
@@ -121,6 +123,10 @@ public:
 
     // Called when x, y, scales, angle or mask change.
     void moved();
+    void reshaped() {
+        shape_valid_ = false;
+        moved();
+    }
 
 private:
     friend class World;
@@ -138,6 +144,10 @@ private:
     bool active_ = true;
     bool dirty_ = false;
     bool was_outside_ = false;
+    // The collision box relative to the origin, kept until scale, angle or mask change.
+    mutable Box shape_;
+    mutable bool shape_valid_ = false;
+    const Box& shape() const;
     // Broad-phase registration.
     bool in_grid_ = false;
     int cell_x0_ = 0, cell_y0_ = 0, cell_x1_ = -1, cell_y1_ = -1;

@@ -387,7 +387,7 @@ void World::apply_settings(Instance& inst, const PlacedInstance& placed) {
     }
     inst.xstart = inst.x;
     inst.ystart = inst.y;
-    inst.moved();
+    inst.reshaped();  // settings may have changed the scale or angle behind the tracked variables
 }
 
 // ---------------------------------------------------------------- the frame
