@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Rooms, World2Solution,
                                            LevelExit{"world2_level2", "", "More_Levels", 8900, true, "world2_level2"},
                                            LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
                                            LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true,
-                                                     "world2_level3a"}),
+                                                     "world2_level3a"},
+                                           LevelExit{"world2_level4", "", "More_Levels", 3100, true, "world2_level4"}),
                          [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 // An "a" level's solution played after a base run that went another way, or
