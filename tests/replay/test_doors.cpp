@@ -172,7 +172,7 @@ TEST(LockedDoor, OpeningTakesTheKeyAndHidesItForGood) {
     EXPECT_EQ(r.frame(5)["player"]["holdingkey"], 0) << "a used key is not taken again";
 }
 
-struct KeySpec {
+struct KeyPlacement {
     const char* color;
     double x;
     bool used = false;
@@ -182,7 +182,7 @@ struct MixCase {
     const char* name;
     const char* door_color;
     bool starts_open;
-    std::vector<KeySpec> keys;  // in creation order
+    std::vector<KeyPlacement> keys;  // in creation order
     const char* sign_before;    // sign colour on frame 2
     bool hero_brings_red_key;
     const char* final_after;    // the door's routing colour once open, or nullptr
@@ -206,7 +206,7 @@ TEST(DoorColours, TheSignMixesWithTheFirstKeyWithin800PixelsWhileTheDoorIsLocked
         m.add("player", 1000, kFloor);
         // The door stands at x 2000; its sign's key circle is centred 70 px above the sign.
         m.add("door", 2000, kFloor, {{"color", c.door_color}, {"unlocked", c.starts_open ? 1 : 0}});
-        for (const KeySpec& k : c.keys) {
+        for (const KeyPlacement& k : c.keys) {
             if (k.used) m.add("key", k.x, kFloor - 40, {{"color", k.color}, {"used", 1}, {"visible", false}});
             else m.add("key", k.x, kFloor - 40, {{"color", k.color}});
         }
