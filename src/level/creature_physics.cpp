@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/terrain.h"
+#include "level/barrier.h"
 #include "player/dual_world.h"
 #include "player/player.h"
+#include "replay/past_self.h"
 #include "shell/globals.h"
 
 namespace game {
@@ -90,55 +93,32 @@ void accelerate(platformer& self) {
     self.x_speed = std::clamp(self.x_speed, -self.x_speed_max, self.x_speed_max);
 }
 
-// Finds one number variable of an instance by name. The past self keeps its
-// own bounce speed as a variable of its kind; looking it up only when a bounce
-// happens keeps the creatures free of the past self's class.
-class number_finder : public rt::VarVisitor {
-public:
-    explicit number_finder(std::string_view name) : name_(name) {}
-    double* found = nullptr;
-    void var(std::string_view n, double& v) override {
-        if (n == name_) found = &v;
-    }
-    void var(std::string_view, std::string&) override {}
-    void var(std::string_view, rt::Color&) override {}
-    void var(std::string_view, rt::Handle&) override {}
-    void var(std::string_view, rt::RoomRef&) override {}
-    void var(std::string_view, rt::KindRef&) override {}
-    void var(std::string_view, bool&) override {}
-    void var_int(std::string_view, int&) override {}
-
-private:
-    std::string_view name_;
-};
-
 }  // namespace
 
 double* own_bouncespeed(hero_base& past_self) {
-    number_finder finder("bouncespeed");
-    past_self.vars(finder);
-    return finder.found;
+    if (!past_self.is<clone1>()) return nullptr;
+    return &static_cast<past_self_base&>(past_self).bouncespeed;
 }
 
 // ---- optional kinds and shared pieces ----
 
 const rt::KindInfo* barrier_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("barrier");
+    static const rt::KindInfo* k = &rt::kind_of<barrier>();
     return k;
 }
 
 const rt::KindInfo* past_self_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("clone1");
+    static const rt::KindInfo* k = &rt::kind_of<clone1>();
     return k;
 }
 
 const rt::KindInfo* spikes_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("spikes");
+    static const rt::KindInfo* k = &rt::kind_of<spikes>();
     return k;
 }
 
 const rt::KindInfo* bone_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("bone");
+    static const rt::KindInfo* k = &rt::kind_of<bone>();
     return k;
 }
 

@@ -1,5 +1,6 @@
 #include "player/dual_world.h"
 
+#include "player/terrain.h"
 #include "player/player.h"
 
 namespace game {
@@ -20,7 +21,7 @@ double hero_lifestate(rt::World& w) {
 }
 
 rt::Color dynamic_lighting(const rt::Instance& caller) {
-    static const rt::KindInfo* const solid_wall = rt::KindRegistry::global().find("ground_wall_solid");
+    static const rt::KindInfo* const solid_wall = &rt::kind_of<ground_wall_solid>();
     bool solid = &caller.kind() == solid_wall || &caller.kind() == &rt::kind_of<par_solid>();
     rt::Color base = solid ? rt::colors::orange : rt::colors::white;
     rt::Color world = rt::truthy(hero_lifestate(caller.world())) ? rt::colors::white : rt::colors::grey;
@@ -41,8 +42,8 @@ void draw_me(rt::Instance& caller, double lifestate, double& alpha) {
 }
 
 void life_state(double state, double& alpha, rt::KindRef& ground1) {
-    static const rt::KindInfo* const alive_ground = rt::KindRegistry::global().find("groundalive");
-    static const rt::KindInfo* const dead_ground = rt::KindRegistry::global().find("grounddead");
+    static const rt::KindInfo* const alive_ground = &rt::kind_of<groundalive>();
+    static const rt::KindInfo* const dead_ground = &rt::kind_of<grounddead>();
     alpha = rt::truthy(state) ? 1 : 0.5;
     ground1.kind = rt::truthy(state) ? alive_ground : dead_ground;
 }

@@ -2,6 +2,9 @@
 // frame's inputs that moves the figure against the solids of its world.
 #include <cmath>
 
+#include "level/enemy_walkers.h"
+#include "level/barrier.h"
+#include "level/enemy_runner.h"
 #include "level/switches.h"
 #include "player/dual_world.h"
 #include "player/ladders.h"
@@ -15,51 +18,9 @@ namespace game {
 
 namespace {
 
-// Kinds that other parts of the game supply; until they exist nothing hits them.
-const rt::KindInfo* barrier_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("barrier");
-    return k;
-}
-const rt::KindInfo* enemy_new_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("enemy_new");
-    return k;
-}
-const rt::KindInfo* enemy5_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("enemy5");
-    return k;
-}
-const rt::KindInfo* lever_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("lever");
-    return k;
-}
-const rt::KindInfo* levelbarrier_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("levelbarrier");
-    return k;
-}
 
 double sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 bool on(double flag) { return rt::truthy(flag); }
-
-// A creature's life state through its variables: the sword is the one thing
-// here that writes a kind it does not know, and only on a stroke.
-class SetNumber : public rt::VarVisitor {
-public:
-    SetNumber(std::string_view name, double value) : name_(name), value_(value) {}
-    void var(std::string_view n, double& v) override {
-        if (n == name_) v = value_;
-    }
-    void var(std::string_view, std::string&) override {}
-    void var(std::string_view, rt::Color&) override {}
-    void var(std::string_view, rt::Handle&) override {}
-    void var(std::string_view, rt::RoomRef&) override {}
-    void var(std::string_view, rt::KindRef&) override {}
-    void var(std::string_view, bool&) override {}
-    void var_int(std::string_view, int&) override {}
-
-private:
-    std::string_view name_;
-    double value_;
-};
 
 // A push out of a barrier moves a pixel at a time; no barrier is this wide.
 constexpr int kMaxPushPixels = 4096;
@@ -90,12 +51,8 @@ void hero_base::sword_stroke() {
     const double top = bbox_top(), reach = x + 256 * dir;
     if (auto* self = static_cast<hero_base*>(w.collision_line(x, top, reach, top, rt::kind_of<clone1>(), this)))
         self->lifestate = 0;
-    if (enemy_new_kind()) {
-        if (rt::Instance* e = w.collision_line(x, top, reach, top, *enemy_new_kind(), this)) {
-            SetNumber dead("lifestate", 0);
-            e->vars(dead);
-        }
-    }
+    if (rt::Instance* e = w.collision_line(x, top, reach, top, rt::kind_of<enemy_new>(), this))
+        static_cast<enemy_new&>(*e).lifestate = 0;
     attacking = 1;
 }
 
@@ -213,9 +170,9 @@ void hero_base::run_frame() {
 }
 
 void hero_base::touch(rt::Instance& other) {
-    if ((lever_kind() && other.is(*lever_kind())) || (levelbarrier_kind() && other.is(*levelbarrier_kind()))) {
+    if (other.is<lever>() || other.is<levelbarrier>()) {
         if (on(key_b)) static_cast<switch_base&>(other).flip = 1;
-    } else if (other.is<spikes>() || (enemy5_kind() && other.is(*enemy5_kind()))) {
+    } else if (other.is<spikes>() || other.is<enemy5>()) {
         if (on(lifestate)) lifestate = 0;
     } else if (other.is<bone>()) {
         boneinv += 1;

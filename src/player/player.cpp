@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "scenery/camera.h"
 #include "player/carried.h"
 #include "player/dual_world.h"
 #include "player/indicators.h"
@@ -89,7 +90,7 @@ void player::on_create() {
     static const char* const kJumps[] = {"sound_jump1", "sound_jump2", "sound_jump3", "sound_jump4", "sound_jump5"};
     for (std::size_t i = 0; i < media_.jumps.size(); ++i) media_.jumps[i] = a.sounds.find(kJumps[i]);
     w.create<inv>(0, 0).depth = depth;
-    if (const rt::KindInfo* camera = rt::KindRegistry::global().find("camera")) w.create(*camera, x, y);
+    w.create<camera>(x, y);
     globals(w).bouncespeed = 15 * HD_modifier;
 }
 

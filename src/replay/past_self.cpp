@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "level/enemy_walkers.h"
 #include "player/dual_world.h"
 #include "player/ladders.h"
 #include "player/playerdead.h"
@@ -22,10 +23,6 @@ double as_flag(double v) { return rt::truthy(v) ? 1 : 0; }
 // Positions in the recording's fixed channel order.
 enum Channel : std::size_t { ch_left, ch_right, ch_up, ch_down, ch_a, ch_b, ch_x, ch_trigger, ch_stick };
 
-const rt::KindInfo* enemy5_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("enemy5");
-    return k;
-}
 }  // namespace
 
 std::string base_room_of(const std::string& room_name) {
@@ -156,7 +153,7 @@ void clone1old::on_end_step() {
 }
 
 void clone1old::on_collision(rt::Instance& other) {
-    if (other.is<spikes>() || (enemy5_kind() && other.is(*enemy5_kind()))) {
+    if (other.is<spikes>() || other.is<enemy5>()) {
         if (!on(lifestate)) return;
         world().create<playerdead>(x, y).parent = handle();
         lifestate = 0;
