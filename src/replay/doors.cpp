@@ -47,8 +47,13 @@ void door_base::vars(rt::VarVisitor& v) {
     v.var("unlocked", unlocked);
 }
 
+// Doors stand behind the figures: the hero and its past self are drawn in
+// front of them (room settings may still place a door elsewhere).
+constexpr double kDoorDepth = 10;
+
 void door_base::init_door(const char* image) {
     set_sprite(image);
+    depth = kDoorDepth;
     image_speed = 0;  // the frame shows how far it has opened
     prompt_ = &world().sprite("prompt_b");
 }
@@ -230,6 +235,7 @@ void door_to_level_1::on_collision(rt::Instance& other) {
 
 void doorfake::on_create() {
     set_sprite("door");
+    depth = kDoorDepth;
     image_speed = 0;
 }
 
