@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Rooms, World2Solution,
                                            LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
                                            LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true,
                                                      "world2_level3a"},
-                                           LevelExit{"world2_level4", "", "More_Levels", 3100, true, "world2_level4"}),
+                                           LevelExit{"world2_level4", "", "More_Levels", 3100, true, "world2_level4"},
+                                           LevelExit{"world2_level5", "", "world2_level5a", 7950, true, ""},
+                                           LevelExit{"world2_level5a", "world2_level5", "end_screen", 9000, false,
+                                                     "world2_level5a"}),
                          [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 // An "a" level's solution played after a base run that went another way, or
@@ -102,6 +105,16 @@ const char* const kLevel3OnTheKeyboard =
     "75 key d 1\n170 key d 0\n171 key return 1\n172 key return 0\n"
     "185 key d 1\n200 key d 0\n201 key return 1\n202 key return 0\n";
 
+// world2_level5 played on the keyboard, later, overshooting the door in time
+// and walking back to it: its past self still ends its run on the well's plate.
+const char* const kLevel5OnTheKeyboard =
+    "1 pad0 connect\n22 key d 1\n53 key d 0\n73 key d 1\n80 key d 0\n81 key return 1\n82 key return 0\n"
+    "106 key d 1\n110 key d 0\n111 key space 1\n111 key d 1\n112 key space 0\n125 key d 0\n"
+    "140 key space 1\n140 key d 1\n141 key space 0\n160 key d 0\n166 key return 1\n167 key return 0\n"
+    "188 key d 1\n196 key d 0\n197 key space 1\n197 key d 1\n198 key space 0\n213 key d 0\n"
+    "226 key space 1\n226 key d 1\n227 key space 0\n248 key d 0\n256 key a 1\n260 key a 0\n"
+    "262 key return 1\n263 key return 0\n";
+
 class World2PastSelf : public ::testing::TestWithParam<PastSelfCase> {};
 
 TEST_P(World2PastSelf, DecidesWhetherTheSolutionGetsThrough) {
@@ -117,7 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, World2PastSelf,
     ::testing::Values(PastSelfCase{"level3a_after_a_keyboard_run", "world2_level3a", "world2_level3",
                                    kLevel3OnTheKeyboard, true},
-                      PastSelfCase{"level3a_without_a_past_run", "world2_level3a", "world2_level3", "", false}),
+                      PastSelfCase{"level3a_without_a_past_run", "world2_level3a", "world2_level3", "", false},
+                      PastSelfCase{"level5a_after_a_keyboard_run", "world2_level5a", "world2_level5",
+                                   kLevel5OnTheKeyboard, true},
+                      PastSelfCase{"level5a_without_a_past_run", "world2_level5a", "world2_level5", "", false}),
     [](const ::testing::TestParamInfo<PastSelfCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
