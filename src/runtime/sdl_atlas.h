@@ -1,6 +1,12 @@
 // Shelf packing of sprite frames into a few large texture pages, so that most
-// sprites share one texture and the renderer can send them in one batch.
+// sprites share one texture and the renderer can send them in one batch; and
+// the decoding of sprite sheets that fills those pages.
 #pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace rt {
@@ -28,5 +34,68 @@ struct PackResult {
 // copies that keep filtering from reading a neighbour). Pages are at most
 // page_size square and only as large as their content.
 PackResult shelf_pack(const std::vector<PackItem>& items, int page_size, int gutter);
+
+}  // namespace rt
+
+// ---------------------------------------------------------------- filling the pages
+//
+// Decoding the sprite sheets is most of the start-up, so it happens on worker
+// threads while the game runs; the renderer uploads finished sheets a little
+// per frame, and a sheet needed for drawing before its turn is taken at once
+// (awaited, or decoded on the spot), so nothing is ever drawn half-loaded.
+
+namespace rt {
+
+struct SheetJob {
+    std::string path;
+    int frame_w = 1, frame_h = 1, frames = 1, columns = 1;
+    std::vector<int> gutters;  // per frame: the border of edge copies around it
+};
+
+// Frames of one sheet, each with its gutter, row by row; or why it failed.
+struct DecodedSheet {
+    std::vector<std::vector<std::uint32_t>> frames;  // ARGB8888
+    std::string error;
+    std::size_t bytes() const;
+};
+
+// The pixel size of a PNG from its header alone; false with a message when the
+// file is missing or is not a PNG.
+bool png_size(const std::string& path, int& w, int& h, std::string& error);
+DecodedSheet decode_sheet(const SheetJob& job);
+
+class SheetDecoder {
+public:
+    SheetDecoder() = default;
+    ~SheetDecoder() { stop(); }
+    SheetDecoder(const SheetDecoder&) = delete;
+    SheetDecoder& operator=(const SheetDecoder&) = delete;
+
+    // Workers decode the jobs in `order`, holding at most about max_waiting
+    // bytes of finished sheets that nobody has taken yet.
+    void start(std::vector<SheetJob> jobs, const std::vector<std::size_t>& order, int workers,
+               std::size_t max_waiting);
+    void stop();
+    // A finished sheet that is waiting, if any; never blocks on decoding.
+    bool take_finished(std::size_t& index, DecodedSheet& out);
+    // Sheet `index` now; each sheet is handed out once.
+    DecodedSheet take(std::size_t index);
+
+private:
+    enum class State { queued, working, finished, taken };
+    void work();
+    bool claim_next(std::size_t& index, std::unique_lock<std::mutex>& lock);
+    DecodedSheet hand_out(std::size_t index);
+
+    std::vector<SheetJob> jobs_;
+    std::vector<std::size_t> order_;
+    std::vector<State> state_;
+    std::vector<DecodedSheet> results_;
+    std::size_t cursor_ = 0, waiting_bytes_ = 0, max_waiting_ = 0;
+    bool stopping_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::thread> workers_;
+};
 
 }  // namespace rt

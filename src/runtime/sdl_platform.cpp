@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <stdexcept>
 
@@ -65,6 +68,13 @@ private:
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform(const WindowOptions& options, Log& log) : log_(log) {
+#if defined(__GLIBC__)
+        // Decoded sprite sheets are large and short-lived, and are freed on
+        // other threads than the ones that made them; a fixed threshold keeps
+        // them in their own mappings, so their memory goes back at once
+        // instead of staying in the heap for the whole game.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
         // Without keyboard focus (always so under the offscreen and dummy
         // video drivers) SDL would drop gamepad events and state.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -95,6 +105,7 @@ public:
 
     void present(double fps) override {
         renderer_->show();
+        for (const std::string& e : renderer_->take_errors()) log_.line("warning: " + e);
         pace(fps);
     }
 

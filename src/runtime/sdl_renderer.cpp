@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <thread>
+#include <utility>
 
 #include "runtime/errors.h"
 #include "runtime/sdl_atlas.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr int kPageSize = 4096;
 constexpr int kGutter = 1;
+constexpr std::size_t kMaxWaitingBytes = 24u << 20;  // decoded sheets not yet uploaded
+constexpr std::size_t kUploadPerFrame = 6u << 20;    // a few milliseconds of copying
 constexpr std::size_t kTextCacheSize = 512;
 constexpr long long kMaxTiles = 20000;  // a tiny tiled image over a huge view draws no more
 
@@ -37,81 +41,39 @@ std::uint8_t alpha_byte(double alpha) {
 
 std::string size_text(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-// One frame of a sheet with its edge pixels copied outward into the gutter, so
-// that linear filtering at the frame's border never picks up a neighbour.
-std::vector<std::uint32_t> frame_with_gutter(const SDL_Surface& sheet, int sx, int sy, int w, int h, int gutter) {
-    const int bw = w + 2 * gutter, bh = h + 2 * gutter;
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
-    const auto* base = static_cast<const std::uint8_t*>(sheet.pixels);
-    for (int y = 0; y < bh; ++y) {
-        const int src_y = sy + std::clamp(y - gutter, 0, h - 1);
-        const auto* row = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(src_y) * sheet.pitch);
-        for (int x = 0; x < bw; ++x) {
-            const int src_x = sx + std::clamp(x - gutter, 0, w - 1);
-            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(x)] = row[src_x];
-        }
-    }
-    return out;
-}
-
-struct DecodedSheet {
-    SurfacePtr surface;
-    std::string error;
-};
-
-std::vector<DecodedSheet> decode_sheets(const std::vector<std::unique_ptr<Sprite>>& sprites, std::size_t first,
-                                        std::size_t last, const std::string& dir) {
-    std::vector<DecodedSheet> out(last - first);
-    std::atomic<std::size_t> next{first};
-    auto work = [&] {
-        for (std::size_t k = next++; k < last; k = next++) {
-            const Sprite& s = *sprites[k];
-            if (s.invisible) continue;
-            const std::string path = dir + "/" + s.name + ".png";
-            SurfacePtr raw(IMG_Load(path.c_str()));
-            DecodedSheet& d = out[k - first];
-            if (!raw) {
-                d.error = path + ": cannot load sprite sheet: " + IMG_GetError();
-                continue;
-            }
-            d.surface.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-            if (!d.surface) d.error = path + ": cannot convert sprite sheet: " + SDL_GetError();
-        }
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t i = 1; i < out.size(); ++i) workers.emplace_back(work);
-    work();
-    for (auto& t : workers) t.join();
-    return out;
-}
-
-// The decoded sheet of a sprite, checked against its manifest entry.
-SDL_Surface* checked_sheet(DecodedSheet& d, const Sprite& s, const std::string& dir) {
-    if (!d.surface) throw AssetError(d.error);
-    SDL_Surface* sheet = d.surface.get();
-    const std::string path = dir + "/" + s.name + ".png";
-    const int rows = (s.frames + s.columns - 1) / s.columns;
-    const int want_w = s.columns * s.width, want_h = rows * s.height;
-    if (sheet->w != want_w || sheet->h != want_h)
-        throw AssetError(path + ": sheet is " + size_text(sheet->w, sheet->h) + " pixels, but sprite '" + s.name +
-                         "' needs " + size_text(want_w, want_h) + " (" + std::to_string(s.frames) + " frames of " +
-                         size_text(s.width, s.height) + ", " + std::to_string(s.columns) + " per row)");
-    return sheet;
-}
-
+// Pages are not cleared: every frame is uploaded with its gutter before it is
+// first drawn, and filtering never reads past a gutter, so the rest of a page
+// is never sampled (and, left untouched, costs the driver no memory).
 SDL_Texture* make_page(SDL_Renderer* r, int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    // Start transparent, a band of rows at a time to keep the buffer small.
-    const int band = std::max(1, std::min(h, (1 << 20) / std::max(1, w)));
-    std::vector<std::uint32_t> clear(static_cast<std::size_t>(w) * static_cast<std::size_t>(band), 0);
-    for (int y = 0; y < h; y += band) {
-        SDL_Rect rows{0, y, w, std::min(band, h - y)};
-        SDL_UpdateTexture(t, &rows, clear.data(), w * 4);
-    }
     return t;
+}
+
+// The sheet's size from its header, checked against its manifest entry.
+void check_sheet(const Sprite& s, const std::string& path) {
+    int w = 0, h = 0;
+    std::string error;
+    if (!png_size(path, w, h, error)) throw AssetError(error);
+    const int rows = (s.frames + s.columns - 1) / s.columns;
+    const int want_w = s.columns * s.width, want_h = rows * s.height;
+    if (w != want_w || h != want_h)
+        throw AssetError(path + ": sheet is " + size_text(w, h) + " pixels, but sprite '" + s.name + "' needs " +
+                         size_text(want_w, want_h) + " (" + std::to_string(s.frames) + " frames of " +
+                         size_text(s.width, s.height) + ", " + std::to_string(s.columns) + " per row)");
+}
+
+// Small sheets first: the most sprites become ready soonest.
+std::vector<std::size_t> smallest_first(const std::vector<SheetJob>& jobs) {
+    std::vector<std::size_t> order(jobs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    auto area = [&](std::size_t i) {
+        return static_cast<long long>(jobs[i].frame_w) * jobs[i].frame_h * jobs[i].frames;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return area(a) < area(b); });
+    return order;
 }
 
 }  // namespace
@@ -134,44 +96,64 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::destroy_pages() {
+    decoder_.stop();
     for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
     pages_.clear();
     frames_.clear();
     frame_names_.clear();
+    sheets_.clear();
+    partial_ = Partial{};
     white_ = FrameRef{white_texture_, 0.5f, 0.5f, 0.5f, 0.5f};
 }
 
-void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir) {
-    flush();
-    destroy_pages();
+int SdlRenderer::largest_page() const {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r_, &info);
     int page_size = kPageSize;
     if (info.max_texture_width > 0) page_size = std::min(page_size, info.max_texture_width);
     if (info.max_texture_height > 0) page_size = std::min(page_size, info.max_texture_height);
+    return page_size;
+}
 
+void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir) {
+    flush();
+    destroy_pages();
+    const int page_size = largest_page();
     const auto& sprites = bank.all();
     std::vector<PackItem> items;
     for (const auto& s : sprites) {
         if (s->invisible) continue;
+        const std::string path = dir + "/" + s->name + ".png";
         if (s->width > page_size || s->height > page_size)
-            throw AssetError(dir + "/" + s->name + ".png: frames of " + size_text(s->width, s->height) +
+            throw AssetError(path + ": frames of " + size_text(s->width, s->height) +
                              " pixels are larger than the largest texture the renderer can hold (" +
                              std::to_string(page_size) + ")");
+        check_sheet(*s, path);
         for (int f = 0; f < s->frames; ++f) items.push_back({s->width, s->height});
     }
     items.push_back({2, 2});  // a white block: shapes share the sprites' texture
     const PackResult pack = shelf_pack(items, page_size, kGutter);
+    try {
+        make_pages(pack);
+        place_sprites(bank, dir, pack, items);
+    } catch (...) {
+        destroy_pages();
+        throw;
+    }
+}
 
+void SdlRenderer::make_pages(const PackResult& pack) {
     for (const PackPage& p : pack.pages) {
         SDL_Texture* t = make_page(r_, p.w, p.h);
-        if (!t) {
-            destroy_pages();
-            throw AssetError(std::string("cannot make a sprite texture: ") + SDL_GetError());
-        }
+        if (!t) throw AssetError(std::string("cannot make a sprite texture: ") + SDL_GetError());
         pages_.push_back(t);
     }
+}
 
+// Records where every frame goes, uploads the white block, and sets the
+// workers decoding; sheets reach their pages later (see make_ready).
+void SdlRenderer::place_sprites(const SpriteBank& bank, const std::string& dir, const PackResult& pack,
+                                const std::vector<PackItem>& items) {
     auto ref_of = [&](std::size_t item) {
         const PackPlace& pl = pack.places[item];
         const PackPage& pg = pack.pages[static_cast<std::size_t>(pl.page)];
@@ -180,48 +162,107 @@ void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir) {
                         static_cast<float>(pl.y) / ph, static_cast<float>(pl.x + items[item].w) / pw,
                         static_cast<float>(pl.y + items[item].h) / ph};
     };
-    auto upload = [&](std::size_t item, const std::vector<std::uint32_t>& pixels, int w, int h) {
-        const PackPlace& pl = pack.places[item];
-        const int g = pl.alone ? 0 : kGutter;
-        SDL_Rect dst{pl.x - g, pl.y - g, w + 2 * g, h + 2 * g};
-        SDL_UpdateTexture(pages_[static_cast<std::size_t>(pl.page)], &dst, pixels.data(), dst.w * 4);
-    };
-
+    auto gutter_of = [&](std::size_t item) { return pack.places[item].alone ? 0 : kGutter; };
+    std::vector<SheetJob> jobs;
     std::size_t item = 0;
-    try {
-        // Sheets are decoded a few at a time on worker threads (decoding is most of
-        // the start-up), then uploaded here, in order, on the renderer's thread.
-        const std::size_t batch = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-        for (std::size_t first = 0; first < sprites.size(); first += batch) {
-            const std::size_t last = std::min(sprites.size(), first + batch);
-            std::vector<DecodedSheet> sheets = decode_sheets(sprites, first, last, dir);
-            for (std::size_t k = first; k < last; ++k) {
-                const Sprite& s = *sprites[k];
-                std::vector<FrameRef> refs;
-                if (!s.invisible) {
-                    SDL_Surface* sheet = checked_sheet(sheets[k - first], s, dir);
-                    for (int f = 0; f < s.frames; ++f, ++item) {
-                        const int g = pack.places[item].alone ? 0 : kGutter;
-                        upload(item,
-                               frame_with_gutter(*sheet, (f % s.columns) * s.width, (f / s.columns) * s.height, s.width,
-                                                 s.height, g),
-                               s.width, s.height);
-                        refs.push_back(ref_of(item));
-                    }
-                }
-                frames_.push_back(std::move(refs));
-                frame_names_.push_back(s.name);
+    for (const auto& s : bank.all()) {
+        std::vector<FrameRef> refs;
+        Sheet sheet;
+        if (!s->invisible) {
+            SheetJob job{dir + "/" + s->name + ".png", s->width, s->height, s->frames, s->columns, {}};
+            for (int f = 0; f < s->frames; ++f, ++item) {
+                refs.push_back(ref_of(item));
+                const int g = gutter_of(item);
+                job.gutters.push_back(g);
+                const PackPlace& pl = pack.places[item];
+                sheet.targets.push_back(SDL_Rect{pl.x - g, pl.y - g, s->width + 2 * g, s->height + 2 * g});
             }
+            sheet.job = jobs.size();
+            jobs.push_back(std::move(job));
         }
-    } catch (...) {
-        destroy_pages();
-        throw;
+        frames_.push_back(std::move(refs));
+        frame_names_.push_back(s->name);
+        sheets_.push_back(std::move(sheet));
     }
-    upload(item, std::vector<std::uint32_t>(16, 0xFFFFFFFFu), 2, 2);
-    FrameRef block = ref_of(item);
+    const PackPlace& pl = pack.places[item];
+    const std::vector<std::uint32_t> white(16, 0xFFFFFFFFu);
+    const SDL_Rect dst{pl.x - kGutter, pl.y - kGutter, 2 + 2 * kGutter, 2 + 2 * kGutter};
+    SDL_UpdateTexture(pages_[static_cast<std::size_t>(pl.page)], &dst, white.data(), dst.w * 4);
+    const FrameRef block = ref_of(item);
     const float cu = (block.u0 + block.u1) / 2, cv = (block.v0 + block.v1) / 2;
     white_ = FrameRef{block.texture, cu, cv, cu, cv};
+    start_decoding(std::move(jobs));
 }
+
+void SdlRenderer::start_decoding(std::vector<SheetJob> jobs) {
+    sprite_of_job_.assign(jobs.size(), 0);
+    for (std::size_t i = 0; i < sheets_.size(); ++i)
+        if (!sheets_[i].targets.empty()) sprite_of_job_[sheets_[i].job] = i;
+    const std::vector<std::size_t> order = smallest_first(jobs);
+    const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
+    decoder_.start(std::move(jobs), order, workers, kMaxWaitingBytes);
+}
+
+// ---------------------------------------------------------------- sheets reaching their pages
+
+void SdlRenderer::upload_frame(std::size_t sprite, std::size_t frame, const std::vector<std::uint32_t>& pixels) {
+    const Sheet& sh = sheets_[sprite];
+    const SDL_Rect& dst = sh.targets[frame];
+    SDL_UpdateTexture(frames_[sprite][frame].texture, &dst, pixels.data(), dst.w * 4);
+}
+
+// A sheet that failed draws as nothing, and says so once.
+bool SdlRenderer::accept(std::size_t sprite, DecodedSheet& d) {
+    Sheet& sh = sheets_[sprite];
+    sh.ready = true;
+    if (d.error.empty() && d.frames.size() == sh.targets.size()) return true;
+    errors_.push_back(d.error.empty() ? frame_names_[sprite] + ": sprite sheet has the wrong number of frames"
+                                      : d.error);
+    frames_[sprite].clear();
+    return false;
+}
+
+void SdlRenderer::make_ready(std::size_t sprite) {
+    if (partial_.active && partial_.sprite == sprite) {
+        finish_partial(static_cast<std::size_t>(-1));
+        return;
+    }
+    DecodedSheet d = decoder_.take(sheets_[sprite].job);
+    if (!accept(sprite, d)) return;
+    for (std::size_t f = 0; f < d.frames.size(); ++f) upload_frame(sprite, f, d.frames[f]);
+}
+
+// Uploads the waiting frames of the partly sent sheet until `budget` bytes
+// are spent; returns the bytes sent.
+std::size_t SdlRenderer::finish_partial(std::size_t budget) {
+    std::size_t sent = 0;
+    auto& frames = partial_.sheet.frames;
+    while (partial_.next < frames.size() && sent < budget) {
+        upload_frame(partial_.sprite, partial_.next, frames[partial_.next]);
+        sent += frames[partial_.next].size() * sizeof(std::uint32_t);
+        frames[partial_.next] = {};
+        ++partial_.next;
+    }
+    if (partial_.next == frames.size()) partial_ = Partial{};
+    return sent;
+}
+
+void SdlRenderer::upload_some(std::size_t budget) {
+    std::size_t sent = 0;
+    while (sent < budget) {
+        if (!partial_.active) {
+            std::size_t job = 0;
+            if (!decoder_.take_finished(job, partial_.sheet)) return;
+            partial_.sprite = sprite_of_job_[job];
+            partial_.next = 0;
+            partial_.active = accept(partial_.sprite, partial_.sheet);
+            if (!partial_.active) continue;
+        }
+        sent += finish_partial(budget - sent);
+    }
+}
+
+std::vector<std::string> SdlRenderer::take_errors() { return std::exchange(errors_, {}); }
 
 // ---------------------------------------------------------------- frame and spaces
 
@@ -295,6 +336,7 @@ void SdlRenderer::show() {
     }
     SDL_RenderPresent(r_);
     if (target_) SDL_SetRenderTarget(r_, target_);
+    upload_some(kUploadPerFrame);
 }
 
 bool SdlRenderer::save_frame(const std::string& path) {
@@ -372,10 +414,12 @@ void SdlRenderer::fill_quad(Point a, Point b, Point c, Point d, Color col, doubl
 
 // ---------------------------------------------------------------- sprites
 
-const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame) const {
+const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame) {
     if (s.index < 0 || static_cast<std::size_t>(s.index) >= frames_.size()) return nullptr;
     const auto i = static_cast<std::size_t>(s.index);
     if (frame_names_[i] != s.name || frames_[i].empty()) return nullptr;
+    if (!sheets_[i].ready) make_ready(i);
+    if (frames_[i].empty()) return nullptr;
     const int n = static_cast<int>(frames_[i].size());
     const int f = ((frame % n) + n) % n;
     return &frames_[i][static_cast<std::size_t>(f)];

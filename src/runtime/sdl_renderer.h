@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/draw.h"
+#include "runtime/sdl_atlas.h"
 
 namespace rt {
 
@@ -29,9 +30,10 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Reads <dir>/<name>.png for every sprite and packs them into pages.
-    // Throws AssetError naming the file when a sheet is missing or its size
-    // disagrees with the manifest.
+    // Packs every sprite of <dir>/<name>.png into pages and starts decoding
+    // the sheets in the background; each sheet is on its page before it is
+    // first drawn. Throws AssetError naming the file when a sheet is missing,
+    // is not a PNG, or its size disagrees with the manifest.
     void load_sprites(const SpriteBank& bank, const std::string& dir);
     void set_port(int w, int h);
     // Copies the finished frame to the window and shows it.
@@ -41,6 +43,8 @@ public:
     // Window pixels to port pixels, through the letterbox.
     void window_to_port(double wx, double wy, int window_w, int window_h, double& px, double& py) const;
     RenderStats last_frame_stats() const { return last_stats_; }
+    // Sheets that could not be decoded after start-up, since the last call.
+    std::vector<std::string> take_errors();
     int atlas_pages() const { return static_cast<int>(pages_.size()); }
 
     void begin_frame(Color clear) override;
@@ -88,7 +92,30 @@ private:
     Letterbox fit(int out_w, int out_h) const;
     void layout_port();
     void destroy_pages();
-    const FrameRef* frame_ref(const Sprite& s, int frame) const;
+    // The sheet a sprite was cut from, and where its frames go on their pages.
+    struct Sheet {
+        std::size_t job = 0;
+        std::vector<SDL_Rect> targets;  // gutter included
+        bool ready = false;
+    };
+    // A sheet being uploaded a few frames at a time.
+    struct Partial {
+        bool active = false;
+        std::size_t sprite = 0, next = 0;
+        DecodedSheet sheet;
+    };
+
+    int largest_page() const;
+    void make_pages(const PackResult& pack);
+    void place_sprites(const SpriteBank& bank, const std::string& dir, const PackResult& pack,
+                       const std::vector<PackItem>& items);
+    void start_decoding(std::vector<SheetJob> jobs);
+    void upload_frame(std::size_t sprite, std::size_t frame, const std::vector<std::uint32_t>& pixels);
+    bool accept(std::size_t sprite, DecodedSheet& d);
+    void make_ready(std::size_t sprite);
+    std::size_t finish_partial(std::size_t budget);
+    void upload_some(std::size_t budget);
+    const FrameRef* frame_ref(const Sprite& s, int frame);
     SDL_FPoint to_target(Point p) const;
     void use_texture(SDL_Texture* t);
     void flush();
@@ -109,6 +136,10 @@ private:
     std::vector<SDL_Texture*> pages_;
     std::vector<std::vector<FrameRef>> frames_;  // by sprite index
     std::vector<std::string> frame_names_;       // by sprite index, to reject foreign sprites
+    std::vector<Sheet> sheets_;                  // by sprite index
+    std::vector<std::size_t> sprite_of_job_;
+    Partial partial_;
+    std::vector<std::string> errors_;
     SDL_Texture* white_texture_ = nullptr;       // a spare white texture before any page exists
     FrameRef white_;
 
@@ -119,6 +150,7 @@ private:
 
     std::unordered_map<std::string, TextEntry> text_cache_;
     std::list<std::string> text_lru_;  // front: most recently used
+    SheetDecoder decoder_;  // last: its workers stop before the rest goes
 };
 
 }  // namespace rt

@@ -404,11 +404,13 @@ TEST_F(SdlPlatformTest, BadSpriteSheetsNameTheirFile) {
         {"too narrow", 8, 8, true, 8, 16, "needs 16x16"},
         {"too tall", 8, 8, true, 16, 24, "needs 16x16"},
         {"frame larger than a texture", 8, 40000, false, 0, 0, "larger than the largest texture"},
+        {"not an image", 8, 8, false, 0, 0, "not a PNG"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         if (c.write) write_sheet(dir, "sheet", c.sheet_w, c.sheet_h, {});
+        if (std::string(c.message_part) == "not a PNG") std::ofstream(dir.file("sprites/sheet.png")) << "frames: 3\n";
         Assets assets;
         assets.dir = dir.str();
         assets.sprites.add(sprite_def("sheet", c.frame_w, c.frame_h, 3, 2));
@@ -422,6 +424,32 @@ TEST_F(SdlPlatformTest, BadSpriteSheetsNameTheirFile) {
             EXPECT_NE(what.find(c.message_part), std::string::npos) << what;
         }
     }
+}
+
+// Sheets are decoded after start-up; one whose body turns out broken draws as
+// nothing and is named in a warning, while the others still draw.
+TEST_F(SdlPlatformTest, BrokenSheetBodyDrawsNothingAndIsNamed) {
+    Assets assets;
+    add_test_sprites(assets, dir_);
+    write_sheet(dir_, "broken", 10, 10, {{{0, 0, 10, 10}, kBlue}});
+    fs::resize_file(dir_.file("sprites/broken.png"), 40);  // the header survives, the pixels do not
+    assets.sprites.add(sprite_def("broken", 10, 10));
+    auto p = open();
+    p->prepare(assets);
+    Renderer* r = p->renderer();
+    r->begin_frame(kClear);
+    r->set_world_view(0, 0, 160, 100);
+    r->sprite(assets.sprites.get("broken"), 0, 10, 10, 1, 1, 0, colors::white, 1);
+    r->sprite(assets.sprites.get("white"), 0, 50, 10, 1, 1, 0, colors::white, 1);
+    p->present(0);
+    const std::string shot = dir_.file("broken.png");
+    ASSERT_TRUE(p->screenshot(shot));
+    Shot s(shot);
+    ASSERT_TRUE(s.ok());
+    check_pixels(s, {{"broken sprite", 15, 15, kClear, 2}, {"sound sprite", 55, 15, colors::white, 2}});
+    const auto w = warnings();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_NE(w[0].find(dir_.file("sprites/broken.png")), std::string::npos) << w[0];
 }
 
 TEST(ShelfPack, PlacesEveryItemInsideItsPageWithoutOverlap) {
