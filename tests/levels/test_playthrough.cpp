@@ -5,6 +5,7 @@
 // room is played by its committed solution, chained one after another.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +32,9 @@ std::string walk_then_b(int frames) {
 }
 
 const char* const kPressA = "2 pad0 a 1\n3 pad0 a 0\n";
+
+// Frames of walking from where the hero enters More_Levels to its door to world 2's level N.
+constexpr int kWalkToDoor[] = {0, 16, 40, 63, 87, 110};
 
 // Every control the solutions use, let go where a room begins: each solution
 // starts from hands off the controls.
@@ -98,8 +102,19 @@ TEST(Playthrough, FromTheControllerScreenThroughBothWorlds) {
         {"Main_Screen", walk_then_b(45)},
         {"More_Levels", solution("More_Levels")},
         {"world2_level1", solution("world2_level1")},
-        {"More_Levels", ""},
+        {"More_Levels", walk_then_b(kWalkToDoor[2])},
+        {"world2_level2", solution("world2_level2")},
+        {"More_Levels", walk_then_b(kWalkToDoor[3])},
+        {"world2_level3", solution("world2_level3")},
+        {"world2_level3a", solution("world2_level3a")},
+        {"More_Levels", walk_then_b(kWalkToDoor[4])},
+        {"world2_level4", solution("world2_level4")},
+        {"More_Levels", walk_then_b(kWalkToDoor[5])},
+        {"world2_level5", solution("world2_level5")},
+        {"world2_level5a", solution("world2_level5a")},
+        {"end_screen", solution("end_screen")},
     };
+    setenv("SECONDSELF_COMMUNITY_URL", "", 1);  // the end screen must not start a real browser
     std::string script = "1 pad0 connect\n";
     long long first = 1;
     scenario::Result r;
@@ -115,13 +130,23 @@ TEST(Playthrough, FromTheControllerScreenThroughBothWorlds) {
         }
         script += shifted(s.script, first);
     }
-    // The route taken left its marks in the save file and the recordings.
+    // The end screen closes the game; the route taken left its marks in the
+    // save files and the recordings.
+    r = scenario::Run().input(script).frames(first + 3000).go();
+    unsetenv("SECONDSELF_COMMUNITY_URL");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.last()["room"], "end_screen");
+    EXPECT_LT(r.last()["frame"].get<long long>(), first + 3000) << "the game did not end";
     std::string unlocked = r.file("LevelsUnlocked.ini");
     for (const char* level : {"world1_level1", "world1_level2", "world1_level5", "world1_level6", "world1_level5a",
                               "world1_level7", "world1_level8", "world1_level7a", "world1_level9"})
         EXPECT_NE(unlocked.find(std::string(level) + "=1"), std::string::npos) << level << "\n" << unlocked;
-    EXPECT_NE(r.file("Stars.ini").find("world1_level7a=1"), std::string::npos) << r.file("Stars.ini");
-    for (const char* rec : {"Main_Screen.ini", "world1_level5.ini", "world1_level7.ini", "world1_level9.ini"})
+    for (const char* star : {"world1_level7a", "world1_level9", "world2_level1", "world2_level2", "world2_level3a",
+                             "world2_level4", "world2_level5a"})
+        EXPECT_NE(r.file("Stars.ini").find(std::string(star) + "=1"), std::string::npos) << star << "\n"
+                                                                                          << r.file("Stars.ini");
+    for (const char* rec : {"Main_Screen.ini", "world1_level5.ini", "world1_level7.ini", "world1_level9.ini",
+                            "More_Levels.ini", "world2_level3.ini", "world2_level5.ini"})
         EXPECT_TRUE(r.has_file(rec)) << rec;
 }
 
