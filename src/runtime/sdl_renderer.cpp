@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kPageSize = 4096;
 constexpr int kGutter = 1;
-constexpr std::size_t kMaxWaitingBytes = 24u << 20;  // decoded sheets not yet uploaded
+constexpr std::size_t kMaxWaitingBytes = 12u << 20;  // decoded sheets not yet uploaded
 constexpr std::size_t kUploadPerFrame = 6u << 20;    // a few milliseconds of copying
 constexpr std::size_t kTextCacheSize = 512;
 constexpr long long kMaxTiles = 20000;  // a tiny tiled image over a huge view draws no more
