@@ -9,23 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/levels.h"
 #include "support/scenario.h"
 
 namespace {
 
-std::string solution(const std::string& room) {
-    std::ifstream in(std::string(SS_SOURCE_DIR) + "/assets/rooms/solutions/" + room + ".txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The first frame of the run spent in another room than `room`; 0 if none.
-long long frame_after_leaving(const scenario::Result& r, const std::string& room) {
-    for (const auto& f : r.frames)
-        if (f["room"] != room) return f["frame"].get<long long>();
-    return 0;
-}
+using levels::frame_after_leaving;
+using levels::solution;
 
 scenario::Result replay(const std::string& room, long long frames) {
     const std::string script = solution(room);

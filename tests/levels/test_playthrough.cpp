@@ -9,21 +9,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/levels.h"
 #include "support/scenario.h"
 
 namespace {
+
+using levels::solution;
 
 struct Segment {
     std::string room;    // the room this part is played in
     std::string script;  // its input, frames counted from the room's first frame
 };
-
-std::string solution(const std::string& room) {
-    std::ifstream in(std::string(SS_SOURCE_DIR) + "/assets/rooms/solutions/" + room + ".txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Walk right for `frames` frames, then B: a menu door that far along.
 std::string walk_then_b(int frames) {

@@ -8,37 +8,19 @@
 #include <sstream>
 #include <string>
 
+#include "support/levels.h"
 #include "support/scenario.h"
 
 namespace {
 
+using levels::frame_after_leaving;
+using levels::solution;
+
 constexpr long long kFrames = 2500;
 
-std::string solution(const std::string& room) {
-    std::ifstream in(std::string(SS_SOURCE_DIR) + "/assets/rooms/solutions/" + room + ".txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The first frame of the run spent in another room than `room`; 0 if none.
-long long frame_after_leaving(const scenario::Result& r, const std::string& room) {
-    for (const auto& f : r.frames)
-        if (f["room"] != room) return f["frame"].get<long long>();
-    return 0;
-}
-
-// Plays `script` in `room`; when `base` is given, the recording that
-// `base_script` leaves in `base` is put in the working directory first.
 scenario::Result play(const std::string& room, const std::string& script, const std::string& base = "",
                       const std::string& base_script = "") {
-    scenario::Run run;
-    if (!base.empty()) {
-        auto before = scenario::Run().start(base).input(base_script).frames(kFrames).go();
-        EXPECT_NE(frame_after_leaving(before, base), 0) << "the base run never left " << base;
-        run.file(base + ".ini", before.file(base + ".ini"));
-    }
-    return run.start(room).input(script).frames(kFrames).go();
+    return levels::play(room, script, kFrames, base, base_script);
 }
 
 struct LevelExit {

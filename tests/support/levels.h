@@ -1,0 +1,43 @@
+// Helpers for the tests that play the game's own rooms by their committed
+// solution scripts.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/scenario.h"
+
+namespace levels {
+
+// The committed solution script of a room.
+inline std::string solution(const std::string& room) {
+    std::ifstream in(std::string(SS_SOURCE_DIR) + "/assets/rooms/solutions/" + room + ".txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The first frame of the run spent in another room than `room`; 0 if none.
+inline long long frame_after_leaving(const scenario::Result& r, const std::string& room) {
+    for (const auto& f : r.frames)
+        if (f["room"] != room) return f["frame"].get<long long>();
+    return 0;
+}
+
+// Plays `script` in `room` for at most `frames`; when `base` is given, the
+// recording that `base_script` leaves in `base` is put in the working
+// directory first, as the past self of an "a" room needs it.
+inline scenario::Result play(const std::string& room, const std::string& script, long long frames,
+                             const std::string& base = "", const std::string& base_script = "") {
+    scenario::Run run;
+    if (!base.empty()) {
+        auto before = scenario::Run().start(base).input(base_script).frames(frames).go();
+        EXPECT_NE(frame_after_leaving(before, base), 0) << "the base run never left " << base;
+        run.file(base + ".ini", before.file(base + ".ini"));
+    }
+    return run.start(room).input(script).frames(frames).go();
+}
+
+}  // namespace levels
