@@ -24,6 +24,9 @@ constexpr int kGutter = 1;
 constexpr std::size_t kMaxWaitingBytes = 12u << 20;  // decoded sheets not yet uploaded
 constexpr std::size_t kUploadPerFrame = 6u << 20;    // a few milliseconds of copying
 constexpr std::size_t kTextCacheSize = 512;
+// Typing text boxes make a new line every frame: the cache is bounded by its
+// pixels too, so a long text typed out never piles up textures.
+constexpr std::size_t kTextCacheBytes = 16u << 20;
 constexpr long long kMaxTiles = 20000;  // a tiny tiled image over a huge view draws no more
 
 struct SurfaceFree {
@@ -560,14 +563,17 @@ const SdlRenderer::TextEntry* SdlRenderer::text_texture(const Font& f, const std
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    if (text_cache_.size() >= kTextCacheSize) {
+    const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    while (!text_lru_.empty() && (text_cache_.size() >= kTextCacheSize || text_bytes_ + bytes > kTextCacheBytes)) {
         auto victim = text_cache_.find(text_lru_.back());
         if (victim->second.texture == batch_texture_) flush();
         SDL_DestroyTexture(victim->second.texture);
+        text_bytes_ -= static_cast<std::size_t>(victim->second.w) * static_cast<std::size_t>(victim->second.h) * 4;
         text_cache_.erase(victim);
         text_lru_.pop_back();
     }
     text_lru_.push_front(key);
+    text_bytes_ += bytes;
     TextEntry& e = text_cache_[key];
     e = TextEntry{t, surface->w, surface->h, text_lru_.begin()};
     return &e;
