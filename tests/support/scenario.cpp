@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,25 @@ std::string Map::json_text() const {
     return map.dump(1);
 }
 
+namespace {
+
+// Working directories of the runs of this test process, removed when it exits
+// (kept for a look when SS_KEEP_SCENARIOS is set).
+struct ScratchDirs {
+    std::vector<std::string> dirs;
+    ~ScratchDirs() {
+        if (std::getenv("SS_KEEP_SCENARIOS")) return;
+        std::error_code ec;
+        for (const auto& d : dirs) fs::remove_all(d, ec);
+    }
+};
+ScratchDirs& scratch_dirs() {
+    static ScratchDirs dirs;
+    return dirs;
+}
+
+}  // namespace
+
 Run::Run() {
     static std::atomic<int> counter{0};
     fs::path base = fs::temp_directory_path() / ("ss_scenario_" + std::to_string(getpid()) + "_" +
@@ -72,6 +92,7 @@ Run::Run() {
     fs::remove_all(base);
     fs::create_directories(base / "rooms");
     dir_ = base.string();
+    scratch_dirs().dirs.push_back(dir_);
     rooms_dir_ = (base / "rooms").string();
     args_ = {"--headless"};
 }
