@@ -7,32 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "level/creature_rooms.h"
 #include "support/scenario.h"
 
 namespace {
 
 using nlohmann::json;
+using creature_rooms::floor_room;
+using creature_rooms::kFloor;
+using creature_rooms::pit_room;
 
-constexpr double kFloor = 1024;
 const char kConnect[] = "1 pad0 connect\n";
-
-scenario::Map floor_room() {
-    scenario::Map m;
-    m.add("ground_wall_solid", 0, kFloor, {{"image_xscale", 16}});
-    return m;
-}
 
 // As in the physics tests: the hero walks off a ledge ending at x 1024 and
 // falls into a pit with a floor at y 1856. With right held for frames 2 to 4
 // only, it falls straight down at x 1080, its feet at 1240 on frame 11.
-scenario::Map pit_room(double hero_lifestate = 1) {
-    scenario::Map m;
-    m.width = 8192;
-    m.add("player", 900, kFloor, {{"lifestate", hero_lifestate}});
-    m.add("ground_wall_solid", 0, kFloor, {{"image_xscale", 4}});
-    m.add("ground_wall_solid", 1024, 1856, {{"image_xscale", 28}});
-    return m;
-}
 const char kStepOffLedge[] = "1 pad0 connect\n2 pad0 dpright 1\n5 pad0 dpright 0\n";
 
 scenario::Result run(const scenario::Map& m, long long frames, const std::string& kinds,

@@ -7,35 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "level/creature_rooms.h"
 #include "support/scenario.h"
 
 namespace {
 
 using nlohmann::json;
+using creature_rooms::floor_room;
+using creature_rooms::kFloor;
+using creature_rooms::pit_room;
 
-constexpr double kFloor = 1024;  // top of the floor in the fixtures
+// Walked off the pit room's ledge, the hero's feet pass (1500, 1240) on
+// frame 11 and (1560, 1294) on frame 12.
 const char kWalkRight[] = "1 pad0 connect\n2 pad0 dpright 1\n";
-
-// A floor 16 pieces wide (x 0 .. 4096).
-scenario::Map floor_room() {
-    scenario::Map m;
-    m.add("ground_wall_solid", 0, kFloor, {{"image_xscale", 16}});
-    return m;
-}
-
-// The hero stands at x 900 on a ledge that ends at x 1024; held right, it
-// walks off at 60 pixels a frame and falls into a pit whose floor lies at
-// y 1856, far below, so nothing resets the global bounce speed to the jump
-// speed and the hero never falls out of the room.
-// Its feet pass (1500, 1240) on frame 11 and (1560, 1294) on frame 12.
-scenario::Map pit_room(double hero_lifestate = 1) {
-    scenario::Map m;
-    m.width = 8192;
-    m.add("player", 900, kFloor, {{"lifestate", hero_lifestate}});
-    m.add("ground_wall_solid", 0, kFloor, {{"image_xscale", 4}});
-    m.add("ground_wall_solid", 1024, 1856, {{"image_xscale", 28}});
-    return m;
-}
 
 // A recording of world1_level5 in which right is held from the second frame
 // on: the past self replays it as the hero's script walks.

@@ -7,26 +7,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/picture.h"
 #include "support/scenario.h"
 
 namespace {
 
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const std::string& path) {
-        SDL_Surface* raw = IMG_Load(path.c_str());
-        if (raw) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    SDL_Color at(int x, int y) const {
-        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        return SDL_Color{p[0], p[1], p[2], p[3]};
-    }
+struct Picture : picture::Picture {
+    using picture::Picture::Picture;
     // Dark pixels (text is black) in a rectangle.
     int dark(int x0, int y0, int x1, int y1) const {
         int n = 0;

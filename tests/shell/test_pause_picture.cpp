@@ -9,28 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "support/picture.h"
 #include "support/scenario.h"
 
 namespace {
 
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const std::string& path) {
-        SDL_Surface* raw = IMG_Load(path.c_str());
-        if (raw) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    SDL_Color at(int x, int y) const {
-        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        return SDL_Color{p[0], p[1], p[2], p[3]};
-    }
+struct Picture : picture::Picture {
+    using picture::Picture::Picture;
     bool white(int x, int y) const {
         SDL_Color c = at(x, y);
         return c.r > 240 && c.g > 240 && c.b > 240;
