@@ -1,11 +1,13 @@
 #include "runtime/sdl_atlas.h"
 
-#include <SDL_image.h>
+#include "runtime/png_rows.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <numeric>
+#include <sstream>
 
 namespace rt {
 
@@ -65,32 +67,22 @@ PackResult shelf_pack(const std::vector<PackItem>& items, int page_size, int gut
 
 namespace {
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
 std::uint32_t big_endian(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-// One frame of a sheet in ARGB8888 with its edge pixels copied outward into
-// the gutter, so that linear filtering at the frame's border never picks up a
-// neighbour. Converting frame by frame keeps a second copy of a whole sheet
-// out of memory.
-std::vector<std::uint32_t> frame_with_gutter(const SDL_Surface& sheet, int sx, int sy, int w, int h, int gutter) {
+// A w x h part of an ARGB8888 band with its edge pixels copied outward into
+// the gutter, so that linear filtering at the part's border never picks up a
+// neighbour on the page.
+std::vector<std::uint32_t> part_with_gutter(const std::uint32_t* src, std::size_t pitch, int w, int h, int gutter) {
     const int bw = w + 2 * gutter, bh = h + 2 * gutter;
     std::vector<std::uint32_t> out(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
-    const int bpp = sheet.format->BytesPerPixel;
-    const auto* src = static_cast<const std::uint8_t*>(sheet.pixels) + static_cast<std::ptrdiff_t>(sy) * sheet.pitch +
-                      static_cast<std::ptrdiff_t>(sx) * bpp;
-    std::uint32_t* inner = out.data() + static_cast<std::size_t>(gutter) * static_cast<std::size_t>(bw) + gutter;
-    if (SDL_ConvertPixels(w, h, sheet.format->format, src, sheet.pitch, SDL_PIXELFORMAT_ARGB8888, inner, bw * 4) != 0)
-        return {};
     auto row = [&](int y) { return out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bw); };
-    for (int y = gutter; y < gutter + h; ++y) {
-        std::uint32_t* r = row(y);
-        for (int x = 0; x < gutter; ++x) r[x] = r[gutter], r[bw - 1 - x] = r[gutter + w - 1];
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* from = src + static_cast<std::size_t>(y) * pitch;
+        std::uint32_t* r = row(gutter + y);
+        std::copy(from, from + w, r + gutter);
+        for (int x = 0; x < gutter; ++x) r[x] = from[0], r[bw - 1 - x] = from[w - 1];
     }
     for (int y = 0; y < gutter; ++y) {
         std::copy(row(gutter), row(gutter) + bw, row(y));
@@ -100,6 +92,45 @@ std::vector<std::uint32_t> frame_with_gutter(const SDL_Surface& sheet, int sx, i
 }
 
 }  // namespace
+
+bool read_visible_parts(const std::string& path, int frame_w, int frame_h, int frames, std::vector<FrameRect>& out,
+                        std::string& error) {
+    out.assign(static_cast<std::size_t>(std::max(0, frames)), FrameRect{0, 0, frame_w, frame_h});
+    std::ifstream in(path);
+    if (!in) return true;
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& problem) {
+        error = path + ": line " + std::to_string(number) + ": " + problem;
+        return false;
+    };
+    for (FrameRect& r : out) {
+        ++number;
+        if (!std::getline(in, line)) return fail("the file ends before frame " + std::to_string(number));
+        std::istringstream fields(line);
+        std::string rest;
+        if (!(fields >> r.x >> r.y >> r.w >> r.h) || (fields >> rest))
+            return fail("expected four whole numbers \"x y w h\"");
+        if (r.x < 0 || r.y < 0 || r.w < 1 || r.h < 1 || r.w > frame_w - r.x || r.h > frame_h - r.y)
+            return fail("the part lies outside its " + std::to_string(frame_w) + "x" + std::to_string(frame_h) +
+                        " frame");
+    }
+    ++number;
+    while (std::getline(in, line))
+        if (line.find_first_not_of(" \t\r") != std::string::npos) return fail("more lines than frames");
+    return true;
+}
+
+std::size_t SheetJob::peak_bytes() const {
+    const std::size_t frames = parts.size();
+    std::size_t n = static_cast<std::size_t>(columns) * static_cast<std::size_t>(frame_w) *
+                    static_cast<std::size_t>(frame_h);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const std::size_t g = 2 * static_cast<std::size_t>(gutters[f]);
+        n += (static_cast<std::size_t>(parts[f].w) + g) * (static_cast<std::size_t>(parts[f].h) + g);
+    }
+    return n * sizeof(std::uint32_t);
+}
 
 std::size_t DecodedSheet::bytes() const {
     std::size_t n = 0;
@@ -129,48 +160,50 @@ bool png_size(const std::string& path, int& w, int& h, std::string& error) {
     return true;
 }
 
-DecodedSheet decode_sheet(const SheetJob& job) {
+// The sheet is read one band of frames at a time, so decoding holds one band
+// besides the parts already cut.
+DecodedSheet decode_sheet(const SheetJob& job, const std::atomic<bool>* cancel) {
     DecodedSheet d;
-    SurfacePtr raw(IMG_Load(job.path.c_str()));
-    if (!raw) {
-        d.error = job.path + ": cannot load sprite sheet: " + IMG_GetError();
+    auto failed = [&](const std::string& problem) {
+        d.frames.clear();
+        d.error = job.path + ": cannot load sprite sheet: " + problem;
         return d;
-    }
-    // Paletted and odd formats are converted whole; the usual RGBA ones frame by frame.
-    SurfacePtr sheet(raw->format->BytesPerPixel >= 3 ? raw.release()
-                                                     : SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    raw.reset();
-    if (!sheet) {
-        d.error = job.path + ": cannot convert sprite sheet: " + SDL_GetError();
-        return d;
-    }
-    const int rows = (job.frames + job.columns - 1) / job.columns;
-    if (sheet->w != job.columns * job.frame_w || sheet->h != rows * job.frame_h) {
+    };
+    PngRows png(job.path);
+    if (!png.ok()) return failed(png.error());
+    const int frames = static_cast<int>(job.parts.size());
+    const int rows = (frames + job.columns - 1) / job.columns;
+    if (png.width() != job.columns * job.frame_w || png.height() != rows * job.frame_h) {
         d.error = job.path + ": the image changed size after start-up";
         return d;
     }
-    for (int f = 0; f < job.frames; ++f) {
-        d.frames.push_back(frame_with_gutter(*sheet, (f % job.columns) * job.frame_w, (f / job.columns) * job.frame_h,
-                                             job.frame_w, job.frame_h, job.gutters[static_cast<std::size_t>(f)]));
-        if (d.frames.back().empty()) {
-            d.frames.clear();
-            d.error = job.path + ": cannot convert sprite sheet: " + SDL_GetError();
-            return d;
-        }
+    const auto pitch = static_cast<std::size_t>(png.width());
+    std::vector<std::uint32_t> band(pitch * static_cast<std::size_t>(job.frame_h));
+    for (int f = 0; f < frames; ++f) {
+        if (f % job.columns == 0 && cancel && cancel->load(std::memory_order_relaxed)) return failed("cancelled");
+        if (f % job.columns == 0)
+            for (int y = 0; y < job.frame_h; ++y)
+                if (!png.next(band.data() + static_cast<std::size_t>(y) * pitch))
+                    return failed(png.error().empty() ? "the image ends early" : png.error());
+        const FrameRect& part = job.parts[static_cast<std::size_t>(f)];
+        const std::uint32_t* corner = band.data() + static_cast<std::size_t>(part.y) * pitch +
+                                      static_cast<std::size_t>((f % job.columns) * job.frame_w + part.x);
+        d.frames.push_back(part_with_gutter(corner, pitch, part.w, part.h, job.gutters[static_cast<std::size_t>(f)]));
     }
     return d;
 }
 
 void SheetDecoder::start(std::vector<SheetJob> jobs, const std::vector<std::size_t>& order, int workers,
-                         std::size_t max_waiting) {
+                         std::size_t max_bytes) {
     stop();
     jobs_ = std::move(jobs);
     order_ = order;
     state_.assign(jobs_.size(), State::queued);
     results_.assign(jobs_.size(), DecodedSheet{});
-    cursor_ = waiting_bytes_ = 0;
-    max_waiting_ = max_waiting;
+    cursor_ = held_bytes_ = 0;
+    max_bytes_ = max_bytes;
     stopping_ = false;
+    cancel_ = false;
     for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -178,22 +211,30 @@ void SheetDecoder::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        cancel_ = true;
     }
     changed_.notify_all();
     for (auto& t : workers_) t.join();
     workers_.clear();
 }
 
+// Sheets are claimed in order, each once the bytes held would stay within
+// the budget, so a large sheet waits until it can be decoded alone.
 bool SheetDecoder::claim_next(std::size_t& index, std::unique_lock<std::mutex>& lock) {
-    for (;;) {
-        changed_.wait(lock, [&] { return stopping_ || waiting_bytes_ < max_waiting_; });
-        if (stopping_) return false;
+    auto skip_taken = [&] {
         while (cursor_ < order_.size() && state_[order_[cursor_]] != State::queued) ++cursor_;
-        if (cursor_ == order_.size()) return false;
-        index = order_[cursor_++];
-        state_[index] = State::working;
-        return true;
-    }
+    };
+    changed_.wait(lock, [&] {
+        if (stopping_) return true;
+        skip_taken();
+        if (cursor_ == order_.size()) return true;
+        return held_bytes_ == 0 || held_bytes_ + jobs_[order_[cursor_]].peak_bytes() <= max_bytes_;
+    });
+    if (stopping_ || cursor_ == order_.size()) return false;
+    index = order_[cursor_++];
+    state_[index] = State::working;
+    held_bytes_ += jobs_[index].peak_bytes();
+    return true;
 }
 
 void SheetDecoder::work() {
@@ -201,9 +242,10 @@ void SheetDecoder::work() {
     std::size_t index = 0;
     while (claim_next(index, lock)) {
         lock.unlock();
-        DecodedSheet d = decode_sheet(jobs_[index]);
+        DecodedSheet d = decode_sheet(jobs_[index], &cancel_);
         lock.lock();
-        waiting_bytes_ += d.bytes();
+        held_bytes_ -= std::min(held_bytes_, jobs_[index].peak_bytes());
+        held_bytes_ += d.bytes();
         results_[index] = std::move(d);
         state_[index] = State::finished;
         changed_.notify_all();
@@ -214,7 +256,7 @@ DecodedSheet SheetDecoder::hand_out(std::size_t index) {
     DecodedSheet d = std::move(results_[index]);
     results_[index] = DecodedSheet{};
     state_[index] = State::taken;
-    waiting_bytes_ -= std::min(waiting_bytes_, d.bytes());
+    held_bytes_ -= std::min(held_bytes_, d.bytes());
     changed_.notify_all();
     return d;
 }

@@ -2,6 +2,7 @@
 // sprites share one texture and the renderer can send them in one batch; and
 // the decoding of sprite sheets that fills those pages.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -46,10 +47,25 @@ PackResult shelf_pack(const std::vector<PackItem>& items, int page_size, int gut
 
 namespace rt {
 
+// The part of one frame that holds visible pixels, in the frame's pixels.
+struct FrameRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The visible part of every frame of a sheet, from the `<sheet>.frames` file
+// the art tool writes beside it: one "x y w h" line per frame. Without that
+// file every frame is whole. False, with a message naming the file and the
+// line, when the file is damaged or a part lies outside its frame.
+bool read_visible_parts(const std::string& path, int frame_w, int frame_h, int frames, std::vector<FrameRect>& out,
+                        std::string& error);
+
 struct SheetJob {
     std::string path;
-    int frame_w = 1, frame_h = 1, frames = 1, columns = 1;
-    std::vector<int> gutters;  // per frame: the border of edge copies around it
+    int frame_w = 1, frame_h = 1, columns = 1;
+    std::vector<FrameRect> parts;  // per frame: the part that goes on the page
+    std::vector<int> gutters;      // per frame: the border of edge copies around it
+    // What decoding holds at its peak: one band of frames and the parts cut.
+    std::size_t peak_bytes() const;
 };
 
 // Frames of one sheet, each with its gutter, row by row; or why it failed.
@@ -62,7 +78,9 @@ struct DecodedSheet {
 // The pixel size of a PNG from its header alone; false with a message when the
 // file is missing or is not a PNG.
 bool png_size(const std::string& path, int& w, int& h, std::string& error);
-DecodedSheet decode_sheet(const SheetJob& job);
+// `cancel`, when given and set, stops the decoding between bands of frames
+// (the result is then an error nobody reads).
+DecodedSheet decode_sheet(const SheetJob& job, const std::atomic<bool>* cancel = nullptr);
 
 class SheetDecoder {
 public:
@@ -71,10 +89,11 @@ public:
     SheetDecoder(const SheetDecoder&) = delete;
     SheetDecoder& operator=(const SheetDecoder&) = delete;
 
-    // Workers decode the jobs in `order`, holding at most about max_waiting
-    // bytes of finished sheets that nobody has taken yet.
+    // Workers decode the jobs in `order`, holding at most about max_bytes in
+    // sheets being decoded and finished sheets that nobody has taken yet (a
+    // sheet larger than that is decoded alone).
     void start(std::vector<SheetJob> jobs, const std::vector<std::size_t>& order, int workers,
-               std::size_t max_waiting);
+               std::size_t max_bytes);
     void stop();
     // A finished sheet that is waiting, if any; never blocks on decoding.
     bool take_finished(std::size_t& index, DecodedSheet& out);
@@ -91,8 +110,9 @@ private:
     std::vector<std::size_t> order_;
     std::vector<State> state_;
     std::vector<DecodedSheet> results_;
-    std::size_t cursor_ = 0, waiting_bytes_ = 0, max_waiting_ = 0;
+    std::size_t cursor_ = 0, held_bytes_ = 0, max_bytes_ = 0;
     bool stopping_ = false;
+    std::atomic<bool> cancel_{false};  // set with stopping_, read by decoding outside the lock
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::thread> workers_;

@@ -21,7 +21,9 @@ namespace {
 
 constexpr int kPageSize = 4096;
 constexpr int kGutter = 1;
-constexpr std::size_t kMaxWaitingBytes = 12u << 20;  // decoded sheets not yet uploaded
+// Sheets being decoded and decoded sheets not yet uploaded: a sheet larger
+// than this is decoded alone.
+constexpr std::size_t kMaxDecodingBytes = 24u << 20;
 constexpr std::size_t kUploadPerFrame = 6u << 20;    // a few milliseconds of copying
 constexpr std::size_t kTextCacheSize = 512;
 // Typing text boxes make a new line every frame: the cache is bounded by its
@@ -68,15 +70,23 @@ void check_sheet(const Sprite& s, const std::string& path) {
                          size_text(s.width, s.height) + ", " + std::to_string(s.columns) + " per row)");
 }
 
-// Small sheets first: the most sprites become ready soonest.
-std::vector<std::size_t> smallest_first(const std::vector<SheetJob>& jobs) {
+// Large sheets first: decoding one holds the whole sheet besides its frames,
+// and that costs least while the pages are still empty. A sheet the first
+// room draws before its turn is decoded on the spot.
+std::vector<std::size_t> largest_first(const std::vector<SheetJob>& jobs) {
     std::vector<std::size_t> order(jobs.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    auto area = [&](std::size_t i) {
-        return static_cast<long long>(jobs[i].frame_w) * jobs[i].frame_h * jobs[i].frames;
-    };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return area(a) < area(b); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return jobs[a].peak_bytes() > jobs[b].peak_bytes(); });
     return order;
+}
+
+std::vector<FrameRect> visible_parts(const Sprite& s, const std::string& sheet_path) {
+    std::vector<FrameRect> parts;
+    std::string error;
+    const std::string path = sheet_path.substr(0, sheet_path.size() - 4) + ".frames";
+    if (!read_visible_parts(path, s.width, s.height, s.frames, parts, error)) throw AssetError(error);
+    return parts;
 }
 
 }  // namespace
@@ -88,7 +98,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
         std::uint32_t white = 0xFFFFFFFFu;
         SDL_UpdateTexture(white_texture_, nullptr, &white, 4);
     }
-    white_ = FrameRef{white_texture_, 0.5f, 0.5f, 0.5f, 0.5f};
+    white_ = FrameRef{white_texture_, 0.5f, 0.5f, 0.5f, 0.5f, 0, 0, 1, 1};
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -106,7 +116,7 @@ void SdlRenderer::destroy_pages() {
     frame_names_.clear();
     sheets_.clear();
     partial_ = Partial{};
-    white_ = FrameRef{white_texture_, 0.5f, 0.5f, 0.5f, 0.5f};
+    white_ = FrameRef{white_texture_, 0.5f, 0.5f, 0.5f, 0.5f, 0, 0, 1, 1};
 }
 
 int SdlRenderer::largest_page() const {
@@ -124,21 +134,24 @@ void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir) {
     const int page_size = largest_page();
     const auto& sprites = bank.all();
     std::vector<PackItem> items;
-    for (const auto& s : sprites) {
-        if (s->invisible) continue;
-        const std::string path = dir + "/" + s->name + ".png";
-        if (s->width > page_size || s->height > page_size)
-            throw AssetError(path + ": frames of " + size_text(s->width, s->height) +
+    std::vector<std::vector<FrameRect>> parts(sprites.size());
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        const Sprite& s = *sprites[i];
+        if (s.invisible) continue;
+        const std::string path = dir + "/" + s.name + ".png";
+        if (s.width > page_size || s.height > page_size)
+            throw AssetError(path + ": frames of " + size_text(s.width, s.height) +
                              " pixels are larger than the largest texture the renderer can hold (" +
                              std::to_string(page_size) + ")");
-        check_sheet(*s, path);
-        for (int f = 0; f < s->frames; ++f) items.push_back({s->width, s->height});
+        check_sheet(s, path);
+        parts[i] = visible_parts(s, path);
+        for (const FrameRect& part : parts[i]) items.push_back({part.w, part.h});
     }
     items.push_back({2, 2});  // a white block: shapes share the sprites' texture
     const PackResult pack = shelf_pack(items, page_size, kGutter);
     try {
         make_pages(pack);
-        place_sprites(bank, dir, pack, items);
+        place_sprites(bank, dir, pack, parts);
     } catch (...) {
         destroy_pages();
         throw;
@@ -156,42 +169,50 @@ void SdlRenderer::make_pages(const PackResult& pack) {
 // Records where every frame goes, uploads the white block, and sets the
 // workers decoding; sheets reach their pages later (see make_ready).
 void SdlRenderer::place_sprites(const SpriteBank& bank, const std::string& dir, const PackResult& pack,
-                                const std::vector<PackItem>& items) {
-    auto ref_of = [&](std::size_t item) {
+                                const std::vector<std::vector<FrameRect>>& parts) {
+    auto ref_of = [&](std::size_t item, const FrameRect& part) {
         const PackPlace& pl = pack.places[item];
         const PackPage& pg = pack.pages[static_cast<std::size_t>(pl.page)];
         const float pw = static_cast<float>(pg.w), ph = static_cast<float>(pg.h);
-        return FrameRef{pages_[static_cast<std::size_t>(pl.page)], static_cast<float>(pl.x) / pw,
-                        static_cast<float>(pl.y) / ph, static_cast<float>(pl.x + items[item].w) / pw,
-                        static_cast<float>(pl.y + items[item].h) / ph};
+        return FrameRef{pages_[static_cast<std::size_t>(pl.page)],
+                        static_cast<float>(pl.x) / pw,
+                        static_cast<float>(pl.y) / ph,
+                        static_cast<float>(pl.x + part.w) / pw,
+                        static_cast<float>(pl.y + part.h) / ph,
+                        double(part.x),
+                        double(part.y),
+                        double(part.x + part.w),
+                        double(part.y + part.h)};
     };
     auto gutter_of = [&](std::size_t item) { return pack.places[item].alone ? 0 : kGutter; };
     std::vector<SheetJob> jobs;
     std::size_t item = 0;
-    for (const auto& s : bank.all()) {
+    const auto& sprites = bank.all();
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        const Sprite& s = *sprites[i];
         std::vector<FrameRef> refs;
         Sheet sheet;
-        if (!s->invisible) {
-            SheetJob job{dir + "/" + s->name + ".png", s->width, s->height, s->frames, s->columns, {}};
-            for (int f = 0; f < s->frames; ++f, ++item) {
-                refs.push_back(ref_of(item));
+        if (!s.invisible) {
+            SheetJob job{dir + "/" + s.name + ".png", s.width, s.height, s.columns, parts[i], {}};
+            for (const FrameRect& part : parts[i]) {
+                refs.push_back(ref_of(item, part));
                 const int g = gutter_of(item);
                 job.gutters.push_back(g);
-                const PackPlace& pl = pack.places[item];
-                sheet.targets.push_back(SDL_Rect{pl.x - g, pl.y - g, s->width + 2 * g, s->height + 2 * g});
+                const PackPlace& pl = pack.places[item++];
+                sheet.targets.push_back(SDL_Rect{pl.x - g, pl.y - g, part.w + 2 * g, part.h + 2 * g});
             }
             sheet.job = jobs.size();
             jobs.push_back(std::move(job));
         }
         frames_.push_back(std::move(refs));
-        frame_names_.push_back(s->name);
+        frame_names_.push_back(s.name);
         sheets_.push_back(std::move(sheet));
     }
     const PackPlace& pl = pack.places[item];
     const std::vector<std::uint32_t> white(16, 0xFFFFFFFFu);
     const SDL_Rect dst{pl.x - kGutter, pl.y - kGutter, 2 + 2 * kGutter, 2 + 2 * kGutter};
     SDL_UpdateTexture(pages_[static_cast<std::size_t>(pl.page)], &dst, white.data(), dst.w * 4);
-    const FrameRef block = ref_of(item);
+    const FrameRef block = ref_of(item, FrameRect{0, 0, 2, 2});
     const float cu = (block.u0 + block.u1) / 2, cv = (block.v0 + block.v1) / 2;
     white_ = FrameRef{block.texture, cu, cv, cu, cv};
     start_decoding(std::move(jobs));
@@ -201,9 +222,9 @@ void SdlRenderer::start_decoding(std::vector<SheetJob> jobs) {
     sprite_of_job_.assign(jobs.size(), 0);
     for (std::size_t i = 0; i < sheets_.size(); ++i)
         if (!sheets_[i].targets.empty()) sprite_of_job_[sheets_[i].job] = i;
-    const std::vector<std::size_t> order = smallest_first(jobs);
+    const std::vector<std::size_t> order = largest_first(jobs);
     const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
-    decoder_.start(std::move(jobs), order, workers, kMaxWaitingBytes);
+    decoder_.start(std::move(jobs), order, workers, kMaxDecodingBytes);
 }
 
 // ---------------------------------------------------------------- sheets reaching their pages
@@ -435,7 +456,7 @@ void SdlRenderer::sprite(const Sprite& s, int frame, double x, double y, double 
     // Counterclockwise on screen, with y growing downward.
     const double c = dcos(angle), sn = dsin(angle);
     Point corners[4];
-    const double local[4][2] = {{0, 0}, {double(s.width), 0}, {double(s.width), double(s.height)}, {0, double(s.height)}};
+    const double local[4][2] = {{f->left, f->top}, {f->right, f->top}, {f->right, f->bottom}, {f->left, f->bottom}};
     for (int i = 0; i < 4; ++i) {
         const double lx = (local[i][0] - s.xorigin) * xscale, ly = (local[i][1] - s.yorigin) * yscale;
         corners[i] = Point{x + lx * c + ly * sn, y - lx * sn + ly * c};
@@ -447,7 +468,9 @@ void SdlRenderer::sprite_stretched(const Sprite& s, int frame, double x, double 
                                    double alpha) {
     const FrameRef* f = frame_ref(s, frame);
     if (!f || !finite({x, y, w, h})) return;
-    const Point corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    const double sx = w / s.width, sy = h / s.height;
+    const double l = x + f->left * sx, r = x + f->right * sx, t = y + f->top * sy, b = y + f->bottom * sy;
+    const Point corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
     push_quad(f->texture, corners, *f, tint, alpha);
 }
 
@@ -471,7 +494,10 @@ void SdlRenderer::background(const Sprite& s, double x, double y, bool tile_x, b
     for (long long j = 0; j < ny; ++j)
         for (long long i = 0; i < nx; ++i) {
             const double tx = x0 + static_cast<double>(i) * w, ty = y0 + static_cast<double>(j) * h;
-            const Point corners[4] = {{tx, ty}, {tx + w, ty}, {tx + w, ty + h}, {tx, ty + h}};
+            const Point corners[4] = {{tx + f->left, ty + f->top},
+                                      {tx + f->right, ty + f->top},
+                                      {tx + f->right, ty + f->bottom},
+                                      {tx + f->left, ty + f->bottom}};
             push_quad(f->texture, corners, *f, tint, alpha);
         }
 }
@@ -485,9 +511,14 @@ void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector
     use_texture(f->texture);
     const SDL_Color col{c.r, c.g, c.b, a};
     const int base = static_cast<int>(verts_.size());
+    // Strip coordinates span the whole frame; the page holds only its visible
+    // part (sprites drawn as strips are kept whole by the art tool).
+    const double w = tex.width, h = tex.height;
+    const double u0 = f->u0, v0 = f->v0;
+    const double pu = (double(f->u1) - u0) / (f->right - f->left), pv = (double(f->v1) - v0) / (f->bottom - f->top);
     for (const Vertex& p : v) {
-        const SDL_FPoint uv{f->u0 + static_cast<float>(p.u) * (f->u1 - f->u0),
-                            f->v0 + static_cast<float>(p.v) * (f->v1 - f->v0)};
+        const SDL_FPoint uv{static_cast<float>(u0 + (p.u * w - f->left) * pu),
+                            static_cast<float>(v0 + (p.v * h - f->top) * pv)};
         verts_.push_back(SDL_Vertex{to_target({p.x, p.y}), col, uv});
     }
     // SDL draws separate triangles only: every three consecutive strip vertices.
@@ -594,7 +625,7 @@ void SdlRenderer::text(const Font& f, const TextLayout& layout, double x, double
         const double ly = top + static_cast<double>(i) * layout.line_step;
         const Point corners[4] = {place(lx, ly), place(lx + e->w, ly), place(lx + e->w, ly + e->h),
                                   place(lx, ly + e->h)};
-        push_quad(e->texture, corners, FrameRef{e->texture, 0, 0, 1, 1}, c, alpha);
+        push_quad(e->texture, corners, FrameRef{e->texture, 0, 0, 1, 1, 0, 0, 1, 1}, c, alpha);
     }
 }
 

@@ -70,6 +70,9 @@ private:
     struct FrameRef {
         SDL_Texture* texture = nullptr;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        // The part of the frame those coordinates hold, in frame pixels: only
+        // the visible part of a frame is kept on a page.
+        double left = 0, top = 0, right = 0, bottom = 0;
     };
     struct Point {
         double x, y;
@@ -108,7 +111,7 @@ private:
     int largest_page() const;
     void make_pages(const PackResult& pack);
     void place_sprites(const SpriteBank& bank, const std::string& dir, const PackResult& pack,
-                       const std::vector<PackItem>& items);
+                       const std::vector<std::vector<FrameRect>>& parts);
     void start_decoding(std::vector<SheetJob> jobs);
     void upload_frame(std::size_t sprite, std::size_t frame, const std::vector<std::uint32_t>& pixels);
     bool accept(std::size_t sprite, DecodedSheet& d);

@@ -131,11 +131,12 @@ protected:
     }
 
     // A 160x100 port in a 400x200 window: scaled by 2, with 40-pixel bars left and right.
-    std::unique_ptr<Platform> open(int window_w = 400, int window_h = 200, int port_w = 160, int port_h = 100) {
+    std::unique_ptr<Platform> open(int window_w = 400, int window_h = 200, int port_w = 160, int port_h = 100,
+                                   bool software = true) {
         WindowOptions o;
         o.width = window_w, o.height = window_h;
         o.vsync = false;
-        o.software_renderer = true;
+        o.software_renderer = software;
         auto p = make_sdl_platform(o, log_);
         p->set_port(port_w, port_h);
         return p;
@@ -450,6 +451,54 @@ TEST_F(SdlPlatformTest, BrokenSheetBodyDrawsNothingAndIsNamed) {
     const auto w = warnings();
     ASSERT_EQ(w.size(), 1u);
     EXPECT_NE(w[0].find(dir_.file("sprites/broken.png")), std::string::npos) << w[0];
+}
+
+// Only the visible part of a frame is kept on a page: drawn every way the
+// game draws sprites, a frame cut to its part must give the very pixels of
+// the whole frame.
+TEST_F(SdlPlatformTest, FramesKeptByTheirVisiblePartDrawLikeWholeFrames) {
+    // Two 20x20 frames with a block each, away from their edges.
+    const std::vector<Block> blocks = {{{5, 4, 8, 12}, kYellow}, {{9, 6, 3, 3}, colors::aqua}, {{22, 9, 14, 5}, kBlue}};
+    write_sheet(dir_, "whole", 40, 20, blocks);
+    write_sheet(dir_, "cut", 40, 20, blocks);
+    std::ofstream(dir_.file("sprites/cut.frames")) << "4 3 10 14\n1 8 16 7\n";
+    Assets assets;
+    assets.dir = dir_.str();
+    assets.sprites.add(sprite_def("whole", 20, 20, 2, 2, 10, 12));
+    assets.sprites.add(sprite_def("cut", 20, 20, 2, 2, 10, 12));
+    // The default renderer filters texels exactly; the software one rounds
+    // texture coordinates per triangle, which moves edges by a texel.
+    auto p = open(400, 200, 160, 100, false);
+    p->prepare(assets);
+    Renderer& r = *p->renderer();
+    auto draw = [&](const std::string& name) {
+        const Sprite& s = assets.sprites.get(name);
+        r.begin_frame(kClear);
+        r.set_world_view(0, 0, 160, 100);
+        r.sprite(s, 0, 20, 20, 1, 1, 0, colors::white, 1);
+        r.sprite(s, 1, 50.5, 30.25, -1.5, 2, 30, colors::white, 0.8);
+        r.sprite_stretched(s, 0, 70, 5, 35, 25, colors::lime, 1);
+        r.triangle_strip(s, 0, {{110, 10, 0.3, 0.25}, {110, 40, 0.3, 0.75}, {150, 10, 0.6, 0.25}, {150, 40, 0.6, 0.75}},
+                         colors::white, 1);
+        r.set_world_view(0, 0, 320, 200);
+        r.background(s, 3, 140, true, false, colors::white, 1);
+        p->present(0);
+        const std::string path = dir_.file(name + "_drawn.png");
+        EXPECT_TRUE(p->screenshot(path));
+        return path;
+    };
+    Shot whole(draw("whole")), cut(draw("cut"));
+    ASSERT_TRUE(whole.ok() && cut.ok());
+    int inked = 0, differing = 0;
+    for (int y = 0; y < whole.h(); ++y)
+        for (int x = 0; x < whole.w(); ++x) {
+            inked += !near(whole.at(x, y), kClear, 2);
+            if (!near(whole.at(x, y), cut.at(x, y), 2) && differing++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": whole " << show(whole.at(x, y)) << ", cut "
+                              << show(cut.at(x, y));
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 2000);  // the sprites were drawn at all
 }
 
 TEST(ShelfPack, PlacesEveryItemInsideItsPageWithoutOverlap) {

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
 
   int jobs = opt.jobs > 0 ? opt.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::vector<art::Image> sheets(defs.size());
+  std::vector<std::vector<art::Rect>> parts(defs.size());
   std::vector<FrameJob> frame_jobs;
   for (size_t i = 0; i < defs.size(); ++i) {
     const art::SpriteDef& d = defs[i];
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     sheets[i].height = art::sheet_rows(d) * d.height;
     sheets[i].rgba.assign(static_cast<size_t>(sheets[i].width) * sheets[i].height * 4, 0);
     if (d.art == "none") continue;
+    parts[i].assign(static_cast<size_t>(d.frames), art::Rect{0, 0, d.width, d.height});
     for (int f = 0; f < d.frames; ++f) frame_jobs.push_back({i, f});
   }
 
@@ -143,7 +145,9 @@ int main(int argc, char** argv) {
     try {
       art::Canvas canvas(d.width, d.height);
       art::find_art(d.art)(canvas, frame_jobs[j].frame, d);
-      art::place_frame(sheets[frame_jobs[j].sprite], art::rasterise(canvas), d, frame_jobs[j].frame);
+      const art::Image frame = art::rasterise(canvas);
+      art::place_frame(sheets[frame_jobs[j].sprite], frame, d, frame_jobs[j].frame);
+      if (!d.whole) parts[frame_jobs[j].sprite][static_cast<size_t>(frame_jobs[j].frame)] = art::visible_part(frame);
     } catch (const std::exception& e) {
       throw std::runtime_error(sprite_error(d, "frame " + std::to_string(frame_jobs[j].frame) + ": " + e.what()));
     }
@@ -152,7 +156,9 @@ int main(int argc, char** argv) {
 
   parallel_for(defs.size(), jobs, [&](size_t i) {
     try {
-      art::save_png(sheets[i], (std::filesystem::path(opt.out) / (defs[i].name + ".png")).string());
+      const std::filesystem::path base = std::filesystem::path(opt.out) / defs[i].name;
+      art::save_png(sheets[i], base.string() + ".png");
+      if (defs[i].art != "none") art::save_parts(parts[i], base.string() + ".frames");
     } catch (const std::exception& e) {
       throw std::runtime_error(sprite_error(defs[i], e.what()));
     }

@@ -93,6 +93,11 @@ SpriteDef parse_sprite(const json& obj, Reader& r) {
     def.bbox[3] = r.integer(box[3], "bbox bottom", def.bbox[1] + 1, def.height);
   }
 
+  if (auto it = obj.find("whole"); it != obj.end()) {
+    if (!it->is_boolean()) r.fail("'whole' must be true or false");
+    def.whole = it->get<bool>();
+  }
+
   const json& routine = r.field(obj, "art");
   if (!routine.is_string()) r.fail("'art' must be a string");
   def.art = routine.get<std::string>();

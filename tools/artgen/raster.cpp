@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -83,6 +84,29 @@ void save_png(const Image& image, const std::string& path) {
   if (!s) throw std::runtime_error(std::string("cannot wrap pixels: ") + SDL_GetError());
   if (IMG_SavePNG(s.get(), path.c_str()) != 0)
     throw std::runtime_error("cannot write " + path + ": " + IMG_GetError());
+}
+
+Rect visible_part(const Image& frame) {
+  int left = frame.width, top = frame.height, right = -1, bottom = -1;
+  for (int y = 0; y < frame.height; ++y) {
+    const std::uint8_t* row = frame.rgba.data() + static_cast<size_t>(y) * frame.width * 4;
+    for (int x = 0; x < frame.width; ++x) {
+      if (row[x * 4 + 3] == 0) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return Rect{0, 0, 1, 1};
+  left = std::max(0, left - 1), top = std::max(0, top - 1);
+  right = std::min(frame.width - 1, right + 1), bottom = std::min(frame.height - 1, bottom + 1);
+  return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+void save_parts(const std::vector<Rect>& parts, const std::string& path) {
+  std::ofstream out(path, std::ios::trunc);
+  for (const Rect& r : parts) out << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << '\n';
+  out.flush();
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace art

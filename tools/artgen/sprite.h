@@ -18,6 +18,9 @@ struct SpriteDef {
   int frames = 1;
   V2 origin;
   int bbox[4] = {0, 0, 0, 0};  // left, top, right, bottom; right and bottom exclusive
+  // Kept whole on the game's texture pages: for images drawn with texture
+  // coordinates of their own (a ring bent along a strip), not as sprites.
+  bool whole = false;
 };
 
 // One frame being drawn. Most routines draw on svg(); layer() starts a new
