@@ -23,7 +23,7 @@ constexpr int kPageSize = 4096;
 constexpr int kGutter = 1;
 // Sheets being decoded and decoded sheets not yet uploaded: a sheet larger
 // than this is decoded alone.
-constexpr std::size_t kMaxDecodingBytes = 24u << 20;
+constexpr std::size_t kMaxDecodingBytes = 12u << 20;
 constexpr std::size_t kUploadPerFrame = 6u << 20;    // a few milliseconds of copying
 constexpr std::size_t kTextCacheSize = 512;
 // Typing text boxes make a new line every frame: the cache is bounded by its
