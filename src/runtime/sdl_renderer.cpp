@@ -70,9 +70,9 @@ void check_sheet(const Sprite& s, const std::string& path) {
                          size_text(s.width, s.height) + ", " + std::to_string(s.columns) + " per row)");
 }
 
-// Large sheets first: decoding one holds the whole sheet besides its frames,
-// and that costs least while the pages are still empty. A sheet the first
-// room draws before its turn is decoded on the spot.
+// Large sheets first: a decoded sheet is held until its frames are uploaded,
+// which costs least while the pages are still empty. A sheet the first room
+// draws before its turn is decoded on the spot.
 std::vector<std::size_t> largest_first(const std::vector<SheetJob>& jobs) {
     std::vector<std::size_t> order(jobs.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
