@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,6 +157,47 @@ TEST(PngRows, DamagedFilesAreRefusedWithAReason) {
         EXPECT_FALSE(png.ok());
         EXPECT_FALSE(png.error().empty());
     }
+}
+
+// Sheets come from disk and may be damaged anywhere: seeded random damage to
+// a good file must end in a full image or a reason, never in a crash (the
+// sanitizer build runs this too).
+TEST(PngRows, RandomDamageEndsInPixelsOrAReason) {
+    Dir dir;
+    const std::string good = dir.file("good.png");
+    std::vector<std::vector<std::uint8_t>> rows(24, std::vector<std::uint8_t>(40 * 4));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t i = 0; i < rows[y].size(); ++i) rows[y][i] = static_cast<std::uint8_t>(y * 31 + i * 7);
+    write_png(good, 40, 24, PNG_COLOR_TYPE_RGBA, 8, false, rows);
+    std::ifstream in(good, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::mt19937 rng(77);
+    int refused = 0, read = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string bytes = original;
+        const int hits = 1 + static_cast<int>(rng() % 6);
+        for (int k = 0; k < hits; ++k) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+        if (round % 5 == 0) bytes.resize(rng() % bytes.size());
+        const std::string path = dir.file("damaged.png");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        PngRows png(path);
+        if (png.ok()) {
+            // The header is checksummed: a header that reads is the original one.
+            ASSERT_EQ(png.width(), 40) << "round " << round;
+            ASSERT_EQ(png.height(), 24) << "round " << round;
+            std::vector<std::uint32_t> row(40);
+            int got = 0;
+            while (png.next(row.data())) ++got;
+            if (got == 24 && png.ok()) {
+                ++read;
+                continue;
+            }
+        }
+        ++refused;
+        EXPECT_FALSE(png.error().empty()) << "round " << round << ": failed without a reason";
+    }
+    EXPECT_GT(refused, 300);  // the damage did reach the decoder
+    EXPECT_GT(read, 0);       // damage to ancillary bytes can leave a readable image
 }
 
 // ---------------------------------------------------------------- visible parts
