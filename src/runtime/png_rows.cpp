@@ -54,7 +54,9 @@ void PngRows::fail(const char* message) {
     png_longjmp(as_png(png_), 1);
 }
 
-// Everything is turned into 8-bit RGBA rows, whatever the file holds.
+// Everything is turned into 8-bit RGBA rows, whatever the file holds. An
+// error jumps back to the setjmp here, so this function keeps nothing with a
+// destructor on its stack: buffers are members.
 bool PngRows::open() {
     png_structp png = as_png(png_);
     png_infop info = as_info(info_);
@@ -80,9 +82,10 @@ bool PngRows::open() {
     if (passes > 1) {
         // Rows of an interlaced image are only complete after the last pass.
         interlaced_.resize(static_cast<std::size_t>(w) * h * 4);
-        std::vector<png_bytep> rows(h);
-        for (png_uint_32 y = 0; y < h; ++y) rows[y] = interlaced_.data() + static_cast<std::size_t>(y) * w * 4;
-        png_read_image(png, rows.data());
+        row_pointers_.resize(h);
+        for (png_uint_32 y = 0; y < h; ++y)
+            row_pointers_[y] = interlaced_.data() + static_cast<std::size_t>(y) * w * 4;
+        png_read_image(png, row_pointers_.data());
     }
     return true;
 }

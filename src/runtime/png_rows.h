@@ -40,6 +40,7 @@ private:
     int width_ = 0, height_ = 0, row_ = 0;
     std::vector<std::uint8_t> rgba_;       // one row as read
     std::vector<std::uint8_t> interlaced_;  // an interlaced image is read whole at the start
+    std::vector<unsigned char*> row_pointers_;  // its rows, for libpng
     std::string error_;
 };
 

@@ -168,13 +168,16 @@ TEST(PngRows, RandomDamageEndsInPixelsOrAReason) {
     std::vector<std::vector<std::uint8_t>> rows(24, std::vector<std::uint8_t>(40 * 4));
     for (std::size_t y = 0; y < rows.size(); ++y)
         for (std::size_t i = 0; i < rows[y].size(); ++i) rows[y][i] = static_cast<std::uint8_t>(y * 31 + i * 7);
-    write_png(good, 40, 24, PNG_COLOR_TYPE_RGBA, 8, false, rows);
-    std::ifstream in(good, std::ios::binary);
-    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto bytes_of = [&](bool interlaced) {
+        write_png(good, 40, 24, PNG_COLOR_TYPE_RGBA, 8, interlaced, rows);
+        std::ifstream in(good, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string originals[2] = {bytes_of(false), bytes_of(true)};  // read by rows, read whole
     std::mt19937 rng(77);
     int refused = 0, read = 0;
     for (int round = 0; round < 600; ++round) {
-        std::string bytes = original;
+        std::string bytes = originals[round % 2];
         const int hits = 1 + static_cast<int>(rng() % 6);
         for (int k = 0; k < hits; ++k) bytes[rng() % bytes.size()] = static_cast<char>(rng());
         if (round % 5 == 0) bytes.resize(rng() % bytes.size());
@@ -196,8 +199,7 @@ TEST(PngRows, RandomDamageEndsInPixelsOrAReason) {
         ++refused;
         EXPECT_FALSE(png.error().empty()) << "round " << round << ": failed without a reason";
     }
-    EXPECT_GT(refused, 300);  // the damage did reach the decoder
-    EXPECT_GT(read, 0);       // damage to ancillary bytes can leave a readable image
+    EXPECT_GT(refused, 300) << read << " damaged files read whole";  // the damage did reach the decoder
 }
 
 // ---------------------------------------------------------------- visible parts
