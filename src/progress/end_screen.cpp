@@ -78,16 +78,18 @@ void end_handler::vars(rt::VarVisitor& v) {
 
 namespace {
 
-// Removes the keys in this order, skipping absent ones; saves only a changed file.
+// Removes the keys in this order, skipping absent ones; saves only a changed
+// file, under the same care as every other save.
 void remove_keys(const char* file, const char* section, std::initializer_list<const char*> keys) {
-    rt::IniFile ini = rt::IniFile::open(file);
-    bool changed = false;
-    for (const char* key : keys) {
-        if (!ini.key_exists(section, key)) continue;
-        ini.delete_key(section, key);
-        changed = true;
-    }
-    if (changed) ini.save();
+    update_save_file_if_changed(file, [&](rt::IniFile& ini) {
+        bool changed = false;
+        for (const char* key : keys) {
+            if (!ini.key_exists(section, key)) continue;
+            ini.delete_key(section, key);
+            changed = true;
+        }
+        return changed;
+    });
 }
 
 }  // namespace

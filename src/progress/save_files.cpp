@@ -71,11 +71,19 @@ rt::IniFile open_save_file(const std::string& name) {
 }
 
 bool update_save_file(const std::string& name, const std::function<void(rt::IniFile&)>& change) {
+    return update_save_file_if_changed(name, [&](rt::IniFile& ini) {
+        change(ini);
+        return true;
+    });
+}
+
+bool update_save_file_if_changed(const std::string& name, const std::function<bool(rt::IniFile&)>& change) {
     if (unreadable_as_a_whole(name)) {
         report(name + ": cannot be read, so it is left as it is and this change is not saved");
         return false;
     }
     rt::IniFile ini = open_save_file(name);
+    if (!change(ini)) return true;
     if (!ini.problems().empty()) {
         std::error_code ec;
         fs::copy_file(name, name + ".bak", fs::copy_options::overwrite_existing, ec);
@@ -85,7 +93,6 @@ bool update_save_file(const std::string& name, const std::function<void(rt::IniF
         }
         report(name + ": the damaged file was copied to " + name + ".bak");
     }
-    change(ini);
     if (!ini.save()) {
         report(name + ": could not be saved; the previous file is unchanged");
         return false;

@@ -38,6 +38,10 @@ rt::IniFile open_save_file(const std::string& name);
 // damaged lines is first copied to "<name>.bak", so that lines the reader had
 // to skip are not lost when the repaired file replaces it.
 bool update_save_file(const std::string& name, const std::function<void(rt::IniFile&)>& change);
+// The same for a change that may find nothing to do: `change` tells whether
+// it changed anything, and a file it did not change is neither copied nor
+// saved (a missing one stays missing). True when nothing failed.
+bool update_save_file_if_changed(const std::string& name, const std::function<bool(rt::IniFile&)>& change);
 
 // The room whose star a room shows: the four base rooms show their "a" room's.
 std::string star_room(const std::string& room);

@@ -301,6 +301,9 @@ TEST(ResetLever, DamagedSaveFilesAreResetToo) {
     EXPECT_FALSE(unlocked.key_exists("unlocked", "world1_level2"));
     EXPECT_FALSE(unlocked.key_exists("unlocked", "world1_level9"));
     EXPECT_TRUE(keys_of(r.file("Stars.ini"), "stars").empty());
+    // The lines the reader had to skip are kept aside, as at every save of a damaged file.
+    EXPECT_EQ(r.file("LevelsUnlocked.ini.bak"), junk_unlocked);
+    EXPECT_FALSE(r.has_file("Stars.ini.bak")) << "nothing in it was damaged";
 }
 
 TEST(ResetLever, ThePastSelfThrowsItWithAReplayedB) {
