@@ -4,37 +4,19 @@
 // it, on one core. Each run reports "fps" and the creatures left at the end.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "runtime/app.h"
-#include "runtime/kind.h"
-#include "shell/rooms.h"
+#include "bench_game.h"
 
 namespace {
+
+using bench::game_assets;
+using bench::placed;
 
 constexpr int kWalls = 300;
 constexpr double kPiece = 256;
 constexpr double kFloor = 1024;
 constexpr int kObstacleEvery = 10;  // a wall standing on the floor turns the walkers back; one closes each end
-
-rt::Assets& game_assets() {
-    static std::unique_ptr<rt::Assets> assets = [] {
-        auto a = std::make_unique<rt::Assets>();
-        rt::load_assets(*a, game::definition(), SS_ASSET_DIR, "", false);
-        return a;
-    }();
-    return *assets;
-}
-
-rt::PlacedInstance placed(const char* kind, double x, double y) {
-    rt::PlacedInstance p;
-    p.kind = &rt::KindRegistry::global().get(kind);
-    p.x = x;
-    p.y = y;
-    p.where = "bench_creatures";
-    return p;
-}
 
 // The stress room for `creatures` creatures, added to the room order once per size.
 int stress_room(int creatures) {
@@ -49,9 +31,7 @@ int stress_room(int creatures) {
     room.height = 2048;
     room.instances.push_back(placed("player", 1.5 * kPiece, kFloor));
     for (int i = 0; i < kWalls; ++i) {
-        rt::PlacedInstance wall = placed("ground_wall_solid", i * kPiece, kFloor);
-        wall.settings.push_back({"image_yscale", 2.0});
-        room.instances.push_back(wall);
+        room.instances.push_back(placed("ground_wall_solid", i * kPiece, kFloor, {{"image_yscale", 2.0}}));
         if (i % kObstacleEvery == 0 || i == kWalls - 1)
             room.instances.push_back(placed("ground_wall_solid", i * kPiece, kFloor - kPiece));
     }

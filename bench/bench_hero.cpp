@@ -10,10 +10,9 @@
 #include <memory>
 #include <unistd.h>
 
+#include "bench_game.h"
 #include "player/player.h"
 #include "replay/recording.h"
-#include "runtime/app.h"
-#include "shell/rooms.h"
 
 namespace {
 
@@ -25,15 +24,7 @@ constexpr double kFloor = 1024;
 
 rt::Setting number(const char* name, double v) { return rt::Setting{name, v}; }
 
-rt::PlacedInstance placed(const char* kind, double x, double y, std::vector<rt::Setting> settings = {}) {
-    rt::PlacedInstance p;
-    p.kind = &rt::KindRegistry::global().get(kind);
-    p.x = x;
-    p.y = y;
-    p.settings = std::move(settings);
-    p.where = "bench";
-    return p;
-}
+using bench::placed;
 
 // A floor of single walls with a low step every fifth wall and a block to
 // jump over every seventh, as wide as the walls need.

@@ -2,21 +2,11 @@
 // (the room's own instances, no input), on one core.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "runtime/app.h"
-#include "shell/rooms.h"
+#include "bench_game.h"
 
 namespace {
 
-rt::Assets& game_assets() {
-    static std::unique_ptr<rt::Assets> assets = [] {
-        auto a = std::make_unique<rt::Assets>();
-        rt::load_assets(*a, game::definition(), SS_ASSET_DIR, "", false);
-        return a;
-    }();
-    return *assets;
-}
+using bench::game_assets;
 
 void BM_RoomFrames(benchmark::State& state) {
     const int room = static_cast<int>(state.range(0));

@@ -70,19 +70,19 @@ double FontBank::text_width(const Font& f, std::string_view text) const {
 }
 
 const TextLayout& FontBank::layout(const Font& f, std::string_view text, double separation, double wrap_width) const {
-    std::string key;
-    key.reserve(text.size() + 40);
-    key += std::to_string(f.index);
-    key += '|';
-    key += format_real(separation);
-    key += '|';
-    key += format_real(wrap_width);
-    key += '|';
+    // The key is built in a kept buffer, from the numbers' bytes: a text laid
+    // out before costs no allocation.
+    std::string& key = layout_key_;
+    key.clear();
+    const auto put = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(f.index);
+    put(separation);
+    put(wrap_width);
     key += text;
     auto it = layout_cache_.find(key);
     if (it != layout_cache_.end()) return it->second;
     if (layout_cache_.size() > 4096) layout_cache_.clear();  // bounded: typing boxes make many prefixes
-    return layout_cache_.emplace(std::move(key), compute_layout(f, text, separation, wrap_width)).first->second;
+    return layout_cache_.emplace(key, compute_layout(f, text, separation, wrap_width)).first->second;
 }
 
 TextLayout FontBank::compute_layout(const Font& f, std::string_view text, double separation, double wrap_width) const {

@@ -55,6 +55,7 @@ private:
     std::vector<std::unique_ptr<Font>> fonts_;
     // Texts are drawn every frame: measuring each once keeps the font library out of the frame loop.
     mutable std::unordered_map<std::string, TextLayout> layout_cache_;
+    mutable std::string layout_key_;
 };
 
 struct Vertex {

@@ -169,6 +169,15 @@ bool parse_real(std::string_view text, double& out) {
     return true;
 }
 
+namespace {
+
+IniLookup real_of(std::optional<std::string_view> text, double& out) {
+    if (!text) return IniLookup::missing;
+    return parse_real(*text, out) ? IniLookup::ok : IniLookup::invalid;
+}
+
+}  // namespace
+
 std::string format_real(double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -560,9 +569,7 @@ std::optional<std::string_view> IniFile::find(std::string_view section_name,
 
 IniLookup IniFile::lookup_real(std::string_view section_name, std::string_view key,
                                double& out) const {
-    const auto text = find(section_name, key);
-    if (!text) return IniLookup::missing;
-    return parse_real(*text, out) ? IniLookup::ok : IniLookup::invalid;
+    return real_of(find(section_name, key), out);
 }
 
 double IniFile::read_real(std::string_view section_name, std::string_view key, double def) const {
@@ -640,9 +647,7 @@ std::optional<std::string_view> IniFile::SectionReader::find(std::string_view ke
 }
 
 IniLookup IniFile::SectionReader::lookup_real(std::string_view key, double& out) {
-    const auto text = find(key);
-    if (!text) return IniLookup::missing;
-    return parse_real(*text, out) ? IniLookup::ok : IniLookup::invalid;
+    return real_of(find(key), out);
 }
 
 std::size_t IniFile::key_count(std::string_view section_name) const {

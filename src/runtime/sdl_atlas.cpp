@@ -200,7 +200,7 @@ void SheetDecoder::start(std::vector<SheetJob> jobs, const std::vector<std::size
     order_ = order;
     state_.assign(jobs_.size(), State::queued);
     results_.assign(jobs_.size(), DecodedSheet{});
-    cursor_ = held_bytes_ = 0;
+    cursor_ = first_untaken_ = held_bytes_ = 0;
     max_bytes_ = max_bytes;
     stopping_ = false;
     cancel_ = false;
@@ -263,7 +263,11 @@ DecodedSheet SheetDecoder::hand_out(std::size_t index) {
 
 bool SheetDecoder::take_finished(std::size_t& index, DecodedSheet& out) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (std::size_t i : order_) {
+    // Asked every frame for the rest of the game: the sheets handed out
+    // first in order are not looked at again.
+    while (first_untaken_ < order_.size() && state_[order_[first_untaken_]] == State::taken) ++first_untaken_;
+    for (std::size_t k = first_untaken_; k < order_.size(); ++k) {
+        const std::size_t i = order_[k];
         if (state_[i] != State::finished) continue;
         index = i;
         out = hand_out(i);

@@ -110,7 +110,7 @@ private:
     std::vector<std::size_t> order_;
     std::vector<State> state_;
     std::vector<DecodedSheet> results_;
-    std::size_t cursor_ = 0, held_bytes_ = 0, max_bytes_ = 0;
+    std::size_t cursor_ = 0, first_untaken_ = 0, held_bytes_ = 0, max_bytes_ = 0;
     bool stopping_ = false;
     std::atomic<bool> cancel_{false};  // set with stopping_, read by decoding outside the lock
     std::mutex mutex_;

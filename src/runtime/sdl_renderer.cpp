@@ -582,7 +582,9 @@ void SdlRenderer::line(double x1, double y1, double x2, double y2, double width,
 // ---------------------------------------------------------------- text
 
 const SdlRenderer::TextEntry* SdlRenderer::text_texture(const Font& f, const std::string& line) {
-    std::string key(reinterpret_cast<const char*>(&f.handle), sizeof f.handle);
+    // Built in a kept buffer: a line drawn before costs no allocation.
+    std::string& key = text_key_;
+    key.assign(reinterpret_cast<const char*>(&f.handle), sizeof f.handle);
     key += line;
     if (auto it = text_cache_.find(key); it != text_cache_.end()) {
         text_lru_.splice(text_lru_.begin(), text_lru_, it->second.lru);

@@ -154,6 +154,7 @@ private:
     std::unordered_map<std::string, TextEntry> text_cache_;
     std::list<std::string> text_lru_;  // front: most recently used
     std::size_t text_bytes_ = 0;       // pixels held by the cached lines
+    std::string text_key_;             // the lookup key, reused
     SheetDecoder decoder_;  // last: its workers stop before the rest goes
 };
 

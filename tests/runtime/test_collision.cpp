@@ -2,6 +2,9 @@
 // parents, shapes, and the broad phase keeping up with moving instances.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "support/test_world.h"
 
 namespace {
@@ -17,9 +20,17 @@ class test_mover : public rt::Instance {
 public:
     void on_create() override { set_sprite(&world().sprite("small")); }
 };
+// Meets solids, and a kind that may be missing from the game (it is here).
+class test_seeker : public rt::Instance {
+public:
+    void on_create() override { set_sprite(&world().sprite("small")); }
+    void on_collision(rt::Instance& other) override { met.push_back(&other); }
+    std::vector<rt::Instance*> met;
+};
 RT_KIND(test_group, "test_group", "")
 RT_KIND(test_solid, "test_solid", "test_group")
 RT_KIND(test_mover, "test_mover", "")
+RT_KIND(test_seeker, "test_seeker", "", {"?test_kind_nobody_made", "test_group"})
 
 struct CollisionTest : ::testing::Test {
     TestWorld t{{testing_support::empty_room("big", 8192, 4096)}};
@@ -68,6 +79,51 @@ TEST_F(CollisionTest, ScaleStretchesAndNegativeScaleMirrorsAboutTheOrigin) {
     EXPECT_EQ(b.left, 452);
     EXPECT_EQ(b.right, 644);
     EXPECT_EQ(b.top, 372);
+}
+
+// The box relative to the origin is kept between changes: every change of
+// angle, scale, mask or sprite must show in the next query.
+TEST_F(CollisionTest, TheBoxFollowsEveryChangeOfAngleScaleMaskAndSprite) {
+    t.assets.sprites.add(testing_support::box_sprite("wide", 32));
+    auto& m = w().create<test_mover>(500, 500);  // "small": 16 pixels from its top-left corner
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        rt::Box want;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, {500, 500, 516, 516}},
+        {"a quarter turn counterclockwise", [&] { m.image_angle = 90; }, {500, 484, 516, 500}},
+        {"a larger mask, still turned", [&] { m.set_mask(&w().sprite("block")); }, {500, 436, 564, 500}},
+        {"a new sprite under a mask", [&] { m.set_sprite(&w().sprite("wide")); }, {500, 436, 564, 500}},
+        {"upright again", [&] { m.image_angle = 0; }, {500, 500, 564, 564}},
+        {"no mask: the sprite's own box", [&] { m.set_mask(nullptr); }, {500, 500, 532, 532}},
+        {"stretched", [&] { m.image_xscale = 2; }, {500, 500, 564, 532}},
+        {"moved", [&] { m.x = 600; }, {600, 500, 664, 532}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        const rt::Box b = m.box();
+        EXPECT_NEAR(b.left, s.want.left, 1e-9);
+        EXPECT_NEAR(b.top, s.want.top, 1e-9);
+        EXPECT_NEAR(b.right, s.want.right, 1e-9);
+        EXPECT_NEAR(b.bottom, s.want.bottom, 1e-9);
+        const double cx = (s.want.left + s.want.right) / 2, cy = (s.want.top + s.want.bottom) / 2;
+        EXPECT_EQ(w().collision_point(cx, cy, rt::kind_of<test_mover>()), &m);
+        EXPECT_EQ(w().collision_point(s.want.right + 1, cy, rt::kind_of<test_mover>()), nullptr);
+    }
+}
+
+TEST_F(CollisionTest, AnOptionalPartnerMissingFromTheGameIsSkipped) {
+    const auto& seeker_kind = rt::kind_of<test_seeker>();
+    ASSERT_EQ(seeker_kind.collides_with.size(), 1u);
+    EXPECT_EQ(seeker_kind.collides_with[0], rt::kind_of<test_group>().id);
+    auto& seeker = w().create<test_seeker>(100, 100);
+    auto& solid = w().create<test_solid>(90, 90);
+    w().create<test_solid>(300, 300);  // out of reach
+    t.frame();
+    EXPECT_EQ(seeker.met, std::vector<rt::Instance*>{&solid});
 }
 
 TEST_F(CollisionTest, ShapeQueries) {

@@ -23,6 +23,7 @@
 #include "runtime/sdl_input.h"
 #include "runtime/sdl_renderer.h"
 #include "runtime/world.h"
+#include "support/picture.h"
 
 namespace rt {
 namespace {
@@ -92,28 +93,16 @@ void add_test_sprites(Assets& assets, const TempDir& dir) {
     assets.dir = dir.str();
 }
 
-class Shot {
-public:
-    explicit Shot(const std::string& path) {
-        SDL_Surface* raw = IMG_Load(path.c_str());
-        if (raw) surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(raw);
-    }
-    ~Shot() { SDL_FreeSurface(surface_); }
-    Shot(const Shot&) = delete;
-    Shot& operator=(const Shot&) = delete;
-    bool ok() const { return surface_ != nullptr; }
-    int w() const { return surface_->w; }
-    int h() const { return surface_->h; }
+// A screenshot read back, its pixels as the game's colours.
+struct Shot : picture::Picture {
+    using picture::Picture::Picture;
+    bool ok() const { return s != nullptr; }
+    int w() const { return s->w; }
+    int h() const { return s->h; }
     Color at(int x, int y) const {
-        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
-        std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
-        return Color{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                     static_cast<std::uint8_t>(p)};
+        const SDL_Color c = Picture::at(x, y);
+        return Color{c.r, c.g, c.b};
     }
-
-private:
-    SDL_Surface* surface_ = nullptr;
 };
 
 std::string show(Color c) { return color_to_string(c); }
@@ -366,6 +355,35 @@ TEST_F(SdlPlatformTest, RotatedTextRunsUpward) {
     EXPECT_GT(ink.h, 2 * ink.w) << "the line should stand upright";
     EXPECT_LE(ink.y + ink.h, 101) << "counterclockwise: the text rises from its anchor";
     EXPECT_GE(ink.x, 100) << "the glyphs' tops face left, so the body lies right of the anchor";
+}
+
+// Layouts are kept once made, so each must be told apart by everything that shapes it.
+TEST_F(SdlPlatformTest, TextLayoutsAreKeptApartByFontWrapWidthAndLineStep) {
+    const std::string font_dir = "/usr/share/fonts/truetype/dejavu";
+    if (!fs::exists(font_dir + "/DejaVuSans.ttf")) GTEST_SKIP() << "DejaVu fonts are not installed";
+    {
+        std::ofstream(dir_.file("fonts.json")) << R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf", "size": 20},
+                                                             {"name": "big", "file": "DejaVuSans.ttf", "size": 40}]})";
+    }
+    FontBank fonts;
+    fonts.load(dir_.file("fonts.json"), font_dir);
+    const Font& f = fonts.get("f");
+    const std::string text = "one two three four five six";
+    const TextLayout whole = fonts.layout(f, text, -1, -1);
+    const TextLayout wrapped = fonts.layout(f, text, -1, whole.width / 2);
+    const TextLayout spaced = fonts.layout(f, text, 50, whole.width / 2);
+    const TextLayout big = fonts.layout(fonts.get("big"), text, -1, -1);
+    ASSERT_EQ(whole.lines.size(), 1u);
+    EXPECT_GE(wrapped.lines.size(), 2u);
+    EXPECT_EQ(spaced.lines.size(), wrapped.lines.size());
+    EXPECT_EQ(spaced.line_step, 50);
+    EXPECT_EQ(wrapped.line_step, f.line_height);
+    EXPECT_GT(big.width, 1.5 * whole.width);
+    // Asked again, each is the layout made the first time.
+    EXPECT_EQ(fonts.layout(f, text, -1, -1).lines.size(), 1u);
+    EXPECT_EQ(fonts.layout(f, text, -1, whole.width / 2).lines.size(), wrapped.lines.size());
+    const TextLayout* first = &fonts.layout(f, text, 50, whole.width / 2);
+    EXPECT_EQ(&fonts.layout(f, text, 50, whole.width / 2), first) << "measured once";
 }
 
 TEST_F(SdlPlatformTest, SpritesAndShapesShareOneBatch) {

@@ -320,5 +320,40 @@ TEST(DecodeSheet, ASheetLargerThanTheBudgetIsStillDecoded) {
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i]) << "sheet " << i << " never arrived";
 }
 
+// A sheet the renderer needs before its turn is taken at once; the workers
+// then hand out every other sheet, and that one never again.
+TEST(DecodeSheet, ASheetTakenOutOfTurnIsHandedOutOnce) {
+    Dir dir;
+    std::vector<SheetJob> jobs;
+    for (int i = 0; i < 4; ++i) {
+        jobs.push_back(SheetJob{dir.file("t" + std::to_string(i) + ".png"), 4, 2, 2,
+                                {{0, 0, 4, 2}, {0, 0, 4, 2}, {0, 0, 4, 2}}, {0, 0, 0}});
+        write_counting_sheet(jobs.back().path);
+    }
+    SheetDecoder decoder;
+    decoder.start(jobs, {0, 1, 2, 3}, 1, std::size_t{1} << 20);
+    const DecodedSheet first = decoder.take(0);
+    EXPECT_TRUE(first.error.empty()) << first.error;
+    EXPECT_EQ(first.frames.size(), 3u);
+    std::vector<int> handed(jobs.size(), 0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int got = 0; got < 3 && std::chrono::steady_clock::now() < give_up;) {
+        std::size_t index = 0;
+        DecodedSheet d;
+        if (!decoder.take_finished(index, d)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ++handed[index], ++got;
+        EXPECT_TRUE(d.error.empty()) << d.error;
+    }
+    EXPECT_EQ(handed, (std::vector<int>{0, 1, 1, 1}));
+    std::size_t index = 0;
+    DecodedSheet d;
+    EXPECT_FALSE(decoder.take_finished(index, d)) << "sheet " << index << " handed out again";
+    EXPECT_TRUE(decoder.take(0).frames.empty());
+    EXPECT_TRUE(decoder.take(2).frames.empty());
+}
+
 }  // namespace
 }  // namespace rt
