@@ -18,7 +18,6 @@ namespace game {
 
 namespace {
 
-
 double sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 bool on(double flag) { return rt::truthy(flag); }
 
@@ -117,6 +116,22 @@ void hero_base::push_out_of_barriers() {
     }
 }
 
+void hero_base::steer(const rt::Instance* ladder_found, bool to_rail) {
+    const double walking = key_right - key_left;
+    if (on(onladder)) {
+        hsp = walking * (movespeed / 3);
+        if (to_rail && ladder_found) x = ladder_found->x;
+    } else {
+        hsp = walking * movespeed;
+    }
+    if (walking == 1) dir = 1;
+    if (walking == -1) dir = -1;
+
+    if (ladder_found && (on(key_up) || on(key_down))) onladder = 1;
+    if (!ladder_found) onladder = 0;
+    if (vsp < 25 * HD_modifier && !on(onladder)) vsp += grav;
+}
+
 void hero_base::run_frame() {
     nudge_view();
     depth = on(lifestate) ? alive_depth() : -1;
@@ -129,19 +144,7 @@ void hero_base::run_frame() {
     alpha = on(lifestate) ? 1 : 0.5;
     grounded = blocked(0, 1, true) ? 1 : 0;
 
-    const double walking = key_right - key_left;
-    if (on(onladder)) {
-        hsp = walking * (movespeed / 3);
-        if (ladder_found) x = ladder_found->x;
-    } else {
-        hsp = walking * movespeed;
-    }
-    if (walking == 1) dir = 1;
-    if (walking == -1) dir = -1;
-
-    if (ladder_found && (on(key_up) || on(key_down))) onladder = 1;
-    if (!ladder_found) onladder = 0;
-    if (vsp < 25 * HD_modifier && !on(onladder)) vsp += grav;
+    steer(ladder_found, true);
     if (on(grounded) || blocked(0, 100, false)) {
         globals(world()).bouncespeed = jumpspeed;
         if (on(key_jump)) {

@@ -184,35 +184,26 @@ void player::hold_to_restart() {
     if (restart_timer >= kRestartFull) w.restart_room();
 }
 
-std::array<const rt::NumberMap*, 9> player::channels() const {
-    return {&leftbutton, &rightbutton, &upbutton, &downbutton, &abutton,
-            &bbutton,    &xbutton,     &righttrigger, &leftstickvalue};
-}
-
 bool player::write_recording() const {
-    const std::string path = replay::recording_path(roomname);
-    rt::IniFile file = rt::IniFile::open(path);
-    const auto maps = channels();
-    for (std::size_t i = 0; i < maps.size(); ++i) {
-        replay::store_input(file, replay::kChannelNames[i], *maps[i], static_cast<long>(pos));
-    }
-    if (file.save()) return true;
-    std::fprintf(stderr, "secondself: %s: could not save the recording of this run\n", path.c_str());
+    if (replay::write_recording(roomname, recording, static_cast<long>(pos))) return true;
+    std::fprintf(stderr, "secondself: %s: could not save the recording of this run\n",
+                 replay::recording_path(roomname).c_str());
     return false;
 }
 
 void player::record_frame() {
     const long key = static_cast<long>(pos);
     rt::World& w = world();
-    leftbutton.set(key, key_left);
-    rightbutton.set(key, key_right);
-    upbutton.set(key, key_up);
-    downbutton.set(key, key_down);
-    abutton.set(key, key_a);
-    bbutton.set(key, key_b);
-    xbutton.set(key, key_x);
-    righttrigger.set(key, key_righttrigger);
-    leftstickvalue.set(key, w.input().axis(globals(w).pad_slot(), rt::Axis::leftx));
+    auto& maps = recording.maps;
+    maps[replay::ch_left].set(key, key_left);
+    maps[replay::ch_right].set(key, key_right);
+    maps[replay::ch_up].set(key, key_up);
+    maps[replay::ch_down].set(key, key_down);
+    maps[replay::ch_a].set(key, key_a);
+    maps[replay::ch_b].set(key, key_b);
+    maps[replay::ch_x].set(key, key_x);
+    maps[replay::ch_trigger].set(key, key_righttrigger);
+    maps[replay::ch_stick].set(key, w.input().axis(globals(w).pad_slot(), rt::Axis::leftx));
 }
 
 void player::on_end_step() {

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
+#include "replay/recording.h"
 #include "runtime/instance.h"
-#include "runtime/number_map.h"
 #include "runtime/world.h"
 
 namespace game {
@@ -87,6 +87,10 @@ protected:
     // One `ladder` overlapping the box extended 2 pixels down, or null.
     rt::Instance* ladder_contact() const;
     void pick_groups();
+    // Walking speed (a third of it on a ladder) and facing from left and right,
+    // getting on or off the ladder found, and gravity off the ladder; with
+    // `to_rail` a climber is also held at the ladder's x.
+    void steer(const rt::Instance* ladder_found, bool to_rail);
     // Step-up walking: lifts of 0, lift_step, 2 lift_step, ... up to |hsp|.
     void walk(double lift_step);
     void vertical_move();
@@ -118,9 +122,8 @@ public:
     std::string roomname;
     double doortimer = 0;
     double landed = 0, prevlanded = 0;
-    // The nine recording channels, in the order of the recording file.
-    rt::NumberMap leftbutton, rightbutton, upbutton, downbutton, abutton, bbutton, xbutton, righttrigger,
-        leftstickvalue;
+    // This run's nine recording channels, frame `pos` under key `pos`.
+    replay::Channels recording;
 
     void on_create() override;
     void on_room_start() override;
@@ -136,7 +139,6 @@ public:
     void read_controls();
     // Writes the channels to "<roomname>.ini", keys 1 .. pos-1; false if the save failed.
     bool write_recording() const;
-    std::array<const rt::NumberMap*, 9> channels() const;
 
 protected:
     double alive_depth() const override { return -5; }

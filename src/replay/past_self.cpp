@@ -20,8 +20,8 @@ namespace {
 bool on(double flag) { return rt::truthy(flag); }
 double as_flag(double v) { return rt::truthy(v) ? 1 : 0; }
 
-// Positions in the recording's fixed channel order.
-enum Channel : std::size_t { ch_left, ch_right, ch_up, ch_down, ch_a, ch_b, ch_x, ch_trigger, ch_stick };
+using replay::ch_left, replay::ch_right, replay::ch_up, replay::ch_down, replay::ch_a, replay::ch_b, replay::ch_x,
+    replay::ch_trigger, replay::ch_stick;
 
 }  // namespace
 
@@ -121,13 +121,7 @@ void clone1old::on_step() {
     rt::Instance* ladder_found = ladder_contact();
     pick_groups();
     grounded = blocked(0, 1, false) ? 1 : 0;
-    const double walking = key_right - key_left;
-    hsp = walking * (on(onladder) ? movespeed / 3 : movespeed);
-    if (walking == 1) dir = 1;
-    if (walking == -1) dir = -1;
-    if (ladder_found && (on(key_up) || on(key_down))) onladder = 1;
-    if (!ladder_found) onladder = 0;
-    if (vsp < 25 * HD_modifier && !on(onladder)) vsp += grav;
+    steer(ladder_found, false);  // it keeps its own x on a ladder
     if (on(grounded) || blocked(0, 100, false)) vsp = key_jump * -jumpspeed;
     if (on(onladder)) {
         climb = key_down - key_up;

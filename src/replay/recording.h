@@ -5,6 +5,7 @@
 // room. Key "1" is always 0 because the hero's first frame is stored under 2.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ namespace replay {
 inline constexpr std::array<std::string_view, 9> kChannelNames = {
     "leftbutton", "rightbutton", "upbutton",     "downbutton",    "abutton",
     "bbutton",    "xbutton",     "righttrigger", "leftstickvalue"};
+
+// Positions of the channels in kChannelNames and in Channels::maps.
+enum Channel : std::size_t { ch_left, ch_right, ch_up, ch_down, ch_a, ch_b, ch_x, ch_trigger, ch_stick };
 
 struct Channels {
     std::array<rt::NumberMap, 9> maps;

@@ -7,8 +7,6 @@
 
 namespace {
 
-
-
 scenario::Map hero_room() {
     scenario::Map m;
     m.add("player", 1000, 500);

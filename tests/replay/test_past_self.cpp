@@ -288,4 +288,25 @@ TEST(OldPastSelf, ReplaysTheSameRecordingWithItsSimplerRules) {
     EXPECT_TRUE(r.frame(1)["clone1"].is_null());
 }
 
+TEST(OldPastSelf, ClimbsWhereItStandsWhileTheNewerKindMovesOntoTheLadder) {
+    struct Case {
+        const char* kind;
+        double want_x;
+    };
+    std::vector<Press> up;
+    for (int k = 2; k <= 8; ++k) up.push_back({"upbutton", k, 1});
+    for (const Case c : {Case{"clone1", 1020}, Case{"clone1old", 1000}}) {
+        scenario::Map m = floor_room();
+        m.add("player", 1000, kFloor);
+        m.add(c.kind, 3000, kFloor);
+        m.add("ladder", 1020, kFloor - 512);  // 20 px right of where the past self starts
+        auto r = replay(m, recording_text(10, up), 6, c.kind);
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        const auto& climber = r.frame(6)["instances"][c.kind].at(0);
+        EXPECT_EQ(climber["onladder"], 1) << c.kind;
+        EXPECT_LT(climber["y"].get<double>(), kFloor - 120) << c.kind << ": climbing";
+        EXPECT_EQ(climber["x"], c.want_x) << c.kind;
+    }
+}
+
 }  // namespace
