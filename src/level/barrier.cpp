@@ -56,4 +56,12 @@ rt::Ref<barrier> find_barrier(rt::World& w, double identifier) {
     return found;
 }
 
+barrier* linked_barrier(rt::World& w, double identifier, rt::Ref<barrier>& device, bool& linked) {
+    if (!linked) {
+        device = find_barrier(w, identifier);
+        linked = true;
+    }
+    return w.get(device);
+}
+
 }  // namespace game

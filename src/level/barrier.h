@@ -29,4 +29,8 @@ private:
 // share it, the last one (in creation order); an empty handle for none.
 rt::Ref<barrier> find_barrier(rt::World& w, double identifier);
 
+// The barrier a switch drives: looked up by find_barrier on the switch's
+// first call, which sets `linked`; later calls only follow `device`.
+barrier* linked_barrier(rt::World& w, double identifier, rt::Ref<barrier>& device, bool& linked);
+
 }  // namespace game

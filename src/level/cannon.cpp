@@ -7,7 +7,6 @@
 #include "level/props.h"
 #include "player/player.h"
 #include "replay/past_self.h"
-#include "shell/globals.h"
 
 namespace game {
 
@@ -22,7 +21,7 @@ constexpr double kMuzzle = 330;          // from the cannon's position along the
 constexpr double kSeatHalfWidth = 50;    // the segment on which a figure mans the cannon
 constexpr double kPromptAboveCannonHero = 80;
 constexpr double kStickTurn = 15;        // degrees per frame at full stick
-constexpr double kButtonTurn = 10;
+constexpr double kKeyTurn = 10;
 constexpr int kDeadImage = 2;
 
 double normalized_degrees(double a) {
@@ -143,12 +142,9 @@ bool cannon::handle_hero() {
     }
     if (!rt::truthy(playermoving)) return true;
     rt::Input& in = world().input();
-    const int pad = globals(world()).pad_slot();
-    double degrees = -kStickTurn * in.axis(pad, rt::Axis::leftx);
-    if (in.held(pad, rt::Button::dpleft)) degrees += kButtonTurn;
-    if (in.held(pad, rt::Button::dpright)) degrees -= kButtonTurn;
-    if (in.key_held(rt::Key::left)) degrees += kButtonTurn;
-    if (in.key_held(rt::Key::right)) degrees -= kButtonTurn;
+    double degrees = turn_from_pad(world());
+    if (in.key_held(rt::Key::left)) degrees += kKeyTurn;
+    if (in.key_held(rt::Key::right)) degrees -= kKeyTurn;
     turn(degrees);
     if (!pressed) return true;
     let_go(playermoving, hero->movingcannon);

@@ -25,8 +25,6 @@ int pixel_steps(double speed) {
     return std::isnan(steps) ? 0 : static_cast<int>(std::lround(steps));
 }
 
-double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
-
 // A set of kinds that stop a move; a missing optional kind is left out.
 struct solid_set {
     const rt::KindInfo* kinds[3] = {nullptr, nullptr, nullptr};
@@ -100,40 +98,24 @@ double* own_bouncespeed(hero_base& past_self) {
     return &static_cast<past_self_base&>(past_self).bouncespeed;
 }
 
-// ---- optional kinds and shared pieces ----
+// ---- shared pieces ----
 
-const rt::KindInfo* barrier_kind() {
-    static const rt::KindInfo* k = &rt::kind_of<barrier>();
-    return k;
-}
-
-const rt::KindInfo* past_self_kind() {
-    static const rt::KindInfo* k = &rt::kind_of<clone1>();
-    return k;
-}
-
-const rt::KindInfo* spikes_kind() {
-    static const rt::KindInfo* k = &rt::kind_of<spikes>();
-    return k;
-}
-
-const rt::KindInfo* bone_kind() {
-    static const rt::KindInfo* k = &rt::kind_of<bone>();
-    return k;
-}
-
-bool meets(rt::Instance& self, double dx, double dy, const rt::KindInfo* k) {
-    return k && self.world().place_meeting(self, dx, dy, *k);
-}
+const rt::KindInfo* barrier_kind() { return &rt::kind_of<barrier>(); }
 
 hero_base* hero_touching(rt::Instance& self) {
     return static_cast<hero_base*>(self.world().instance_place(self, 0, 0, rt::kind_of<player>()));
 }
 
 hero_base* past_self_touching(rt::Instance& self) {
-    const rt::KindInfo* k = past_self_kind();
-    return k ? static_cast<hero_base*>(self.world().instance_place(self, 0, 0, *k)) : nullptr;
+    return static_cast<hero_base*>(self.world().instance_place(self, 0, 0, rt::kind_of<clone1>()));
 }
+
+void kill_touching_heroes(rt::Instance& self) {
+    if (hero_base* hero = hero_touching(self)) hero->lifestate = 0;
+    if (hero_base* past = past_self_touching(self)) past->lifestate = 0;
+}
+
+double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 double stomp_line(const rt::Instance& creature) {
     return creature.bbox_bottom() - creature.sprite_height() / 4;
@@ -167,6 +149,12 @@ void draw_creature(rt::Instance& self, double facing, double lifestate) {
                                self.image_angle, dynamic_lighting(self), alpha);
 }
 
+void draw_remains(rt::Instance& self) {
+    if (!self.sprite()) return;
+    self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, self.image_xscale,
+                               self.image_yscale, self.image_angle, dynamic_lighting(self), 1);
+}
+
 // ---- the shared model ----
 
 void platformer::platformer_create() { platformer_create(2, 40, 1, 17); }
@@ -189,7 +177,7 @@ void platformer::platformer_step() {
     const rt::KindInfo* ground = &dynamic_collision(lifestate);
     const rt::KindInfo* solid = &rt::kind_of<par_solid>();
     const solid_set walls{{ground, solid, nullptr}};
-    const solid_set floors{{ground, solid, barrier_kind()}};
+    const solid_set floors{{ground, solid, &rt::kind_of<barrier>()}};
     fall_and_land(*this, floors);
     bouncetimer -= 1;
     meet_heroes();
@@ -286,11 +274,7 @@ void deadbody::on_step() {
     if (timer < 0) destroy();
 }
 
-void deadbody::on_draw() {
-    if (!sprite()) return;
-    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
-                          dynamic_lighting(*this), 1);
-}
+void deadbody::on_draw() { draw_remains(*this); }
 
 void deadbody::vars(rt::VarVisitor& v) {
     platformer::vars(v);

@@ -91,20 +91,15 @@ bool stomps_from_above(const hero_base& stomper, const rt::Instance& creature);
 
 // The hero overlapping `self`, or null (also when the room has no hero).
 hero_base* hero_touching(rt::Instance& self);
-// The past self overlapping `self`, or null (also while the kind does not exist).
+// The past self overlapping `self`, or null.
 hero_base* past_self_touching(rt::Instance& self);
+// A creature deadly at any touch: the hero and the past self overlapping it turn dead.
+void kill_touching_heroes(rt::Instance& self);
 // The past self's own stomp-bounce speed, or null when its kind has none.
 double* own_bouncespeed(hero_base& past_self);
 
-// Optional kinds that may be missing from a build; a missing kind never hits.
+// The barrier kind, for code that does not include the barrier's header.
 const rt::KindInfo* barrier_kind();
-const rt::KindInfo* past_self_kind();
-const rt::KindInfo* spikes_kind();
-const rt::KindInfo* bone_kind();
-// `other` is an instance of the optional kind `k`.
-inline bool is_kind(const rt::Instance& other, const rt::KindInfo* k) { return k && other.is(*k); }
-// `self` moved by (dx, dy) meets an instance of `k`; false when `k` is null.
-bool meets(rt::Instance& self, double dx, double dy, const rt::KindInfo* k);
 
 // Holds the global bounce speed to at most 108.
 void cap_bouncespeed(rt::World& w);
@@ -112,5 +107,10 @@ void cap_bouncespeed(rt::World& w);
 // Draws a creature's current image mirrored by `facing`, in the world tint,
 // at opacity 1 alive and 0.5 dead.
 void draw_creature(rt::Instance& self, double facing, double lifestate);
+// What bodies and remains draw: the current image in the world tint, fully opaque.
+void draw_remains(rt::Instance& self);
+
+// -1, 0 or 1, by the sign of v.
+double sign_of(double v);
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "level/enemy_remains.h"
 
-#include "player/dual_world.h"
+#include "level/creature_physics.h"
 #include "runtime/world.h"
 
 namespace game {
@@ -11,12 +11,6 @@ RT_KIND(enemy3dead, "enemy3dead", "")
 namespace {
 
 constexpr double kLastPuffImage = 3;
-
-void draw_tinted(rt::Instance& self) {
-    if (!self.sprite()) return;
-    self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, self.image_xscale,
-                               self.image_yscale, self.image_angle, dynamic_lighting(self), 1);
-}
 
 }  // namespace
 
@@ -38,7 +32,7 @@ void enemy4dead::on_end_step() {
     }
 }
 
-void enemy4dead::on_draw() { draw_tinted(*this); }
+void enemy4dead::on_draw() { draw_remains(*this); }
 
 void enemy4dead::vars(rt::VarVisitor& v) {
     Instance::vars(v);
@@ -50,6 +44,6 @@ void enemy3dead::on_create() {
     image_speed = 0;
 }
 
-void enemy3dead::on_draw() { draw_tinted(*this); }
+void enemy3dead::on_draw() { draw_remains(*this); }
 
 }  // namespace game

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/barrier.h"
 #include "level/enemy_remains.h"
 #include "level/enemy_walkers.h"
 #include "player/dual_world.h"
 #include "player/player.h"
+#include "player/terrain.h"
 #include "shell/globals.h"
 
 namespace game {
@@ -16,8 +18,6 @@ RT_KIND(enemy2_new, "enemy2_new", "", {"?spikes", "enemy5", "?bone"})
 RT_KIND(blocksolidinv, "blocksolidinv", "")
 
 namespace {
-
-double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 // How far a runner may rise to get over a step: lifts go up in tens.
 constexpr double kLiftStep = 10;
@@ -31,7 +31,7 @@ constexpr double kMaxReach = 1 << 20;
 bool runner::stops_fall(const rt::KindInfo& ground, double dx, double dy) {
     rt::World& w = world();
     return w.place_meeting(*this, dx, dy, ground) || w.place_meeting(*this, dx, dy, rt::kind_of<par_solid>()) ||
-           meets(*this, dx, dy, barrier_kind());
+           w.place_meeting(*this, dx, dy, rt::kind_of<barrier>());
 }
 
 bool runner::stops_walk(const rt::KindInfo& ground, double dx, double dy) {
@@ -87,12 +87,12 @@ void runner::fall(const rt::KindInfo& ground) {
 }
 
 void runner::on_collision(rt::Instance& other) {
-    if (is_kind(other, spikes_kind()) || other.is<enemy5>()) {
+    if (other.is<spikes>() || other.is<enemy5>()) {
         if (!rt::truthy(lifestate)) return;
         lifestate = 0;
         auto& remains = world().create<enemy4dead>(x, y);
         remains.image_xscale = dir;
-    } else if (is_kind(other, bone_kind())) {
+    } else if (other.is<bone>()) {
         if (!rt::truthy(lifestate)) lifestate = 1;
     }
 }
@@ -171,10 +171,7 @@ void enemy2_new::on_create() {
     image_speed = 0.25;
 }
 
-void enemy2_new::meet_heroes() {
-    if (hero_base* hero = hero_touching(*this)) hero->lifestate = 0;
-    if (hero_base* past = past_self_touching(*this)) past->lifestate = 0;
-}
+void enemy2_new::meet_heroes() { kill_touching_heroes(*this); }
 
 void enemy2_new::after_fall(const rt::KindInfo& ground) {
     rt::World& w = world();

@@ -1,7 +1,7 @@
 #include "level/enemy_walkers.h"
 
 #include "level/enemy_remains.h"
-#include "player/player.h"
+#include "player/terrain.h"
 
 namespace game {
 
@@ -14,6 +14,14 @@ namespace {
 // The walk speed the walkers ask for each frame; friction and the limit of
 // 15 turn it into 15 pixels per frame in the next one.
 constexpr double kWalkPush = 20;
+
+// One frame of a walker: the shared model, then the walk asked for the next
+// frame and the image turned the way it goes.
+void walker_frame(platformer& self) {
+    self.platformer_step();
+    self.x_speed = kWalkPush * self.dir;
+    self.image_xscale = self.dir;
+}
 
 }  // namespace
 
@@ -29,14 +37,10 @@ void enemy3::on_create() {
     image_speed = 0.5;
 }
 
-void enemy3::on_step() {
-    platformer_step();
-    x_speed = kWalkPush * dir;
-    image_xscale = dir;
-}
+void enemy3::on_step() { walker_frame(*this); }
 
 void enemy3::on_collision(rt::Instance& other) {
-    if (!is_kind(other, spikes_kind()) && !other.is<enemy5>()) return;
+    if (!other.is<spikes>() && !other.is<enemy5>()) return;
     if (!rt::truthy(lifestate)) return;
     lifestate = 0;
     leave_remains();
@@ -59,7 +63,7 @@ void enemy4::on_create() {
 }
 
 void enemy4::on_collision(rt::Instance& other) {
-    if (is_kind(other, bone_kind())) {
+    if (other.is<bone>()) {
         if (!rt::truthy(lifestate)) lifestate = 1;
         return;
     }
@@ -80,17 +84,10 @@ void enemy5::on_create() {
     image_speed = 0.5;
 }
 
-void enemy5::on_step() {
-    platformer_step();
-    x_speed = kWalkPush * dir;
-    image_xscale = dir;
-}
+void enemy5::on_step() { walker_frame(*this); }
 
 // Deadly from every side, and it never changes world itself.
-void enemy5::meet_heroes() {
-    if (hero_base* hero = hero_touching(*this)) hero->lifestate = 0;
-    if (hero_base* past = past_self_touching(*this)) past->lifestate = 0;
-}
+void enemy5::meet_heroes() { kill_touching_heroes(*this); }
 
 void enemy5::on_draw() { draw_creature(*this, dir, lifestate); }
 

@@ -26,14 +26,10 @@ bool pressureplate_barrier::pressed_now() {
 }
 
 void pressureplate_barrier::on_step() {
-    if (!linked_) {
-        device = find_barrier(world(), identifier);
-        linked_ = true;
-    }
     depth = depth_in_front_of_hero(world(), depth);
     on = pressed_now() ? 1 : 0;
     image_index = on;
-    if (barrier* target = world().get(device)) target->powered = on;
+    if (barrier* target = linked_barrier(world(), identifier, device, linked_)) target->powered = on;
 }
 
 void pressureplate_barrier::on_draw() { draw_with_world_tint(*this); }

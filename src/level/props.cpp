@@ -30,7 +30,8 @@ player* the_hero(rt::World& w) { return w.first<player>(); }
 
 hero_base* the_past_self(rt::World& w) { return w.first<clone1>(); }
 
-// Turning by the gamepad in use: pushing right turns clockwise.
+}  // namespace
+
 double turn_from_pad(rt::World& w) {
     rt::Input& in = w.input();
     const int pad = globals(w).pad_slot();
@@ -39,8 +40,6 @@ double turn_from_pad(rt::World& w) {
     if (in.held(pad, rt::Button::dpright)) degrees -= 10;
     return degrees;
 }
-
-}  // namespace
 
 // ---- bounce platform ----
 

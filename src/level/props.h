@@ -10,6 +10,11 @@ namespace game {
 
 class tripod;
 
+// What the gamepad in use turns a manned tripod or cannon by this frame, in
+// degrees: 15 at full tilt of the left stick, 10 on the d-pad; pushing right
+// turns clockwise.
+double turn_from_pad(rt::World& w);
+
 // A plate on a pole that cannonballs glance off; it squashes when one hits.
 class bounceplatform : public rt::Instance {
 public:

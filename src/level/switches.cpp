@@ -14,14 +14,7 @@ RT_KIND(levelbarrier, "levelbarrier", "", {"clone1"})
 
 namespace {
 
-
 wire_base* powered_wire(rt::World& w, rt::Handle h) { return dynamic_cast<wire_base*>(w.find(h)); }
-
-// The past self throws a touched switch with B itself; the hero's own
-// collision rule does the same for the hero.
-void thrown_by_past_self(rt::Instance& other, double& flip) {
-    if (other.is<clone1>() && rt::truthy(static_cast<clone1&>(other).key_b)) flip = 1;
-}
 
 constexpr double kPromptAboveSwitchHero = 70;
 
@@ -57,12 +50,37 @@ void draw_prompt_over_hero(rt::Instance& sw, const rt::Sprite* prompt, double he
     w.draw().sprite(*prompt, 0, hero->x, hero->bbox_top() - height_above);
 }
 
+// ---- what every switch shares ----
+
+void switch_base::create_switch(std::string_view sprite_name) {
+    set_sprite(sprite_name);
+    image_speed = 0;
+    prompt_ = &world().sprite("prompt_b");
+}
+
+void switch_base::take_depth_at_creation() {
+    if (world().first<player>()) take_depth_at_room_start();
+}
+
+void switch_base::take_depth_at_room_start() {
+    if (depth_set_) return;
+    depth = depth_in_front_of_hero(world(), depth);
+    depth_set_ = true;
+}
+
+void switch_base::on_collision(rt::Instance& other) {
+    if (other.is<clone1>() && rt::truthy(static_cast<clone1&>(other).key_b)) flip = 1;
+}
+
+void switch_base::on_draw() {
+    draw_with_world_tint(*this);
+    draw_prompt_over_hero(*this, prompt_, kPromptAboveSwitchHero);
+}
+
 // ---- lever ----
 
 void lever::on_create() {
-    set_sprite("lever");
-    image_speed = 0;
-    prompt_ = &world().sprite("prompt_b");
+    create_switch("lever");
     find_wire();
 }
 
@@ -88,13 +106,6 @@ void lever::on_step() {
     if (wire_base* target = powered_wire(world(), wire)) play_throw(*this, flip, target->powered);
 }
 
-void lever::on_collision(rt::Instance& other) { thrown_by_past_self(other, flip); }
-
-void lever::on_draw() {
-    draw_with_world_tint(*this);
-    draw_prompt_over_hero(*this, prompt_, kPromptAboveSwitchHero);
-}
-
 void lever::vars(rt::VarVisitor& v) {
     switch_base::vars(v);
     v.var("wire", wire);
@@ -103,35 +114,16 @@ void lever::vars(rt::VarVisitor& v) {
 // ---- barrier lever ----
 
 void levelbarrier::on_create() {
-    set_sprite("levelbarrier");
-    image_speed = 0;
-    prompt_ = &world().sprite("prompt_b");
-    if (world().first<player>()) {
-        depth = depth_in_front_of_hero(world(), depth);
-        depth_set_ = true;
-    }
+    create_switch("levelbarrier");
+    take_depth_at_creation();
 }
 
 // A lever placed before the hero takes its depth once the hero exists.
-void levelbarrier::on_room_start() {
-    if (depth_set_) return;
-    depth = depth_in_front_of_hero(world(), depth);
-    depth_set_ = true;
-}
+void levelbarrier::on_room_start() { take_depth_at_room_start(); }
 
 void levelbarrier::on_step() {
-    if (!linked_) {
-        device = find_barrier(world(), identifier);
-        linked_ = true;
-    }
-    if (barrier* target = world().get(device)) play_throw(*this, flip, target->powered);
-}
-
-void levelbarrier::on_collision(rt::Instance& other) { thrown_by_past_self(other, flip); }
-
-void levelbarrier::on_draw() {
-    draw_with_world_tint(*this);
-    draw_prompt_over_hero(*this, prompt_, kPromptAboveSwitchHero);
+    barrier* target = linked_barrier(world(), identifier, device, linked_);
+    if (target) play_throw(*this, flip, target->powered);
 }
 
 void levelbarrier::vars(rt::VarVisitor& v) {

@@ -1,8 +1,10 @@
-// What the hero and the past self throw with B: levers and barrier levers
-// share `flip`, set to 1 when a throw is asked for. A thrown switch plays its
-// images toward the state its target is not in, and switches the target when
-// the throw reaches its end.
+// What the hero and the past self throw with B: levers, barrier levers and
+// the reset lever share `flip`, set to 1 when a throw is asked for. A thrown
+// switch plays its images toward the state its target is not in, and
+// switches the target when the throw reaches its end.
 #pragma once
+#include <string_view>
+
 #include "level/barrier.h"
 #include "runtime/instance.h"
 
@@ -11,10 +13,28 @@ namespace game {
 class switch_base : public rt::Instance {
 public:
     double flip = 0;
+
+    // The past self throws a touched switch with B itself; the hero's own
+    // collision rule does the same for the hero.
+    void on_collision(rt::Instance& other) override;
+    // Its image in the world tint, and the B prompt while the hero touches it.
+    void on_draw() override;
     void vars(rt::VarVisitor& v) override {
         Instance::vars(v);
         v.var("flip", flip);
     }
+
+protected:
+    // Shows `sprite_name`, standing still, and finds the B prompt image.
+    void create_switch(std::string_view sprite_name);
+    // The draw depth just in front of the hero, taken once: at creation
+    // when the hero exists already, else when the room starts.
+    void take_depth_at_creation();
+    void take_depth_at_room_start();
+
+private:
+    const rt::Sprite* prompt_ = nullptr;
+    bool depth_set_ = false;
 };
 
 // One frame of a throw: forward at one image a frame while `powered` is 0,
@@ -37,13 +57,10 @@ public:
     void on_create() override;
     void on_room_start() override;
     void on_step() override;
-    void on_collision(rt::Instance& other) override;
-    void on_draw() override;
     void vars(rt::VarVisitor& v) override;
 
 private:
     void find_wire();
-    const rt::Sprite* prompt_ = nullptr;
 };
 
 // A barrier lever: powers the barrier that shares its identifier.
@@ -55,14 +72,10 @@ public:
     void on_create() override;
     void on_room_start() override;
     void on_step() override;
-    void on_collision(rt::Instance& other) override;
-    void on_draw() override;
     void vars(rt::VarVisitor& v) override;
 
 private:
     bool linked_ = false;
-    bool depth_set_ = false;
-    const rt::Sprite* prompt_ = nullptr;
 };
 
 // The hero's draw depth less 1 (just in front of the hero); `fallback` when

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "level/switches.h"
 #include "player/player.h"
 #include "progress/save_files.h"
 #include "runtime/ini.h"
@@ -14,10 +13,6 @@ namespace game {
 RT_KIND(end_handler, "end", "")
 RT_KIND(leverreset, "leverreset", "", {"player", "clone1"})
 RT_KIND(readdata, "readdata", "")
-
-namespace {
-constexpr double kPromptAboveResetHero = 70;
-}
 
 // ---- the community page ----
 
@@ -96,29 +91,20 @@ void remove_keys(const char* file, const char* section, std::initializer_list<co
 
 // world1_level3 and world1_level4 keep their state; recordings are not touched.
 void reset_progress() {
-    remove_keys(kUnlockedFile, "unlocked",
+    remove_keys(kUnlockedFile, kUnlockedSection,
                 {"world1_level1", "world1_level7a", "world1_level7", "world1_level6", "world1_level2", "world1_level5",
                  "world1_level5a", "world1_level8", "world1_level9"});
-    remove_keys(kStarsFile, "stars",
+    remove_keys(kStarsFile, kStarsSection,
                 {"world2_level5a", "world2_level3a", "world2_level1", "world1_level7a", "world1_level9",
                  "world2_level2", "world2_level4"});
 }
 
 void leverreset::on_create() {
-    set_sprite("leverreset");
-    image_speed = 0;
-    prompt_ = &world().sprite("prompt_b");
-    if (world().first<player>()) {
-        depth = depth_in_front_of_hero(world(), depth);
-        depth_set_ = true;
-    }
+    create_switch("leverreset");
+    take_depth_at_creation();
 }
 
-void leverreset::on_room_start() {
-    if (depth_set_) return;
-    depth = depth_in_front_of_hero(world(), depth);
-    depth_set_ = true;
-}
+void leverreset::on_room_start() { take_depth_at_room_start(); }
 
 void leverreset::on_collision(rt::Instance& other) {
     if (rt::truthy(static_cast<hero_base&>(other).key_b)) flip = 1;
@@ -127,33 +113,14 @@ void leverreset::on_collision(rt::Instance& other) {
 // Forward to the last image, where the progress goes; then straight back to
 // the first, where the lever rests again.
 void leverreset::on_step() {
-    const int last = image_number() - 1;
-    if (rt::truthy(flip) && !rt::truthy(powered)) {
-        image_speed = 1;
-        if (rt::frame_of(image_index, image_number()) == last) {
-            image_speed = 0;
-            powered = 1;
-            reset_progress();
-        }
-    }
-    if (rt::truthy(flip) && rt::truthy(powered)) {
-        image_speed = -1;
-        if (rt::frame_of(image_index, image_number()) == 0) {
-            image_speed = 0;
-            powered = 0;
-            flip = 0;
-        }
-    }
-}
-
-void leverreset::on_draw() {
-    draw_with_world_tint(*this);
-    draw_prompt_over_hero(*this, prompt_, kPromptAboveResetHero);
+    if (!play_throw(*this, flip, powered) || !rt::truthy(powered)) return;
+    reset_progress();
+    flip = 1;  // it springs back without a second press
+    play_throw(*this, flip, powered);
 }
 
 void leverreset::vars(rt::VarVisitor& v) {
-    Instance::vars(v);
-    v.var("flip", flip);
+    switch_base::vars(v);
     v.var("powered", powered);
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 #include <string>
 
+#include "level/switches.h"
 #include "runtime/instance.h"
 #include "shell/shell_kinds.h"
 
@@ -42,22 +43,17 @@ private:
 };
 
 // One throw runs the lever to its end, erases the progress once and lets it
-// spring back to rest.
-class leverreset : public rt::Instance {
+// spring back to rest. The hero and the past self both throw it through its
+// own collision rule.
+class leverreset : public switch_base {
 public:
-    double flip = 0;
     double powered = 0;
 
     void on_create() override;
     void on_room_start() override;
     void on_step() override;
     void on_collision(rt::Instance& other) override;
-    void on_draw() override;
     void vars(rt::VarVisitor& v) override;
-
-private:
-    bool depth_set_ = false;
-    const rt::Sprite* prompt_ = nullptr;
 };
 
 // Removes the unlocked levels and the counted stars from the save files.

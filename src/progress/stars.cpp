@@ -71,11 +71,7 @@ void starsign::on_room_start() {
 // Like a pressure plate, the sign writes its barrier's power on every frame.
 void starsign::on_step() {
     if (world().count<barrier>() == 0) return;
-    if (!linked_) {
-        device = find_barrier(world(), identifier);
-        linked_ = true;
-    }
-    if (barrier* b = world().get(device)) b->powered = on;
+    if (barrier* b = linked_barrier(world(), identifier, device, linked_)) b->powered = on;
 }
 
 void starsign::on_draw() {

@@ -176,6 +176,36 @@ TEST(Lever, ThrowsBackwardWhenItsWireIsAlreadyPowered) {
     EXPECT_EQ(instance(r, 5, "lever")["flip"], 0);
 }
 
+// ---------------------------------------------------------------- draw depth
+
+// Every switch stands just in front of the hero. The lever and the plate
+// follow the hero's depth on every frame; the barrier lever and the reset
+// lever take it once, from a hero placed before them at their creation and
+// from one placed after them when the room starts. The hero's depth is 0
+// until its first frame makes it -5.
+TEST(Switches, StandJustInFrontOfTheHero) {
+    struct Case {
+        const char* kind;
+        double depth_on_frame_3;
+    };
+    const Case cases[] = {
+        {"lever", -6}, {"pressureplate_barrier", -6}, {"levelbarrier", -1}, {"leverreset", -1}};
+    for (const Case& c : cases) {
+        for (bool placed_before_hero : {false, true}) {
+            scenario::Map m;
+            if (placed_before_hero) m.add(c.kind, 1000, kGround);
+            m.add("player", 300, 500);
+            if (!placed_before_hero) m.add(c.kind, 1000, kGround);
+            m.add("ground_wall_solid", 0, kGround, {{"image_xscale", 10}});
+            auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(3).trace_kinds(c.kind).go();
+            const std::string where = std::string(c.kind) + (placed_before_hero ? " placed before the hero" : "");
+            ASSERT_EQ(r.exit_code, 0) << where << ": " << r.stderr_text;
+            EXPECT_EQ(r.frame(3)["player"]["depth"], -5) << where;
+            EXPECT_EQ(instance(r, 3, c.kind)["depth"], c.depth_on_frame_3) << where;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- pressure plates
 
 struct PlateCase {
