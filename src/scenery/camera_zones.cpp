@@ -15,7 +15,6 @@ RT_KIND(screensize, "screensize", "")
 namespace {
 constexpr double kAspect = 0.5625;  // 9 / 16
 constexpr double kShotWidth = 1280, kShotHeight = 720;
-constexpr double kDefaultStep = 10;
 }  // namespace
 
 void step_view_width(rt::View& view, double target, double sp, double last_grow, double last_shrink) {
@@ -44,12 +43,7 @@ void camera_zone::vars(rt::VarVisitor& v) {
 
 // ---------------------------------------------------------------- start camera
 
-void camera_start::on_create() {
-    set_sprite("camera_start");
-    done = 0;
-    cancel = 0;
-    sp = kDefaultStep;
-}
+void camera_start::on_create() { set_sprite("camera_start"); }
 
 void camera_start::on_settle() {
     rt::View& view = world().view();
@@ -82,11 +76,7 @@ void camera_start::vars(rt::VarVisitor& v) {
 
 // ---------------------------------------------------------------- zoom zone
 
-void dynamic_camera::on_create() {
-    set_sprite("dynamic_camera");
-    sp = kDefaultStep;
-    col = 0;
-}
+void dynamic_camera::on_create() { set_sprite("dynamic_camera"); }
 
 void dynamic_camera::on_settle() { ww = kShotWidth * image_xscale; }
 
@@ -111,10 +101,7 @@ void dynamic_camera::vars(rt::VarVisitor& v) {
 
 // ---------------------------------------------------------------- tilt zone
 
-void camera_tilt::on_create() {
-    set_sprite("camera_tilt");
-    targety = 0;
-}
+void camera_tilt::on_create() { set_sprite("camera_tilt"); }
 
 void camera_tilt::on_step() {
     if (rt::truthy(col)) y = smooth_approach(y, targety, 1);

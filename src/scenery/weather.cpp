@@ -1,5 +1,6 @@
 #include "scenery/weather.h"
 
+#include "level/barrier.h"
 #include "player/dual_world.h"
 #include "runtime/world.h"
 
@@ -11,11 +12,7 @@ RT_KIND(fallingleafBG, "fallingleafBG", "")
 
 namespace {
 
-// Kinds of other parts of the game that a room may or may not hold.
-const rt::KindInfo* barrier_kind() {
-    static const rt::KindInfo* k = rt::KindRegistry::global().find("barrier");
-    return k;
-}
+// A kind of another part of the game that a room may or may not hold.
 const rt::KindInfo* castlenecktop_kind() {
     static const rt::KindInfo* k = rt::KindRegistry::global().find("castlenecktop");
     return k;
@@ -78,8 +75,7 @@ void fallingleaf::on_create() {
     set_sprite(sprite_name());
     roll(10, 0.8, 1.2);
     // At the barriers' drawing layer, so the leaves settle among them.
-    if (const rt::KindInfo* b = barrier_kind())
-        if (const rt::Instance* first = world().first(*b)) depth = first->depth;
+    if (const barrier* first = world().first<barrier>()) depth = first->depth;
 }
 
 void fallingleaf::first_frame() {

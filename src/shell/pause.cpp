@@ -68,6 +68,7 @@ bool pause::acts_here() const {
 void pause::begin_pause() {
     world().deactivate_all_except(*this);
     ptext = get_pause_text();
+    shown_ = ptext + kPauseChoices;
     count += 1;
     paused = 1;
 }
@@ -78,12 +79,12 @@ void pause::end_pause() {
 }
 
 void pause::on_step() {
+    if (!acts_here()) return;
     rt::Input& in = world().input();
     const int slot = globals(world()).pad_slot();
     bool toggle = in.pressed(slot, rt::Button::start) || in.key_pressed(rt::Key::escape);
     const bool go_back = in.pressed(slot, rt::Button::x) || in.key_pressed(rt::Key::q) || in.key_pressed(rt::Key::x);
     const bool quit = in.pressed(slot, rt::Button::b) || in.key_pressed(rt::Key::b);
-    if (!acts_here()) return;
     if (rt::truthy(paused)) {
         if (go_back) {
             world().goto_room(Main_Screen);
@@ -107,7 +108,7 @@ void pause::on_draw_gui() {
     d.color = rt::colors::white;
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
-    d.text(d.screen_width() / 2.0, d.screen_height() / 2.0, ptext + kPauseChoices);
+    d.text(d.screen_width() / 2.0, d.screen_height() / 2.0, shown_);
     d.font = keep_font;
     d.halign = keep_h;
     d.valign = keep_v;

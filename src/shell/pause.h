@@ -27,6 +27,7 @@ public:
 
 private:
     const rt::Font* font_ = nullptr;
+    std::string shown_;  // the remark and the choices, put together once a pause begins
     bool acts_here() const;
     void begin_pause();
     void end_pause();

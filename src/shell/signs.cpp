@@ -21,7 +21,6 @@ constexpr rt::Color kSignInk = rt::Color::rgb(0x2A1E33);
 void sign_base::on_create() {
     set_sprite(sprite_name());
     image_speed = kAnimationSpeed;
-    text = "";
     font_ = &world().font("font2");
 }
 

@@ -96,16 +96,21 @@ void typed_text::vars(rt::VarVisitor& v) {
     v.var("alpha", alpha);
 }
 
-textbox& create_textbox(rt::Instance& spawner, const std::string& text, double typing_speed, double x, double y) {
-    auto& box = spawner.world().create<textbox>(x, y);
+namespace {
+template <class Box>
+Box& spawn(rt::Instance& spawner, const std::string& text, double typing_speed, double x, double y) {
+    auto& box = spawner.world().create<Box>(x, y);
     box.set_up(text, typing_speed, spawner.depth);
     return box;
 }
+}  // namespace
+
+textbox& create_textbox(rt::Instance& spawner, const std::string& text, double typing_speed, double x, double y) {
+    return spawn<textbox>(spawner, text, typing_speed, x, y);
+}
 
 textbox2& create_textbox2(rt::Instance& spawner, const std::string& text, double typing_speed, double x, double y) {
-    auto& box = spawner.world().create<textbox2>(x, y);
-    box.set_up(text, typing_speed, spawner.depth);
-    return box;
+    return spawn<textbox2>(spawner, text, typing_speed, x, y);
 }
 
 }  // namespace game

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/levels.h"
@@ -15,13 +13,7 @@
 namespace {
 
 using levels::frame_after_leaving;
-using levels::solution;
-
-scenario::Result replay(const std::string& room, long long frames) {
-    const std::string script = solution(room);
-    EXPECT_FALSE(script.empty()) << "no solution for " << room;
-    return scenario::Run().start(room).input(script).frames(frames).go();
-}
+using levels::play_solution;
 
 // Rooms left through the world map: the door's colour picks the route.
 struct MapExit {
@@ -38,7 +30,7 @@ class LeavesByTheMap : public ::testing::TestWithParam<MapExit> {};
 
 TEST_P(LeavesByTheMap, TheSolutionTakesTheIntendedRoute) {
     const MapExit& e = GetParam();
-    auto r = replay(e.room, 2000);
+    auto r = play_solution(e.room, 2000);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
@@ -71,7 +63,7 @@ class LeavesByADirectDoor : public ::testing::TestWithParam<DirectExit> {};
 
 TEST_P(LeavesByADirectDoor, TheSolutionArrivesInTheDoorsRoom) {
     const DirectExit& e = GetParam();
-    auto r = replay(e.room, 2000);
+    auto r = play_solution(e.room, 2000);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
@@ -86,14 +78,6 @@ INSTANTIATE_TEST_SUITE_P(MenusAndWorldOneStart, LeavesByADirectDoor,
                                            DirectExit{"About_Game", "Main_Screen"}),
                          direct_room_of);
 
-// Walks right from the hero's start for `walk` frames, then presses B.
-std::string walk_then_enter(int walk) {
-    std::ostringstream s;
-    s << "1 pad0 connect\n2 pad0 dpright 1\n" << 2 + walk << " pad0 dpright 0\n"
-      << 4 + walk << " pad0 b 1\n" << 5 + walk << " pad0 b 0\n";
-    return s.str();
-}
-
 TEST(MainScreenRoom, EveryLabelledDoorIsAWalkAwayAndLeadsWhereItsSignSays) {
     struct Case {
         const char* label;
@@ -102,7 +86,11 @@ TEST(MainScreenRoom, EveryLabelledDoorIsAWalkAwayAndLeadsWhereItsSignSays) {
     };
     for (const Case& c : {Case{"More Levels.", 45, "More_Levels"}, Case{"About the game.", 63, "About_Game"},
                           Case{"Exit.", 84, ""}}) {
-        auto r = scenario::Run().start("Main_Screen").input(walk_then_enter(c.walk)).frames(200).go();
+        auto r = scenario::Run()
+                     .start("Main_Screen")
+                     .input("1 pad0 connect\n" + levels::walk_right_then_b(c.walk))
+                     .frames(200)
+                     .go();
         ASSERT_EQ(r.exit_code, 0) << c.label << ": " << r.stderr_text;
         const long long left = frame_after_leaving(r, "Main_Screen");
         if (*c.room_after) {
@@ -119,7 +107,7 @@ TEST(MainScreenRoom, EveryLabelledDoorIsAWalkAwayAndLeadsWhereItsSignSays) {
 TEST(EndScreenRoom, AKeyPressClosesTheGameAMomentLater) {
     // An empty address keeps the test from starting a real browser.
     setenv("SECONDSELF_COMMUNITY_URL", "", 1);
-    auto r = replay("end_screen", 400);
+    auto r = play_solution("end_screen", 400);
     unsetenv("SECONDSELF_COMMUNITY_URL");
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     ASSERT_FALSE(r.frames.empty());

@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/levels.h"
 #include "support/scenario.h"
@@ -15,17 +16,12 @@
 namespace {
 
 using levels::solution;
+using levels::walk_right_then_b;
 
 struct Segment {
     std::string room;    // the room this part is played in
     std::string script;  // its input, frames counted from the room's first frame
 };
-
-// Walk right for `frames` frames, then B: a menu door that far along.
-std::string walk_then_b(int frames) {
-    return "2 pad0 dpright 1\n" + std::to_string(2 + frames) + " pad0 dpright 0\n" + std::to_string(4 + frames) +
-           " pad0 b 1\n" + std::to_string(5 + frames) + " pad0 b 0\n";
-}
 
 const char* const kPressA = "2 pad0 a 1\n3 pad0 a 0\n";
 
@@ -95,17 +91,17 @@ TEST(Playthrough, FromTheControllerScreenThroughBothWorlds) {
         {"world1_level7a", solution("world1_level7a")},
         {"world1_map", kPressA},
         {"world1_level9", solution("world1_level9")},
-        {"Main_Screen", walk_then_b(45)},
+        {"Main_Screen", walk_right_then_b(45)},
         {"More_Levels", solution("More_Levels")},
         {"world2_level1", solution("world2_level1")},
-        {"More_Levels", walk_then_b(kWalkToDoor[2])},
+        {"More_Levels", walk_right_then_b(kWalkToDoor[2])},
         {"world2_level2", solution("world2_level2")},
-        {"More_Levels", walk_then_b(kWalkToDoor[3])},
+        {"More_Levels", walk_right_then_b(kWalkToDoor[3])},
         {"world2_level3", solution("world2_level3")},
         {"world2_level3a", solution("world2_level3a")},
-        {"More_Levels", walk_then_b(kWalkToDoor[4])},
+        {"More_Levels", walk_right_then_b(kWalkToDoor[4])},
         {"world2_level4", solution("world2_level4")},
-        {"More_Levels", walk_then_b(kWalkToDoor[5])},
+        {"More_Levels", walk_right_then_b(kWalkToDoor[5])},
         {"world2_level5", solution("world2_level5")},
         {"world2_level5a", solution("world2_level5a")},
         {"end_screen", solution("end_screen")},

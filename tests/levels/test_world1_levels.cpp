@@ -5,9 +5,7 @@
 // past self, and must still be solvable after another sensible base run.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "support/levels.h"
@@ -19,11 +17,6 @@ using levels::frame_after_leaving;
 using levels::solution;
 
 constexpr long long kFrames = 2000;
-
-scenario::Result play(const std::string& room, const std::string& script, const std::string& base = "",
-                      const std::string& base_script = "") {
-    return levels::play(room, script, kFrames, base, base_script);
-}
 
 struct LevelExit {
     const char* room;
@@ -42,7 +35,7 @@ class World1Solution : public ::testing::TestWithParam<LevelExit> {};
 TEST_P(World1Solution, LeavesByTheIntendedDoor) {
     const LevelExit& e = GetParam();
     const std::string base = e.base;
-    auto r = play(e.room, solution(e.room), base, base.empty() ? "" : solution(base));
+    auto r = levels::play_solution(e.room, kFrames, base);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
@@ -129,8 +122,7 @@ class PastSelfHelp : public ::testing::TestWithParam<PastSelfCase> {};
 TEST_P(PastSelfHelp, DecidesWhetherTheSolutionGetsThrough) {
     const PastSelfCase& c = GetParam();
     const std::string script = *c.hero_script ? c.hero_script : solution(c.room);
-    auto r = *c.base_script ? play(c.room, script, c.base, c.base_script)
-                            : scenario::Run().start(c.room).input(script).frames(kFrames).go();
+    auto r = levels::play(c.room, script, kFrames, *c.base_script ? c.base : "", c.base_script);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(routed_next(r, c.room), c.next);
 }

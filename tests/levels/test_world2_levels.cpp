@@ -4,8 +4,6 @@
 // level's solution, whose recording its past self then follows.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/levels.h"
@@ -17,11 +15,6 @@ using levels::frame_after_leaving;
 using levels::solution;
 
 constexpr long long kFrames = 2500;
-
-scenario::Result play(const std::string& room, const std::string& script, const std::string& base = "",
-                      const std::string& base_script = "") {
-    return levels::play(room, script, kFrames, base, base_script);
-}
 
 struct LevelExit {
     const char* room;
@@ -39,7 +32,7 @@ class World2Solution : public ::testing::TestWithParam<LevelExit> {};
 TEST_P(World2Solution, LeavesByTheIntendedWayOut) {
     const LevelExit& e = GetParam();
     const std::string base = e.base;
-    auto r = play(e.room, solution(e.room), base, base.empty() ? "" : solution(base));
+    auto r = levels::play_solution(e.room, kFrames, base);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
@@ -101,9 +94,7 @@ class World2PastSelf : public ::testing::TestWithParam<PastSelfCase> {};
 
 TEST_P(World2PastSelf, DecidesWhetherTheSolutionGetsThrough) {
     const PastSelfCase& c = GetParam();
-    auto r = std::string(c.base_script).empty()
-                 ? scenario::Run().start(c.room).input(solution(c.room)).frames(kFrames).go()
-                 : play(c.room, solution(c.room), c.base, c.base_script);
+    auto r = levels::play(c.room, solution(c.room), kFrames, *c.base_script ? c.base : "", c.base_script);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(frame_after_leaving(r, c.room) != 0, c.gets_out);
 }

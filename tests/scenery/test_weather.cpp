@@ -139,6 +139,23 @@ TEST(FallingLeaf, RollsItsLooksWithinTheirRanges) {
     }
 }
 
+TEST(FallingLeaf, SettlesAmongTheBarriersAtTheFirstOnesDepth) {
+    struct Case {
+        std::vector<double> barrier_depths;  // in creation order
+        double leaf_depth;
+    };
+    for (const Case& c : {Case{{}, 0}, Case{{-40}, -40}, Case{{25, -40}, 25}}) {
+        scenario::Map m = two_grounds(1);
+        for (std::size_t k = 0; k < c.barrier_depths.size(); ++k)
+            m.add("barrier", 1500 + 200 * k, 1000, {{"depth", c.barrier_depths[k]}});
+        m.add("fallingleaf", 500, 100).add("fallingsnow", 550, 100);
+        auto r = run_level(m, 1, "fallingleaf,fallingsnow");
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        EXPECT_EQ(first_of(r, 1, "fallingleaf")["depth"], c.leaf_depth) << c.barrier_depths.size() << " barriers";
+        EXPECT_EQ(first_of(r, 1, "fallingsnow")["depth"], c.leaf_depth) << c.barrier_depths.size() << " barriers";
+    }
+}
+
 TEST(Clouds, DriftLeftAndComeBackFromTheRightAtAWanderingHeight) {
     struct Case {
         std::string kind;

@@ -8,8 +8,6 @@
 
 namespace {
 
-
-
 long long first_frame_in(const scenario::Result& r, const std::string& room) {
     for (const auto& f : r.frames)
         if (f["room"] == room) return f["frame"].get<long long>();

@@ -40,4 +40,19 @@ inline scenario::Result play(const std::string& room, const std::string& script,
     return run.start(room).input(script).frames(frames).go();
 }
 
+// Plays the committed solution of `room`; for an "a" room, with the recording
+// that the committed solution of its base level `base` leaves.
+inline scenario::Result play_solution(const std::string& room, long long frames, const std::string& base = "") {
+    const std::string script = solution(room);
+    EXPECT_FALSE(script.empty()) << "no solution for " << room;
+    return play(room, script, frames, base, base.empty() ? "" : solution(base));
+}
+
+// Input that walks the hero right for `frames` frames from frame 2, then
+// presses B: the menu door that far along. No gamepad connection in it.
+inline std::string walk_right_then_b(int frames) {
+    return "2 pad0 dpright 1\n" + std::to_string(2 + frames) + " pad0 dpright 0\n" + std::to_string(4 + frames) +
+           " pad0 b 1\n" + std::to_string(5 + frames) + " pad0 b 0\n";
+}
+
 }  // namespace levels
