@@ -51,8 +51,9 @@ void planks(Svg& s, double x, double y, double w, double h, int count, Color bas
     for (int k = 0; k < 3; ++k) {
       double gx = px + rng.range(pw * 0.2, pw * 0.8);
       double gy = y + rng.range(0, h * 0.7);
+      double end_dx = rng.range(-3, 3), bend_dx = rng.range(-4, 4);
       Path g;
-      g.move({gx, gy}).quad({gx + rng.range(-4, 4), gy + h * 0.12}, {gx + rng.range(-3, 3), gy + h * 0.25});
+      g.move({gx, gy}).quad({gx + bend_dx, gy + h * 0.12}, {gx + end_dx, gy + h * 0.25});
       s.path(g, stroked(with_alpha(kWoodDark, 0.45), 2));
     }
     if (i > 0) s.line({px, y + 2}, {px, y + h - 2}, stroked(with_alpha(kWoodDark, 0.9), 3));
@@ -208,12 +209,11 @@ void draw_chains(Svg& s) {
   }
   // A padlock hangs from the chains.
   V2 lock{284, 150};
-  s.path(Path().move(lock + V2{-10, -8}).line(lock + V2{-10, -18}).arc(10, 10, 0, false, true, lock + V2{10, -18})
-             .line(lock + V2{10, -8}),
-         stroked(palette::outline, 8));
-  s.path(Path().move(lock + V2{-10, -8}).line(lock + V2{-10, -18}).arc(10, 10, 0, false, true, lock + V2{10, -18})
-             .line(lock + V2{10, -8}),
-         stroked(kIron, 4));
+  Path shackle;
+  shackle.move(lock + V2{-10, -8}).line(lock + V2{-10, -18}).arc(10, 10, 0, false, true, lock + V2{10, -18})
+      .line(lock + V2{10, -8});
+  s.path(shackle, stroked(palette::outline, 8));
+  s.path(shackle, stroked(kIron, 4));
   s.rect(lock.x - 16, lock.y - 10, 32, 28, filled(lit_gradient(s, lock - V2{16, 10}, lock + V2{16, 18}, palette::gold)).line(palette::outline, 3), 5);
   s.circle(lock + V2{0, 3}, 4, filled(palette::outline));
   s.line(lock + V2{0, 4}, lock + V2{0, 11}, stroked(palette::outline, 3));
@@ -261,11 +261,9 @@ void wheel(Svg& s, V2 c, double r, double shade) {
 }
 
 Path cheek_outline(V2 shift) {
-  Path p;
   std::vector<V2> pts = {{36, 312}, {60, 286}, {150, 170}, {168, 140}, {214, 140}, {236, 158}, {244, 214}, {196, 246}, {92, 316}};
-  p.move(pts[0] + shift);
-  for (std::size_t i = 1; i < pts.size(); ++i) p.line(pts[i] + shift);
-  return p.close();
+  for (V2& p : pts) p = p + shift;
+  return Path().polyline(pts).close();
 }
 
 void draw_wheel_back(Canvas& c, int, const SpriteDef&) { wheel(c.svg(), {236, 244}, 72, 0.4); }
@@ -557,15 +555,6 @@ void draw_barrel2(Canvas& c, int, const SpriteDef&) {
 ART("contraptions.barrel2", draw_barrel2);
 
 // --- stars --------------------------------------------------------------------------------------
-
-Path star_path(V2 c, double r_out, double r_in) {
-  std::vector<V2> pts;
-  for (int k = 0; k < 10; ++k) pts.push_back(c + polar(-90 + k * 36.0, k % 2 == 0 ? r_out : r_in));
-  Path p;
-  p.move(pts[0]);
-  for (std::size_t i = 1; i < pts.size(); ++i) p.line(pts[i]);
-  return p.close();
-}
 
 void draw_star(Canvas& c, int frame, const SpriteDef&) {
   Svg& s = c.svg();

@@ -11,8 +11,6 @@
 namespace art {
 namespace {
 
-constexpr double kTau = 2 * kPi;
-
 const Color kFur = hex(0xd98a4e);        // the runner's ginger coat
 const Color kBelly = hex(0xf4d4a4);
 const Color kSlug = hex(0x8a63b8);       // the thorn slug's violet hide
@@ -63,9 +61,7 @@ void dizzy_eye(Svg& s, V2 c, double r, double turn) {
 
 // A small five-pointed star, for the dizzy ring.
 void star(Svg& s, V2 c, double r, double turn) {
-  std::vector<V2> pts;
-  for (int k = 0; k < 10; ++k) pts.push_back(c + polar(turn - 90 + k * 36, k % 2 == 0 ? r : r * 0.45));
-  s.polygon(pts, filled(palette::gold).line(palette::outline, ink(0.35)));
+  s.path(star_path(c, r, r * 0.45, turn), filled(palette::gold).line(palette::outline, ink(0.35)));
 }
 
 // A stubby leg from hip to foot with a rounded boot.
@@ -84,9 +80,19 @@ struct RunnerLook {
   bool walking = true;
 };
 
-void runner_body(Svg& s, const RunnerLook& k) {
+// The body's radii and centre for a look; the face follows them.
+struct RunnerShape {
+  double rx, ry;
+  V2 c;
+};
+
+RunnerShape runner_shape(const RunnerLook& k) {
   const double rx = 50 + 14 * k.squash, ry = 46 - 22 * k.squash;
-  const V2 c{0, -(ry + 16) - k.bob};
+  return {rx, ry, {0, -(ry + 16) - k.bob}};
+}
+
+void runner_body(Svg& s, const RunnerLook& k) {
+  const auto [rx, ry, c] = runner_shape(k);
   if (k.walking) {
     for (int side = 0; side < 2; ++side) {
       double p = k.stride + side * kPi;
@@ -123,8 +129,7 @@ void runner_body(Svg& s, const RunnerLook& k) {
 }
 
 void runner_eyes(Svg& s, const RunnerLook& k) {
-  const double rx = 50 + 14 * k.squash, ry = 46 - 22 * k.squash;
-  const V2 c{0, -(ry + 16) - k.bob};
+  const auto [rx, ry, c] = runner_shape(k);
   eye(s, c + V2{rx * 0.5, -ry * 0.25}, 11, {1, 0.1});
   eye(s, c + V2{rx * 0.16, -ry * 0.3}, 10, {1, 0.1});
 }
@@ -152,8 +157,7 @@ void draw_runner_stunned(Canvas& c, int frame, const SpriteDef& def) {
   double t = def.frames > 1 ? double(frame) / (def.frames - 1) : 1;
   k.squash = 0.55 * std::sin(t * kPi * 0.5) + 0.1 * std::sin(t * kPi * 3) * (1 - t);
   runner_body(s, k);
-  const double rx = 50 + 14 * k.squash, ry = 46 - 22 * k.squash;
-  const V2 centre{0, -(ry + 16)};
+  const auto [rx, ry, centre] = runner_shape(k);
   dizzy_eye(s, centre + V2{rx * 0.5, -ry * 0.25}, 10, frame * 50.0);
   dizzy_eye(s, centre + V2{rx * 0.16, -ry * 0.3}, 9, frame * 50.0 + 90);
   const V2 ring = centre + V2{0, -ry - 22};
@@ -174,8 +178,7 @@ void draw_runner_dead(Canvas& c, int frame, const SpriteDef& def) {
   k.walking = false;
   k.squash = 0.35 + 0.6 * t;
   runner_body(s, k);
-  const double rx = 50 + 14 * k.squash, ry = 46 - 22 * k.squash;
-  const V2 centre{0, -(ry + 16)};
+  const auto [rx, ry, centre] = runner_shape(k);
   dead_eye(s, centre + V2{rx * 0.5, -ry * 0.2}, 8);
   dead_eye(s, centre + V2{rx * 0.16, -ry * 0.25}, 7);
   // The tongue lolls out.

@@ -11,8 +11,6 @@
 namespace art {
 namespace {
 
-constexpr double kTau = 2 * kPi;
-
 // Carried keys are placed at (x + dx * dir, y - 256 + dy) per running frame,
 // so the near hand follows the same loop to make the key sit in it.
 const double kRunHandDx[27] = {-179, -173, -169, -164, -145, -137, -128, -110, -74,
@@ -353,10 +351,7 @@ void draw_prompt(Svg& s, char letter, Color face) {
   s.circle(c, 35, filled(body));
   s.circle(c, 27, stroked(darken(face, 0.3), 3).alpha(0.6));
   gloss(s, c + V2{-9, -19}, 17, 7, -15, 0.75);
-  TextLayout layout;
-  layout.cap = 34;
-  double w = text_width(std::string(1, letter), layout);
-  Path glyph = glyph_path(letter, c + V2{-w / 2, 17}, layout.cap);
+  Path glyph = centred_glyph(letter, c + V2{0, 17}, 34);
   s.path(glyph, stroked(palette::outline, 12));
   s.path(glyph, stroked(palette::highlight, 6.5));
 }

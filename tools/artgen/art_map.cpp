@@ -16,8 +16,6 @@
 namespace art {
 namespace {
 
-constexpr double kTau = 2 * kPi;
-
 // The background covers the map room's view, which starts left of and above
 // the room's origin; drawing happens in room coordinates.
 constexpr double kViewX = -96, kViewY = 16, kViewW = 1824, kViewH = 1026;
@@ -219,7 +217,8 @@ void draw_sea(Svg& s) {
   for (int k = 0; k < 90; ++k) {
     V2 c{r.range(kViewX, kViewX + kViewW), r.range(840, kViewY + kViewH - 8)};
     if (c.y < coast_y(c.x) + 48) continue;
-    wave_mark(s, c, r.range(9, 20), r.range(0.25, 0.55));
+    double alpha = r.range(0.25, 0.55), w = r.range(9, 20);
+    wave_mark(s, c, w, alpha);
   }
 }
 
@@ -237,8 +236,8 @@ void draw_land(Svg& s) {
     V2 c{r.range(kViewX, kViewX + kViewW), r.range(kViewY, 900)};
     if (c.y > coast_y(c.x) - 26) continue;
     bool dark = r.chance(0.6);
-    s.ellipse(c, r.range(5, 14), r.range(2, 4),
-              filled(with_alpha(dark ? tone::meadow_dark : lighten(tone::meadow, 0.3), r.range(0.25, 0.5))));
+    double alpha = r.range(0.25, 0.5), ry = r.range(2, 4), rx = r.range(5, 14);
+    s.ellipse(c, rx, ry, filled(with_alpha(dark ? tone::meadow_dark : lighten(tone::meadow, 0.3), alpha)));
   }
 }
 
@@ -665,20 +664,16 @@ void draw_marker(Canvas& c, int, const SpriteDef& def) {
 ART("map.marker", draw_marker);
 
 // The A button of the map's "Start Level" prompt, round and centred on its origin.
-void draw_button_a(Canvas& c, int, const SpriteDef& def) {
+void draw_button_a(Canvas& c, int, const SpriteDef&) {
   Svg& s = c.svg();
   auto g = s.fit(64, 64);
-  (void)def;
   const Color face = hex(0x52b548);
   V2 centre{32, 32};
   s.circle(centre, 28, filled(palette::outline));
   s.circle(centre, 25, filled(s.radial(centre - V2{8, 9}, 34, {{0, lighten(face, 0.45)}, {0.55, face}, {1, darken(face, 0.35)}})));
   s.circle(centre, 19, stroked(darken(face, 0.3), 2.5).alpha(0.6));
   gloss(s, centre + V2{-7, -14}, 12, 5, -15, 0.7);
-  TextLayout layout;
-  layout.cap = 26;
-  double w = text_width("A", layout);
-  Path glyph = glyph_path('A', centre + V2{-w / 2, 13}, layout.cap);
+  Path glyph = centred_glyph('A', centre + V2{0, 13}, 26);
   s.path(glyph, stroked(palette::outline, 9));
   s.path(glyph, stroked(palette::highlight, 5));
 }

@@ -31,7 +31,8 @@ void sky(Svg& s, const Stops& gradient, V2 sun, Color sun_colour, Color wisp) {
   for (int k = 0; k < 7; ++k) {
     V2 c{r.range(60, 1220), r.range(90, 420)};
     double len = r.range(140, 320);
-    s.ellipse(c, len, r.range(8, 16), filled(with_alpha(wisp, r.range(0.12, 0.25))), r.range(-3, 3));
+    double tilt = r.range(-3, 3), alpha = r.range(0.12, 0.25), ry = r.range(8, 16);
+    s.ellipse(c, len, ry, filled(with_alpha(wisp, alpha)), tilt);
     s.ellipse(c + V2{len * 0.3, -10}, len * 0.5, 7, filled(with_alpha(wisp, 0.15)));
   }
 }
@@ -258,14 +259,6 @@ ART("scenery.snowflake", snowflake);
 
 const Color kWood = hex(0xc48a52);
 const Color kWoodDark = hex(0x8a5634);
-
-void grass_blade(Svg& s, V2 base, double h, double lean, double w, Color col) {
-  V2 tip = base + V2{lean, -h};
-  V2 mid = base + V2{lean * 0.35, -h * 0.55};
-  Path p;
-  p.move(base + V2{-w, 0}).quad(mid + V2{-w * 0.6, 0}, tip).quad(mid + V2{w * 0.6, 0}, base + V2{w, 0}).close();
-  s.path(p, filled(s.linear(tip, base, {{0, lighten(col, 0.35)}, {1, darken(col, 0.2)}})).line(palette::outline, 2));
-}
 
 // A tuft that sways with the animation; `shift` offsets its phase.
 void tuft(Svg& s, V2 at, double scale, int frame, double shift) {

@@ -230,7 +230,8 @@ void draw_backdrop(Svg& s, V2 c, double r, double appear) {
   // A few stars and a thin crescent of light on the disc's rim.
   Rng rng(99);
   for (int k = 0; k < 14; ++k) {
-    V2 p = c + polar(rng.range(0, 360), r * std::sqrt(rng.range(0.05, 0.8)));
+    double spread = std::sqrt(rng.range(0.05, 0.8)), angle = rng.range(0, 360);
+    V2 p = c + polar(angle, r * spread);
     double tw = 0.5 + 0.5 * std::sin(k * 2.1 + appear * 6);
     s.circle(p, rng.range(1.2, 2.8), filled(kGhostLight).alpha(appear * (0.4 + 0.6 * tw)));
   }
@@ -334,10 +335,7 @@ void face_button(Svg& s, V2 c, char letter, Color col) {
   Paint face = s.radial(c + V2{-6, -8}, 28, {{0, lighten(col, 0.45)}, {0.6, col}, {1, darken(col, 0.3)}});
   s.circle(c, 21, filled(face).line(palette::outline, 4.5));
   gloss(s, c + V2{-5, -10}, 10, 4.5, -15, 0.7);
-  TextLayout lay;
-  lay.cap = 20;
-  double lw = text_width(std::string(1, letter), lay);
-  Path g = glyph_path(letter, c + V2{-lw / 2, 10}, lay.cap);
+  Path g = centred_glyph(letter, c + V2{0, 10}, 20);
   s.path(g, stroked(palette::outline, 7));
   s.path(g, stroked(palette::highlight, 3.5));
 }

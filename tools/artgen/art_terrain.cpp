@@ -250,12 +250,17 @@ std::vector<Drip> grass_drips(const Piece& pc) {
   return drips;
 }
 
-void draw_grass(Svg& s, const Piece& pc, const Path& body) {
-  std::vector<Drip> drips = grass_drips(pc);
+// The turf band over the top of `body`, with rounded drips hanging from its
+// lower edge: the drips are inked first so that one outline runs round both.
+void grass_band(Svg& s, const Path& body, const std::vector<Drip>& drips) {
   for (const Drip& d : drips) s.circle(d.at, d.r, filled(palette::outline).line(palette::outline, 9));
   s.path(body, filled(s.linear({0, 0}, {0, 50}, grass_stops(kGrassEdge / 50))));
   Paint drip_fill = s.linear({0, 0}, {0, 50}, grass_stops(1));
   for (const Drip& d : drips) s.circle(d.at, d.r, filled(drip_fill));
+}
+
+void draw_grass(Svg& s, const Piece& pc, const Path& body) {
+  grass_band(s, body, grass_drips(pc));
   // Fine rootlets reaching down from the turf.
   for (int k = 0; k < 9; ++k) {
     double x = (k + 0.3) * kTile / 9 + 6 * periodic_wave(k * 5.0, 64, 26);
@@ -344,14 +349,6 @@ ART("terrain.ground_1r", ground<kTop | kBottom | kRight>);
 
 // --- back grass --------------------------------------------------------------
 
-void blade(Svg& s, V2 base, double height, double lean, double width, Color c) {
-  V2 tip = base + V2{lean, -height};
-  V2 mid = base + V2{lean * 0.35, -height * 0.55};
-  Path p;
-  p.move(base + V2{-width, 0}).quad(mid + V2{-width * 0.6, 0}, tip).quad(mid + V2{width * 0.6, 0}, base + V2{width, 0}).close();
-  s.path(p, filled(s.linear(tip, base, {{0, lighten(c, 0.35)}, {1, darken(c, 0.2)}})).line(palette::outline, 2));
-}
-
 void draw_grass_back(Canvas& c, int, const SpriteDef&) {
   Svg& s = c.svg();
   auto g = s.fit(256, 96);
@@ -364,7 +361,8 @@ void draw_grass_back(Canvas& c, int, const SpriteDef&) {
       double t = (k + 0.5) / blades - 0.5;
       double h = r.range(34, 60) * (1 - std::fabs(t) * 0.8);
       Color col = mix(kGrassDark, kGrassMid, r.range(0, 0.8));
-      blade(s, {cx + t * 30, ground_y}, h, t * 40 + r.range(-6, 6), r.range(4, 6), col);
+      double w = r.range(4, 6), lean = t * 40 + r.range(-6, 6);
+      grass_blade(s, {cx + t * 30, ground_y}, h, lean, w, col);
     }
   }
   // A few flowers nodding above the tufts.
@@ -415,14 +413,12 @@ void draw_ledge(Svg& s, bool with_grass) {
   s.path(body, filled(s.linear({380, 0}, {500, 0}, {{0, with_alpha(palette::shadow, 0)}, {1, with_alpha(palette::shadow, 0.25)}})));
   s.path(body, filled(s.linear({10, 0}, {70, 0}, {{0, with_alpha(palette::highlight, 0.3)}, {1, with_alpha(palette::highlight, 0)}})));
   if (with_grass) {
-    std::vector<V2> drips;
-    for (int k = 0; k < 20; ++k) drips.push_back({48 + k * 22.0 + 3 * periodic_wave(k * 9.0, 64, 41), 32 + 4 * periodic_wave(k * 5.0, 64, 42)});
-    drips.push_back({22, 46});
-    drips.push_back({488, 48});
-    for (V2 d : drips) s.circle(d, 12, filled(palette::outline).line(palette::outline, 9));
-    s.path(body, filled(s.linear({0, 0}, {0, 50}, grass_stops(kGrassEdge / 50))));
-    Paint drip_fill = s.linear({0, 0}, {0, 50}, grass_stops(1));
-    for (V2 d : drips) s.circle(d, 12, filled(drip_fill));
+    std::vector<Drip> drips;
+    for (int k = 0; k < 20; ++k)
+      drips.push_back({{48 + k * 22.0 + 3 * periodic_wave(k * 9.0, 64, 41), 32 + 4 * periodic_wave(k * 5.0, 64, 42)}, 12});
+    drips.push_back({{22, 46}, 12});
+    drips.push_back({{488, 48}, 12});
+    grass_band(s, body, drips);
   } else {
     s.path(body, filled(s.linear({0, 0}, {0, 40}, {{0, with_alpha(palette::highlight, 0.35)}, {1, with_alpha(palette::highlight, 0)}})));
   }

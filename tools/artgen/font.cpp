@@ -138,22 +138,17 @@ Path glyph_path(char ch, V2 origin, double cap) {
   return map_path(g->data, origin - V2{0, cap}, cap / 100.0);
 }
 
+Path centred_glyph(char ch, V2 baseline_middle, double cap) {
+  TextLayout layout;
+  layout.cap = cap;
+  const double w = text_width(std::string(1, ch), layout);
+  return glyph_path(ch, {baseline_middle.x - w / 2, baseline_middle.y}, cap);
+}
+
 double text_width(const std::string& text, const TextLayout& layout) {
   double w = 0;
   for (char ch : text) w += glyph_advance(ch, layout);
   return text.empty() ? 0 : w - layout.tracking * layout.cap / 100.0;
-}
-
-Path text_path(const std::string& text, V2 origin, const TextLayout& layout) {
-  std::string d;
-  V2 pen = origin;
-  for (char ch : text) {
-    d += glyph_path(ch, pen, layout.cap).data();
-    pen.x += glyph_advance(ch, layout);
-  }
-  Path p;
-  if (!d.empty()) p = map_path(d, {0, 0}, 1);
-  return p;
 }
 
 }  // namespace art

@@ -18,12 +18,10 @@ struct TextLayout {
 // Width in pixels of `text` set with `layout`.
 double text_width(const std::string& text, const TextLayout& layout);
 
-// Centre lines of `text` with its baseline starting at `origin`. Letters the
-// font lacks are skipped with a space's advance.
-Path text_path(const std::string& text, V2 origin, const TextLayout& layout);
-
 // Centre lines of one glyph, for per-letter placement (bouncing titles).
 Path glyph_path(char ch, V2 origin, double cap);
+// One glyph centred across `baseline_middle`, for the letter on a button.
+Path centred_glyph(char ch, V2 baseline_middle, double cap);
 double glyph_advance(char ch, const TextLayout& layout);
 
 // Path data in em units (absolute M L H V C Q A Z) mapped by origin + k * p.

@@ -42,8 +42,12 @@ struct Painter {
   Paint plain(Color c) const { return look.flat ? Paint(*look.flat) : Paint(c); }
   Style fill(Color base, V2 tl, V2 br, double far = 0) const {
     Style st = filled(body(base, tl, br, far));
-    if (look.outline > 0) st.line(look.flat ? Paint(*look.flat) : Paint(palette::outline), look.outline);
+    if (look.outline > 0) st.line(plain(palette::outline), look.outline);
     return st;
+  }
+  // The outline alone, for shapes filled in several passes before it.
+  void outline(const Path& p) const {
+    if (look.outline > 0) s.path(p, stroked(plain(palette::outline), look.outline));
   }
   bool detailed() const { return !look.flat; }
 };
@@ -269,7 +273,7 @@ void draw_torso(const Painter& pt, const Joints& j, const HeroPose& p) {
     pt.s.path(strap, stroked(palette::outline, 9));
     pt.s.path(strap, stroked(palette::leather, 5));
   }
-  if (pt.look.outline > 0) pt.s.path(body, stroked(pt.look.flat ? Paint(*pt.look.flat) : Paint(palette::outline), pt.look.outline));
+  pt.outline(body);
 }
 
 void draw_satchel(const Painter& pt, const Joints& j) {
@@ -362,21 +366,6 @@ void draw_head(const Painter& pt, const Joints& j, const HeroPose& p) {
   pt.s.path(brim_edge, stroked(palette::outline, 2.5));
 }
 
-Joints solve_and_draw(Svg& s, const HeroPose& p, const HeroLook& look) {
-  Joints j = solve(p);
-  Painter pt{s, look};
-  draw_scarf_tails(pt, j, p);
-  draw_arm(pt, j, 1);
-  draw_leg(pt, j, 1);
-  draw_leg(pt, j, 0);
-  draw_torso(pt, j, p);
-  draw_satchel(pt, j);
-  draw_scarf_wrap(pt, j);
-  draw_head(pt, j, p);
-  draw_arm(pt, j, 0);
-  return j;
-}
-
 // --- climbing, seen from behind --------------------------------------------
 
 void draw_back_leg(const Painter& pt, V2 hip, double lift, double side) {
@@ -408,9 +397,19 @@ void draw_back_arm(const Painter& pt, V2 shoulder, V2 hand) {
 
 }  // namespace
 
-void draw_hero(Svg& s, const HeroPose& pose, const HeroLook& look) { solve_and_draw(s, pose, look); }
-
-V2 hero_near_hand(const HeroPose& pose) { return solve(pose).hand[0]; }
+void draw_hero(Svg& s, const HeroPose& p, const HeroLook& look) {
+  Joints j = solve(p);
+  Painter pt{s, look};
+  draw_scarf_tails(pt, j, p);
+  draw_arm(pt, j, 1);
+  draw_leg(pt, j, 1);
+  draw_leg(pt, j, 0);
+  draw_torso(pt, j, p);
+  draw_satchel(pt, j);
+  draw_scarf_wrap(pt, j);
+  draw_head(pt, j, p);
+  draw_arm(pt, j, 0);
+}
 
 V2 hero_shoulder(const HeroPose& pose, int index) { return solve(pose).shoulder[index == 0 ? 0 : 1]; }
 
@@ -442,7 +441,7 @@ void draw_hero_climbing(Svg& s, const ClimbPose& p, const HeroLook& look) {
     s.path(strap, stroked(palette::outline, 9));
     s.path(strap, stroked(palette::leather, 5));
   }
-  if (look.outline > 0) s.path(body, stroked(look.flat ? Paint(*look.flat) : Paint(palette::outline), look.outline));
+  pt.outline(body);
   {
     V2 c{24, -86};
     s.rect(c.x - 13, c.y - 12, 26, 26, pt.fill(palette::leather, c - V2{13, 12}, c + V2{13, 14}), 7);

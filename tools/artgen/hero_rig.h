@@ -52,9 +52,6 @@ struct HeroLook {
 void draw_hero(Svg& s, const HeroPose& pose, const HeroLook& look = {});
 void draw_hero_climbing(Svg& s, const ClimbPose& pose, const HeroLook& look = {});
 
-// Where the near hand ends up for a pose, in local units (for checks and for
-// items other families place in the hand).
-V2 hero_near_hand(const HeroPose& pose);
 // Where a shoulder ends up (0 near, 1 far), to aim hands around it.
 V2 hero_shoulder(const HeroPose& pose, int index);
 

@@ -103,6 +103,20 @@ void gloss(Svg& s, V2 c, double rx, double ry, double degrees, double opacity) {
   s.ellipse(c, rx, ry, filled(g).alpha(opacity), degrees);
 }
 
+void grass_blade(Svg& s, V2 base, double height, double lean, double width, Color colour) {
+  V2 tip = base + V2{lean, -height};
+  V2 mid = base + V2{lean * 0.35, -height * 0.55};
+  Path p;
+  p.move(base + V2{-width, 0}).quad(mid + V2{-width * 0.6, 0}, tip).quad(mid + V2{width * 0.6, 0}, base + V2{width, 0}).close();
+  s.path(p, filled(s.linear(tip, base, {{0, lighten(colour, 0.35)}, {1, darken(colour, 0.2)}})).line(palette::outline, 2));
+}
+
+Path star_path(V2 c, double r_out, double r_in, double turn) {
+  std::vector<V2> pts;
+  for (int k = 0; k < 10; ++k) pts.push_back(c + polar(turn - 90 + k * 36.0, k % 2 == 0 ? r_out : r_in));
+  return Path().polyline(pts).close();
+}
+
 double periodic_wave(double x, double period, int seed, int harmonics) {
   Rng r(static_cast<std::uint64_t>(seed) * 7919ULL + 17ULL);
   double sum = 0, norm = 0;

@@ -73,6 +73,10 @@ void ground_shadow(Svg& s, V2 c, double rx, double ry, double strength = 0.35);
 void sparkle(Svg& s, V2 c, double r, Color colour, double opacity = 1);
 // A glossy highlight streak along the top-left of a round shape.
 void gloss(Svg& s, V2 c, double rx, double ry, double degrees = -30, double opacity = 0.7);
+// One outlined grass blade standing on `base`, its tip `lean` pixels aside.
+void grass_blade(Svg& s, V2 base, double height, double lean, double width, Color colour);
+// Outline of a five-pointed star, its first point straight up turned by `turn` degrees.
+Path star_path(V2 c, double r_out, double r_in, double turn = 0);
 
 // Smooth periodic value in [-1, 1] with the given period, seeded.
 double periodic_wave(double x, double period, int seed, int harmonics = 3);

@@ -27,12 +27,6 @@ ArtFn find_art(const std::string& name) {
   return it == table().end() ? nullptr : it->second;
 }
 
-std::vector<std::string> art_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : table()) names.push_back(entry.first);
-  return names;
-}
-
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {
   layers_.push_back(Layer{Svg(width, height), 1.0});
 }

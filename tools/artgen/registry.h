@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "sprite.h"
 
@@ -17,7 +16,6 @@ using ArtFn = void (*)(Canvas& canvas, int frame, const SpriteDef& def);
 // existing name aborts the program at start-up, which keeps names unique.
 bool register_art(const char* name, ArtFn fn);
 ArtFn find_art(const std::string& name);
-std::vector<std::string> art_names();
 
 }  // namespace art
 

@@ -27,6 +27,7 @@ double lerp(double a, double b, double t);
 double clamp01(double t);
 double smoothstep(double t);
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kTau = 2 * kPi;
 
 // Straight RGBA colour, channels 0..1.
 struct Color {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <initializer_list>
 
 #include "dsp.hpp"
 #include "effects.hpp"
@@ -10,6 +11,16 @@ namespace sfx {
 namespace {
 
 constexpr double kShortFade = 0.02;
+
+// Struck chimes rising through `notes`, one every `spacing` seconds.
+void mixArpeggio(Samples& mix, std::initializer_list<const char*> notes, double spacing, double ring,
+                 double decay, double gain) {
+    double onset = 0.0;
+    for (const char* note : notes) {
+        mixInto(mix, chimeNote(midiToHz(noteToMidi(note)), ring, decay), onset, gain);
+        onset += spacing;
+    }
+}
 
 }  // namespace
 
@@ -108,11 +119,7 @@ Audio stompSquelch() {
 
 Audio starJingle() {
     Samples mix(framesFor(1.0), 0.0);
-    double onset = 0.0;
-    for (const char* note : {"C6", "E6", "G6", "C7", "E7"}) {
-        mixInto(mix, chimeNote(midiToHz(noteToMidi(note)), 0.7, 0.22), onset, 0.5);
-        onset += 0.07;
-    }
+    mixArpeggio(mix, {"C6", "E6", "G6", "C7", "E7"}, 0.07, 0.7, 0.22, 0.5);
     Rng rng(71);
     for (int i = 0; i < 28; ++i) {
         const double at = rng.range(0.08, 0.75);
@@ -143,11 +150,7 @@ Audio deathWail() {
 
 Audio reviveChime() {
     Samples mix(framesFor(0.8), 0.0);
-    double onset = 0.0;
-    for (const char* note : {"G5", "C6", "E6", "G6", "C7"}) {
-        mixInto(mix, chimeNote(midiToHz(noteToMidi(note)), 0.6, 0.18), onset, 0.45);
-        onset += 0.05;
-    }
+    mixArpeggio(mix, {"G5", "C6", "E6", "G6", "C7"}, 0.05, 0.6, 0.18, 0.45);
     Oscillator sweep(Wave::Triangle);
     const Samples rise = synthesise(0.45, [&](double t) {
         return sweep.next(glide(400.0, 1600.0, t, 0.4)) * std::sin(kPi * t / 0.45);

@@ -126,17 +126,22 @@ void addArpeggios(LoopMixer& mix, const std::vector<Chord>& chords) {
         for (int step = 0; step < kStepsPerBar; ++step) {
             const Samples voice = pluckNote(midiToHz(tones[kShape[step]]), 1.3, rng);
             const double pan = step % 2 == 0 ? -0.35 : 0.35;
-            mix.add(voice, humanise(stepFrame(bar, step), rng), level * rng.range(0.85, 1.0), pan, 0.3);
+            // One draw per statement: the order of draws must not depend on the compiler.
+            const double gain = level * rng.range(0.85, 1.0);
+            const std::size_t at = humanise(stepFrame(bar, step), rng);
+            mix.add(voice, at, gain, pan, 0.3);
         }
     }
 }
 
+// Drum grids count sixteenths, half a step each.
+std::size_t hitFrame(int bar, const Hit& hit) {
+    return stepFrame(bar, 0) + static_cast<std::size_t>(hit.step) * kFramesPerStep / 2;
+}
+
 void addDrumLine(LoopMixer& mix, const char* grid, int bar, const Samples& sound,
                  double gain, double pan, double send) {
-    for (const Hit& hit : parseHits(grid)) {
-        const std::size_t at = stepFrame(bar, 0) + static_cast<std::size_t>(hit.step) * kFramesPerStep / 2;
-        mix.add(sound, at, gain * hit.velocity, pan, send);
-    }
+    for (const Hit& hit : parseHits(grid)) mix.add(sound, hitFrame(bar, hit), gain * hit.velocity, pan, send);
 }
 
 const DrumBar& drumsFor(int bar) {
@@ -153,8 +158,8 @@ void addDrums(LoopMixer& mix) {
         addDrumLine(mix, drums.kick, bar, kick, 0.5, 0.0, 0.03);
         addDrumLine(mix, drums.snare, bar, snareDrum(rng), 0.2, 0.1, 0.25);
         for (const Hit& hit : parseHits(drums.shaker)) {
-            const std::size_t at = stepFrame(bar, 0) + static_cast<std::size_t>(hit.step) * kFramesPerStep / 2;
-            mix.add(shakerHit(rng), humanise(at, rng), 0.07 * hit.velocity, 0.4, 0.1);
+            const std::size_t at = humanise(hitFrame(bar, hit), rng);
+            mix.add(shakerHit(rng), at, 0.07 * hit.velocity, 0.4, 0.1);
         }
     }
 }
