@@ -100,7 +100,6 @@ double* own_bouncespeed(hero_base& past_self) {
 
 // ---- shared pieces ----
 
-const rt::KindInfo* barrier_kind() { return &rt::kind_of<barrier>(); }
 
 hero_base* hero_touching(rt::Instance& self) {
     return static_cast<hero_base*>(self.world().instance_place(self, 0, 0, rt::kind_of<player>()));
@@ -149,11 +148,7 @@ void draw_creature(rt::Instance& self, double facing, double lifestate) {
                                self.image_angle, dynamic_lighting(self), alpha);
 }
 
-void draw_remains(rt::Instance& self) {
-    if (!self.sprite()) return;
-    self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, self.image_xscale,
-                               self.image_yscale, self.image_angle, dynamic_lighting(self), 1);
-}
+void draw_remains(rt::Instance& self) { draw_with_world_tint(self, 1); }
 
 // ---- the shared model ----
 

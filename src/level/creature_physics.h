@@ -98,9 +98,6 @@ void kill_touching_heroes(rt::Instance& self);
 // The past self's own stomp-bounce speed, or null when its kind has none.
 double* own_bouncespeed(hero_base& past_self);
 
-// The barrier kind, for code that does not include the barrier's header.
-const rt::KindInfo* barrier_kind();
-
 // Holds the global bounce speed to at most 108.
 void cap_bouncespeed(rt::World& w);
 

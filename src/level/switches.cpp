@@ -37,12 +37,6 @@ bool play_throw(rt::Instance& sw, double& flip, double& powered) {
     return true;
 }
 
-void draw_with_world_tint(rt::Instance& self) {
-    if (!self.sprite()) return;
-    self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, self.image_xscale,
-                               self.image_yscale, self.image_angle, dynamic_lighting(self), self.image_alpha);
-}
-
 void draw_prompt_over_hero(rt::Instance& sw, const rt::Sprite* prompt, double height_above) {
     rt::World& w = sw.world();
     player* hero = static_cast<player*>(w.instance_place(sw, 0, 0, rt::kind_of<player>()));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "level/barrier.h"
+#include "player/dual_world.h"
 #include "runtime/instance.h"
 
 namespace game {
@@ -46,8 +47,6 @@ bool play_throw(rt::Instance& sw, double& flip, double& powered);
 // Draws the B-button prompt above the hero while the hero overlaps `sw`.
 void draw_prompt_over_hero(rt::Instance& sw, const rt::Sprite* prompt, double height_above);
 
-// The instance's current image in the world tint, at its own alpha.
-void draw_with_world_tint(rt::Instance& self);
 
 // A lever: powers the nearest `wire` contraption.
 class lever : public switch_base {

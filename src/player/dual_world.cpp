@@ -35,10 +35,13 @@ double dynamic_alpha(double lifestate, double& alpha) {
 
 void draw_me(rt::Instance& caller, double lifestate, double& alpha) {
     if (!caller.sprite()) return;
-    rt::Color tint = dynamic_lighting(caller);
-    double a = dynamic_alpha(lifestate, alpha);
-    caller.world().draw().sprite(*caller.sprite(), caller.image_index, caller.x, caller.y, caller.image_xscale,
-                                 caller.image_yscale, caller.image_angle, tint, a);
+    draw_with_world_tint(caller, dynamic_alpha(lifestate, alpha));
+}
+
+void draw_with_world_tint(rt::Instance& self, double alpha) {
+    if (!self.sprite()) return;
+    self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, self.image_xscale,
+                               self.image_yscale, self.image_angle, dynamic_lighting(self), alpha);
 }
 
 void life_state(double state, double& alpha, rt::KindRef& ground1) {

@@ -21,6 +21,10 @@ rt::Color dynamic_lighting(const rt::Instance& caller);
 double dynamic_alpha(double lifestate, double& alpha);
 // Draws the caller's current image with the world tint and its alpha.
 void draw_me(rt::Instance& caller, double lifestate, double& alpha);
+// Draws the instance's current image with the world tint, at `alpha` or at
+// its own image_alpha.
+void draw_with_world_tint(rt::Instance& self, double alpha);
+inline void draw_with_world_tint(rt::Instance& self) { draw_with_world_tint(self, self.image_alpha); }
 // Sets alpha and the ground kind of a life state.
 void life_state(double state, double& alpha, rt::KindRef& ground1);
 

@@ -30,7 +30,7 @@ bool hero_base::blocked(double dx, double dy, bool barriers) const {
     rt::World& w = world();
     if (collision.kind && w.place_meeting(*this, dx, dy, *collision.kind)) return true;
     if (collision2.kind && w.place_meeting(*this, dx, dy, *collision2.kind)) return true;
-    return barriers && barrier_kind() && w.place_meeting(*this, dx, dy, *barrier_kind());
+    return barriers && w.place_meeting(*this, dx, dy, rt::kind_of<barrier>());
 }
 
 rt::Instance* hero_base::ladder_contact() const {
@@ -107,10 +107,8 @@ void hero_base::flip_on_overlap() {
 }
 
 void hero_base::push_out_of_barriers() {
-    const rt::KindInfo* b = barrier_kind();
-    if (!b) return;
     rt::World& w = world();
-    for (int i = 0; i < kMaxPushPixels && w.place_meeting(*this, 0, 0, *b); ++i) {
+    for (int i = 0; i < kMaxPushPixels && w.place_meeting(*this, 0, 0, rt::kind_of<barrier>()); ++i) {
         x -= dir;
         if (blocked(0, 0, false)) y -= 1;
     }

@@ -26,9 +26,7 @@ void ladder::on_step() {
 }
 
 void ladder::on_draw() {
-    if (!sprite()) return;
-    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
-                          dynamic_lighting(*this), image_alpha);
+    draw_with_world_tint(*this);
 }
 
 void laddertop::vars(rt::VarVisitor& v) {

@@ -43,9 +43,7 @@ void playerdead::on_step() {
 }
 
 void playerdead::on_draw() {
-    if (!sprite()) return;
-    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
-                          dynamic_lighting(*this), image_alpha);
+    draw_with_world_tint(*this);
 }
 
 }  // namespace game

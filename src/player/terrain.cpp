@@ -177,19 +177,12 @@ void ground_oval_left_solid::vars(rt::VarVisitor& v) {
     v.var("alpha", alpha);
 }
 
-namespace {
-void draw_tinted(rt::Instance& i, double a) {
-    if (!i.sprite()) return;
-    i.world().draw().sprite(*i.sprite(), i.image_index, i.x, i.y, i.image_xscale, i.image_yscale, i.image_angle,
-                            dynamic_lighting(i), a);
-}
-}  // namespace
 
-void spikes::on_draw() { draw_tinted(*this, 1); }
-void bone::on_draw() { draw_tinted(*this, image_alpha); }
-void groundalive::on_draw() { draw_tinted(*this, image_alpha); }
-void grounddead::on_draw() { draw_tinted(*this, image_alpha); }
-void groundsolid::on_draw() { draw_tinted(*this, image_alpha); }
+void spikes::on_draw() { draw_with_world_tint(*this, 1); }
+void bone::on_draw() { draw_with_world_tint(*this); }
+void groundalive::on_draw() { draw_with_world_tint(*this); }
+void grounddead::on_draw() { draw_with_world_tint(*this); }
+void groundsolid::on_draw() { draw_with_world_tint(*this); }
 
 // ---------------------------------------------------------------- routines no kind calls
 

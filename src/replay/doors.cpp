@@ -71,10 +71,7 @@ player* door_base::hero_inside() {
 
 void door_base::on_draw() {
     rt::World& w = world();
-    if (sprite()) {
-        w.draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle, dynamic_lighting(*this),
-                        image_alpha);
-    }
+    draw_with_world_tint(*this);
     if (image_index != kOpenFrame) return;
     if (player* hero = hero_inside(); hero && prompt_) w.draw().sprite(*prompt_, 0, hero->x, hero->bbox_top() - kPromptAbove);
 }
@@ -240,9 +237,7 @@ void doorfake::on_create() {
 }
 
 void doorfake::on_draw() {
-    if (!sprite()) return;
-    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
-                          dynamic_lighting(*this), image_alpha);
+    draw_with_world_tint(*this);
 }
 
 }  // namespace game

@@ -159,8 +159,7 @@ void clone1old::on_collision(rt::Instance& other) {
 void clone1old::on_draw() {
     if (!sprite() || !visible) return;
     alpha = on(lifestate) ? 1 : 0.5;
-    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
-                          dynamic_lighting(*this), alpha);
+    draw_with_world_tint(*this, alpha);
 }
 
 }  // namespace game

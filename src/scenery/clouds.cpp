@@ -30,9 +30,7 @@ void cloud_base::on_step() {
 }
 
 void cloud_base::on_draw() {
-    if (!sprite()) return;
-    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
-                          dynamic_lighting(*this), image_alpha);
+    draw_with_world_tint(*this);
 }
 
 }  // namespace game

@@ -136,9 +136,7 @@ void fallingleaf::on_step() {
 }
 
 void fallingleaf::on_draw() {
-    if (!sprite()) return;
-    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
-                          dynamic_lighting(*this), image_alpha);
+    draw_with_world_tint(*this);
 }
 
 void fallingleaf::vars(rt::VarVisitor& v) {

@@ -39,9 +39,7 @@ void sign_base::on_step() {
 }
 
 void sign_base::on_draw() {
-    if (sprite())
-        world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle,
-                              dynamic_lighting(*this), image_alpha);
+    draw_with_world_tint(*this);
     if (shows_own_text()) draw_own_text();
 }
 
