@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace rt {
@@ -499,19 +500,26 @@ void World::run_draw() {
             if (layer.visible && layer.sprite)
                 r->background(*layer.sprite, layer.x, layer.y, layer.tile_x, layer.tile_y, colors::white, layer.alpha);
     }
+    // Deepest first, equal depths in creation order; sorted in place, as a
+    // stable sort would take a buffer every frame.
     draw_order_.clear();
-    for (auto& i : instances_)
-        if (i->active() && i->visible) draw_order_.push_back(i.get());
-    std::stable_sort(draw_order_.begin(), draw_order_.end(),
-                     [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
-    for (Instance* i : draw_order_)
-        if (i->active()) i->on_draw();
+    for (std::size_t k = 0; k < instances_.size(); ++k) {
+        Instance* i = instances_[k].get();
+        if (!i->active() || !i->visible) continue;
+        const double d = std::isnan(i->depth) ? std::numeric_limits<double>::infinity() : i->depth;
+        draw_order_.push_back(DrawEntry{d, k, i});
+    }
+    std::sort(draw_order_.begin(), draw_order_.end(), [](const DrawEntry& a, const DrawEntry& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+    for (const DrawEntry& e : draw_order_)
+        if (e.instance->active()) e.instance->on_draw();
     if (r) {
         effects_.draw(*r);
         r->set_screen_space();
     }
-    for (Instance* i : draw_order_)
-        if (i->active()) i->on_draw_gui();
+    for (const DrawEntry& e : draw_order_)
+        if (e.instance->active()) e.instance->on_draw_gui();
 }
 
 void World::step() {

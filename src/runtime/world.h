@@ -180,7 +180,13 @@ private:
     std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_slots_;
     std::vector<std::vector<std::unique_ptr<Instance>>> stashed_;  // persistent rooms
-    std::vector<Instance*> scratch_, candidates_, partners_, draw_order_;  // reused: no allocation per frame
+    std::vector<Instance*> scratch_, candidates_, partners_;  // reused: no allocation per frame
+    struct DrawEntry {
+        double depth;       // NaN counts as the deepest, so the order stays total
+        std::size_t order;  // place in creation order, for equal depths
+        Instance* instance;
+    };
+    std::vector<DrawEntry> draw_order_;
     std::vector<AsyncEvent> async_;
     Broadphase broadphase_;
     View view_;

@@ -1,6 +1,8 @@
 // The frame loop, instance lifecycle and room changes of the runtime.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/test_world.h"
 
 namespace {
@@ -75,6 +77,37 @@ TEST_F(JournalTest, OneFrameRunsTheHandlersInTheDocumentedOrder) {
                                      "a:end", "b:end", "a:draw_begin", "b:draw_begin", "a:draw", "b:draw",
                                      "a:gui", "b:gui"};
     EXPECT_EQ(journal, want);
+}
+
+// Deeper instances draw first (behind); equal depths draw in creation order;
+// hidden ones draw nothing; the GUI pass keeps the same order.
+TEST_F(JournalTest, DrawingGoesFromTheDeepestAndKeepsCreationOrderForEqualDepths) {
+    TestWorld t;
+    t.world->start(0);
+    struct Placed {
+        const char* tag;
+        double depth;
+        bool visible;
+    };
+    const Placed placed[] = {{"front", -5, true}, {"tie1", 0, true}, {"back", 100, true}, {"hidden", 50, false},
+                             {"tie2", 0, true},   {"odd", std::nan(""), true}, {"tie3", 0, true}};
+    for (const Placed& p : placed) {
+        auto& j = t.world->create<journal_kind>(0, 0);
+        j.tag = p.tag, j.depth = p.depth, j.visible = p.visible;
+    }
+    journal.clear();
+    t.frame();
+    std::vector<std::string> draws, guis;
+    for (const std::string& line : journal) {
+        if (line.size() > 5 && line.compare(line.size() - 5, 5, ":draw") == 0) draws.push_back(line);
+        if (line.size() > 4 && line.compare(line.size() - 4, 4, ":gui") == 0) guis.push_back(line.substr(0, line.size() - 4));
+    }
+    // A depth that is not a number counts as the deepest.
+    const std::vector<std::string> order = {"odd", "back", "tie1", "tie2", "tie3", "front"};
+    std::vector<std::string> want_draws;
+    for (const auto& o : order) want_draws.push_back(o + ":draw");
+    EXPECT_EQ(draws, want_draws);
+    EXPECT_EQ(guis, order);
 }
 
 TEST_F(JournalTest, InstanceCreatedDuringAPhaseRunsItsCreationAtOnceAndJoinsFromTheNextPhase) {
