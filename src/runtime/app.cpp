@@ -72,6 +72,7 @@ WindowOptions window_options(const Options& o) {
     WindowOptions w;
     w.fullscreen = o.fullscreen;
     w.software_renderer = o.software;
+    w.keep_frames = !o.screenshot.empty();
     if (!o.window.empty()) {
         int ww = 0, hh = 0;
         if (std::sscanf(o.window.c_str(), "%dx%d", &ww, &hh) != 2 || ww < 64 || hh < 64 || ww > 16384 || hh > 16384)

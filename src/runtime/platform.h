@@ -21,6 +21,9 @@ struct WindowOptions {
     int width = 1280, height = 720;   // initial window size
     bool vsync = true;
     bool software_renderer = false;   // pinned for screenshot tests
+    // Keeps every frame in an off-screen copy as well, so that a screenshot
+    // can be taken after the frame was shown; costs a copy per frame.
+    bool keep_frames = false;
 };
 
 class Platform {
@@ -35,7 +38,8 @@ public:
     virtual AudioDevice* audio() = 0;
     // Shows the frame and waits for the next frame time at `fps`.
     virtual void present(double fps) = 0;
-    // Writes the last frame drawn as PNG; false when there is none.
+    // Writes the last frame drawn as PNG; false when there is none, or when
+    // it was already shown and frames are not kept.
     virtual bool screenshot(const std::string& path) = 0;
     // The game's port size (the letterboxed logical size).
     virtual void set_port(int w, int h) = 0;

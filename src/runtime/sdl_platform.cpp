@@ -130,7 +130,7 @@ private:
         if (!sdl_renderer_ && !o.software_renderer)
             sdl_renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
         if (!sdl_renderer_) throw std::runtime_error(std::string("cannot start drawing: ") + SDL_GetError());
-        renderer_ = std::make_unique<SdlRenderer>(sdl_renderer_.get());
+        renderer_ = std::make_unique<SdlRenderer>(sdl_renderer_.get(), o.keep_frames);
     }
 
     void handle(const SDL_Event& e, Input& input, std::vector<AsyncEvent>& events) {

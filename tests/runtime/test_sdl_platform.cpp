@@ -120,12 +120,14 @@ protected:
     }
 
     // A 160x100 port in a 400x200 window: scaled by 2, with 40-pixel bars left and right.
+    // Frames are kept, so that a test can look at a frame after it was shown.
     std::unique_ptr<Platform> open(int window_w = 400, int window_h = 200, int port_w = 160, int port_h = 100,
-                                   bool software = true) {
+                                   bool software = true, bool keep_frames = true) {
         WindowOptions o;
         o.width = window_w, o.height = window_h;
         o.vsync = false;
         o.software_renderer = software;
+        o.keep_frames = keep_frames;
         auto p = make_sdl_platform(o, log_);
         p->set_port(port_w, port_h);
         return p;
@@ -749,6 +751,79 @@ TEST_F(SdlPlatformTest, KeyEventsReachInputAndAltEnterOnlyTogglesFullscreen) {
     push_key(SDLK_F11, SDL_SCANCODE_F11, true);
     poll(*p, input);
     EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP, before);
+}
+
+// Bounding box of the pixels of one colour.
+SDL_Rect box_of(const Shot& s, Color c) {
+    int x0 = s.w(), y0 = s.h(), x1 = -1, y1 = -1;
+    for (int y = 0; y < s.h(); ++y)
+        for (int x = 0; x < s.w(); ++x)
+            if (s.at(x, y) == c) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// After the window changes size, the next frame fills it at its new
+// resolution: the port keeps its shape, centred between black bars, whether
+// frames go straight to the window or are kept for screenshots.
+TEST_F(SdlPlatformTest, PictureKeepsItsShapeBetweenBarsAfterTheWindowChangesSize) {
+    struct Case {
+        const char* name;
+        int w, h;  // the window's new size; 0 for fullscreen (the offscreen driver's 1024x768 desktop)
+        bool keep_frames;
+    };
+    const Case cases[] = {
+        {"taller window, kept frames", 300, 300, true},
+        {"taller window, straight to the window", 300, 300, false},
+        {"wider window, kept frames", 600, 180, true},
+        {"wider window, straight to the window", 600, 180, false},
+        {"fullscreen at 4:3, kept frames", 0, 0, true},
+        {"fullscreen at 4:3, straight to the window", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = open(320, 180, 160, 90, true, c.keep_frames);  // a 16:9 port, like the game's
+        Renderer& r = *p->renderer();
+        auto draw = [&] {
+            r.begin_frame(kClear);
+            r.set_screen_space();
+            r.rect(60, 25, 100, 65, colors::red, 1, false);  // a 40x40 square in the middle
+        };
+        draw();
+        p->present(0);
+        SDL_Window* window = the_window();
+        ASSERT_NE(window, nullptr);
+        Input input;
+        if (c.w > 0) SDL_SetWindowSize(window, c.w, c.h);
+        else push_key(SDLK_F11, SDL_SCANCODE_F11, true);
+        poll(*p, input);
+        int out_w = 0, out_h = 0;
+        SDL_GetWindowSize(window, &out_w, &out_h);
+        ASSERT_EQ(out_w, c.w > 0 ? c.w : 1024) << "the offscreen driver's desktop is 1024 wide";
+
+        draw();
+        if (c.keep_frames) p->present(0);
+        const std::string path = dir_.file("resized.png");
+        ASSERT_TRUE(p->screenshot(path));
+        Shot shot(path);
+        ASSERT_TRUE(shot.ok());
+        ASSERT_EQ(shot.w(), out_w) << "drawn at the window's resolution";
+        ASSERT_EQ(shot.h(), out_h);
+
+        const double scale = std::min(out_w / 160.0, out_h / 90.0);
+        const SDL_Rect port = box_of(shot, kClear);
+        EXPECT_NEAR(port.w, 160 * scale, 1.5);
+        EXPECT_NEAR(port.h, 90 * scale, 1.5);
+        EXPECT_NEAR(port.x, (out_w - port.w) / 2.0, 1) << "centred across";
+        EXPECT_NEAR(port.y, (out_h - port.h) / 2.0, 1) << "centred down";
+        for (const auto& [x, y] : {std::pair{0, 0}, {out_w - 1, out_h - 1}, {port.x - 1, port.y - 1}})
+            if (x >= 0 && y >= 0) {
+                EXPECT_EQ(shot.at(x, y), colors::black) << "bar at " << x << "," << y;
+            }
+        const SDL_Rect square = box_of(shot, colors::red);
+        EXPECT_NEAR(square.w, 40 * scale, 1.5);
+        EXPECT_NEAR(square.h, square.w, 1.0) << "a square stays square";
+        EXPECT_NEAR(square.x + square.w / 2.0, out_w / 2.0, 1.5);
+    }
 }
 
 TEST_F(SdlPlatformTest, MousePositionIsInPortPixels) {
