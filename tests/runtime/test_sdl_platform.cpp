@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -751,6 +752,97 @@ TEST_F(SdlPlatformTest, KeyEventsReachInputAndAltEnterOnlyTogglesFullscreen) {
     push_key(SDLK_F11, SDL_SCANCODE_F11, true);
     poll(*p, input);
     EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP, before);
+}
+
+void push_pad_button(SDL_JoystickID pad, SDL_GameControllerButton button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = pad;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void push_pad_axis(SDL_JoystickID pad, SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    SDL_PushEvent(&e);
+}
+
+// Presses come as events between two frames; each one is seen in the next
+// frame, as pressed and held, however soon it was let go.
+TEST_F(SdlPlatformTest, PressesBetweenFramesAreSeenInTheNextFrame) {
+    enum Ev { down, up, repeat };
+    struct Frame {
+        std::vector<Ev> events;  // sent before the frame begins
+        bool held, pressed;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"a tap between two frames", {{{down, up}, true, true}, {{}, false, false}}},
+        {"two taps between two frames are one press", {{{down, up, down, up}, true, true}, {{}, false, false}}},
+        {"held down", {{{down}, true, true}, {{}, true, false}, {{up}, false, false}}},
+        {"a key repeat is no new press", {{{down}, true, true}, {{repeat}, true, false}}},
+        {"let go and pressed again between frames", {{{down}, true, true}, {{up, down}, true, true}, {{}, true, false}}},
+        {"let go between frames", {{{down}, true, true}, {{up}, false, false}}},
+    };
+    auto p = open();
+    Input input;
+    SDL_Joystick* pad = attach_pad("Tap Pad");
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    ASSERT_EQ(poll(*p, input).size(), 1u);
+    const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+    struct Control {
+        const char* name;
+        std::function<void(bool)> send;
+        std::function<bool()> held, pressed;
+    };
+    const Control controls[] = {
+        {"Space", [](bool d) { push_key(SDLK_SPACE, SDL_SCANCODE_SPACE, d); },
+         [&] { return input.key_held(Key::space); }, [&] { return input.key_pressed(Key::space); }},
+        // A pad's events, and its state as SDL reads it after them.
+        {"pad A",
+         [&](bool d) {
+             push_pad_button(id, SDL_CONTROLLER_BUTTON_A, d);
+             SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, d ? SDL_PRESSED : SDL_RELEASED);
+         },
+         [&] { return input.held(0, Button::a); }, [&] { return input.pressed(0, Button::a); }},
+        {"pad RT",
+         [&](bool d) {
+             push_pad_axis(id, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, d ? 32767 : 0);
+             SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, d ? 32767 : 0);
+         },
+         [&] { return input.held(0, Button::rt); }, [&] { return input.pressed(0, Button::rt); }},
+    };
+    for (const Control& control : controls)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(control.name) + ": " + c.name);
+            for (std::size_t f = 0; f < c.frames.size(); ++f) {
+                for (Ev e : c.frames[f].events) {
+                    if (e == repeat && control.name == std::string("Space")) {
+                        SDL_Event r{};
+                        r.type = SDL_KEYDOWN, r.key.state = SDL_PRESSED, r.key.repeat = 1;
+                        r.key.keysym.sym = SDLK_SPACE, r.key.keysym.scancode = SDL_SCANCODE_SPACE;
+                        SDL_PushEvent(&r);
+                    } else {
+                        control.send(e != up);  // a pad's repeat is the same state sent again
+                    }
+                }
+                poll(*p, input);
+                EXPECT_EQ(control.held(), c.frames[f].held) << "held in frame " << f + 1;
+                EXPECT_EQ(control.pressed(), c.frames[f].pressed) << "pressed in frame " << f + 1;
+            }
+            control.send(false);
+            poll(*p, input);
+        }
+    detach_pad(pad);
+    poll(*p, input);
 }
 
 // Bounding box of the pixels of one colour.
