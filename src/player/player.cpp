@@ -144,6 +144,9 @@ void player::play_jump_sound() {
     if (const rt::Sound* s = media_.jumps[static_cast<std::size_t>(pick)]) w.audio().play(*s);
 }
 
+// Only the hero is heard dying and coming back, as only the hero is heard jumping.
+void player::play_life_sound(bool died) { play_cue(world(), died ? Cue::death : Cue::revival); }
+
 void player::after_walk() {
     landed = blocked(0, kLandingReach, true) ? 1 : 0;
     if (on(landed) && !on(prevlanded) && !on(firstframe) && media_.land)

@@ -79,6 +79,7 @@ protected:
     virtual void nudge_view() {}
     virtual void check_fall_out() {}
     virtual void play_jump_sound() {}
+    virtual void play_life_sound(bool /*died*/) {}
     virtual void after_walk() {}
     virtual void after_move() {}
 
@@ -145,6 +146,7 @@ protected:
     void nudge_view() override;
     void check_fall_out() override;
     void play_jump_sound() override;
+    void play_life_sound(bool died) override;
     void after_walk() override;
     void after_move() override;
 

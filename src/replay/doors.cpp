@@ -4,6 +4,7 @@
 #include "player/player.h"
 #include "progress/routing.h"
 #include "runtime/world.h"
+#include "shell/event_sounds.h"
 
 namespace game {
 
@@ -172,6 +173,7 @@ void key::on_collision(rt::Instance& other) {
     held = 1;
     used = 1;
     hero.holdingkey = handle();
+    play_cue(world(), Cue::key);
 }
 
 void key::on_end_step() {
@@ -210,6 +212,7 @@ void doordirect::on_collision(rt::Instance& other) {
     if (!on(hero.key_b)) return;
     hero.write_recording();
     rt::World& w = world();
+    play_cue(w, Cue::door);
     const bool known = dest.index >= 0 && dest.index < w.room_count();
     w.goto_room(known ? dest.index : w.room_index());
 }
@@ -218,6 +221,7 @@ void doorexit::on_collision(rt::Instance& other) {
     auto& hero = static_cast<player&>(other);
     if (!on(hero.key_b)) return;
     hero.write_recording();
+    play_cue(world(), Cue::door);
     world().end_game();
 }
 

@@ -4,6 +4,7 @@
 
 #include "runtime/vars.h"
 #include "runtime/world.h"
+#include "shell/event_sounds.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ class Game : public rt::GameHooks {
 public:
     Globals globals;
     std::string community_url;
+    CueSounds cue_sounds;
     void room_creation(rt::World& w) override;
     void visit_globals(rt::VarVisitor& v) override { globals.visit(v); }
 };

@@ -71,11 +71,13 @@ void pause::begin_pause() {
     shown_ = ptext + kPauseChoices;
     count += 1;
     paused = 1;
+    play_cue(world(), Cue::pause);
 }
 
 void pause::end_pause() {
     world().activate_all();
     paused = 0;
+    play_cue(world(), Cue::pause);
 }
 
 void pause::on_step() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +123,9 @@ TEST(Playthrough, FromTheControllerScreenThroughBothWorlds) {
         }
         script += shifted(s.script, first);
     }
+    // The whole script, for playing the route in the window (see the README on
+    // measuring the sound mix).
+    if (const char* out = std::getenv("SS_PLAYTHROUGH_SCRIPT")) std::ofstream(out) << script;
     // The end screen closes the game; the route taken left its marks in the
     // save files and the recordings.
     r = scenario::Run().input(script).frames(first + 3000).go();

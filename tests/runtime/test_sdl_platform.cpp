@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "runtime/log.h"
 #include "runtime/platform.h"
 #include "runtime/sdl_atlas.h"
+#include "runtime/sdl_audio.h"
 #include "runtime/sdl_input.h"
 #include "runtime/sdl_renderer.h"
 #include "runtime/world.h"
@@ -949,7 +952,7 @@ TEST_F(SdlPlatformTest, ClosingTheWindowEndsPolling) {
 
 // ---------------------------------------------------------------- sound and pacing
 
-void write_wav(const std::string& path, double seconds) {
+void write_wav(const std::string& path, double seconds, bool full_scale = false) {
     const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds);
     auto u32 = [](std::ofstream& o, std::uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& o, std::uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
@@ -966,7 +969,101 @@ void write_wav(const std::string& path, double seconds) {
     u16(o, 16);
     o.write("data", 4);
     u32(o, samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(o, static_cast<std::uint16_t>((i % 50) * 400));
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        const int square = (i / 25) % 2 ? 32767 : -32767;
+        u16(o, static_cast<std::uint16_t>(full_scale ? square : static_cast<int>(i % 50) * 400));
+    }
+}
+
+// The loudest value of a recording of the disk driver, and how many samples reached full scale.
+struct MixRecording {
+    std::size_t samples = 0, clipped = 0;
+    double peak = 0;
+};
+
+MixRecording read_mix(const std::string& path, Uint16 format) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    MixRecording r;
+    auto count = [&](double v, bool at_full_scale) {
+        ++r.samples;
+        r.peak = std::max(r.peak, std::fabs(v));
+        r.clipped += at_full_scale;
+    };
+    if (format == AUDIO_F32SYS) {
+        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+            float v;
+            std::memcpy(&v, &bytes[i], 4);
+            count(static_cast<double>(v), std::fabs(v) >= 32767.0f / 32768);
+        }
+    } else {
+        for (std::size_t i = 0; i + 2 <= bytes.size(); i += 2) {
+            Sint16 v;
+            std::memcpy(&v, &bytes[i], 2);
+            count(v / 32768.0, v >= 32767 || v <= -32768);
+        }
+    }
+    return r;
+}
+
+// Music and three effects, every one at full scale, recorded by SDL's disk
+// driver: the mix reaches the device loud, but never clipped.
+TEST_F(SdlPlatformTest, LoudSoundsTogetherNeverClipTheMix) {
+    const std::string recording = dir_.file("mix.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    Assets assets;
+    assets.dir = dir_.str();
+    for (const char* name : {"music", "boom", "bang", "crash"}) {
+        write_wav(dir_.file(std::string(name) + ".wav"), 1, true);
+        assets.sounds.add(Sound{name, dir_.file(std::string(name) + ".wav"), 1, 0});
+    }
+    Uint16 format = 0;
+    {
+        auto p = open();
+        p->prepare(assets);
+        ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+        int rate = 0, channels = 0;
+        ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+        p->audio()->play(assets.sounds.get("music"), true);
+        for (const char* effect : {"boom", "bang", "crash"}) p->audio()->play(assets.sounds.get(effect), false);
+        SDL_Delay(400);
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    const MixRecording mix = read_mix(recording, format);
+    ASSERT_GT(mix.samples, 44100u * 2 / 10) << "a fifth of a second or more was recorded";
+    EXPECT_GT(mix.peak, 0.5) << "the sounds are heard";
+    EXPECT_EQ(mix.clipped, 0u) << "peak " << mix.peak;
+}
+
+// The limiter turns down only what would pass its ceiling, and the level
+// comes back once the loud part is over.
+TEST(PeakLimiter, HoldsTheCeilingAndRecovers) {
+    const int rate = 1000;
+    PeakLimiter limiter;
+    limiter.set_format(2, rate);
+    struct Part {
+        const char* what;
+        float in;
+        int frames;
+        float out_min, out_max;  // of the part's last frame
+    };
+    const Part parts[] = {
+        {"quiet: untouched", 0.5f, 100, 0.5f, 0.5f},
+        {"far too loud: held at the ceiling", 3.0f, 100, PeakLimiter::kCeiling - 1e-4f, PeakLimiter::kCeiling},
+        {"quiet again, just after: still turned down", 0.5f, 10, 0.1f, 0.4f},
+        {"quiet for two seconds: back to full level", 0.5f, 2 * rate, 0.499f, 0.5f},
+        {"not a number: silence", std::nanf(""), 1, 0.0f, 0.0f},
+    };
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.what);
+        std::vector<float> samples(static_cast<std::size_t>(part.frames) * 2, part.in);
+        samples[samples.size() - 1] = -part.in;  // both signs
+        limiter.process(samples.data(), samples.size());
+        for (float v : samples) EXPECT_LE(std::fabs(v), PeakLimiter::kCeiling);
+        EXPECT_GE(samples[samples.size() - 2], part.out_min);
+        EXPECT_LE(samples[samples.size() - 2], part.out_max);
+    }
 }
 
 TEST_F(SdlPlatformTest, SoundFallsBackToTheSilentDriverWithOneWarning) {
