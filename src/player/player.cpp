@@ -11,6 +11,7 @@
 #include "player/terrain.h"
 #include "progress/routing.h"
 #include "replay/doors.h"
+#include "replay/past_self.h"
 #include "replay/recording.h"
 #include "shell/globals.h"
 
@@ -85,6 +86,7 @@ void player::on_create() {
     // Worlds made for tests may lack sounds or fonts: the hero then stays silent or wordless.
     rt::Assets& a = w.assets();
     media_.ring = a.sprites.find("ring");
+    media_.marker = a.sprites.find("hero_marker");
     media_.font1 = a.fonts.find("font1");
     media_.land = a.sounds.find("sound_land");
     static const char* const kJumps[] = {"sound_jump1", "sound_jump2", "sound_jump3", "sound_jump4", "sound_jump5"};
@@ -217,8 +219,32 @@ void player::on_end_step() {
     firstframe = 0;
 }
 
+// In the first seconds of the room, and whenever the two figures' bodies
+// touch (their boxes, widened by half a box on each side, meet).
+bool player::needs_marker() const {
+    constexpr double kMarkedSeconds = 3;
+    const rt::World& w = world();
+    const clone1* past = w.first<clone1>();
+    if (!past) return false;
+    if (pos <= kMarkedSeconds * w.room_speed()) return true;
+    rt::Box body = box();
+    const double widen = body.width() / 2;
+    body.left -= widen, body.right += widen;
+    return body.overlaps(past->box());
+}
+
+void player::draw_marker() {
+    constexpr double kAboveHead = 30;  // clear of the hood, which reaches about the top of the box
+    constexpr double kBob = 8;
+    constexpr double kBobFrames = 30;
+    if (!media_.marker || !needs_marker()) return;
+    const double bob = kBob * rt::dsin(360 * pos / kBobFrames);
+    world().draw().sprite(*media_.marker, 0, x, bbox_top() - kAboveHead + bob);
+}
+
 void player::on_draw() {
     draw_body();
+    draw_marker();
     if (media_.ring && media_.font1) draw_restart_ring(world(), restart_timer, *media_.ring, *media_.font1);
 }
 

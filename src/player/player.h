@@ -154,6 +154,7 @@ private:
     // Resolved once at creation: nothing is looked up by name in the frame loop.
     struct Media {
         const rt::Sprite* ring = nullptr;
+        const rt::Sprite* marker = nullptr;
         const rt::Font* font1 = nullptr;
         const rt::Sound* land = nullptr;
         std::array<const rt::Sound*, 5> jumps{};
@@ -164,6 +165,10 @@ private:
     void record_frame();
     void leave_through_door();
     void hold_to_restart();
+    // Where a past self shares the room, the mark that tells the player which
+    // figure is theirs: drawn only, it changes nothing in the game.
+    bool needs_marker() const;
+    void draw_marker();
 };
 
 }  // namespace game
