@@ -36,7 +36,7 @@ std::string shoot(bool pause, const std::string& name) {
     run.room("world1_level1", m);
     const std::string png = run.dir() + "/" + name;
     std::ofstream(run.dir() + "/input.txt") << (pause ? "3 key escape 1\n4 key escape 0\n" : "");
-    const std::string cmd = "cd '" + run.dir() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                             scenario::binary() + "' --software-renderer --window 1280x720 --rooms rooms" +
                             " --room world1_level1 --input input.txt --frames 8 --screenshot '" + png +
                             "' > out.txt 2>&1";

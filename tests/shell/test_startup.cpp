@@ -165,7 +165,7 @@ TEST(CommandLine, ABadRoomFileStopsTheGameWithoutWritingAnyFile) {
     scenario::Run run;
     run.room("Main_Screen", bad);
     std::string dir = run.dir();
-    std::string cmd = "cd '" + dir + "' && '" + scenario::binary() + "' --headless --rooms rooms --frames 1 2> err.txt";
+    std::string cmd = run.shell_prefix() + "'" + scenario::binary() + "' --headless --rooms rooms --frames 1 2> err.txt";
     int status = std::system(cmd.c_str());
     EXPECT_NE(status, 0);
     std::ifstream err(dir + "/err.txt");
