@@ -9,11 +9,17 @@ namespace game {
 
 RT_KIND(gamepad, "gamepad", "")
 
+namespace {
+// Left of the controller picture, under the five lines.
+constexpr double kKeyboardHintX = 300, kKeyboardHintY = 450;
+}  // namespace
+
 void gamepad::on_create() {
     Globals& g = globals(world());
     g.pad = -1;
     g.gamepaddesc = "NO CONTROLLER";
     timer = 5 * world().room_speed();
+    keyboard_hint_ = &world().sprite("keyboard_hint");
 }
 
 bool gamepad::on_controller_screen() const { return world().room_index() == Controller_Message; }
@@ -68,6 +74,7 @@ void gamepad::on_draw_gui() {
     d.halign = rt::HAlign::left;
     d.valign = rt::VAlign::top;
     d.text(5, 5, text);
+    d.sprite(*keyboard_hint_, 0, kKeyboardHintX, kKeyboardHintY);
     d.font = keep;
 }
 

@@ -22,6 +22,7 @@ public:
 private:
     bool on_controller_screen() const;
     bool start_pressed() const;
+    const rt::Sprite* keyboard_hint_ = nullptr;
 };
 
 }  // namespace game
