@@ -79,6 +79,17 @@ TEST(SaveFolder, ProgressIsReadFromTheFolderNotFromTheWorkingDirectory) {
     EXPECT_EQ(r.frame(1)["globals"]["W1L6"], 0);
 }
 
+// Random play throws the reset lever and leaves through recording doors: left
+// to itself, a soak must not touch the player's own folder.
+TEST(SaveFolder, ASoakWithoutANamedFolderKeepsAwayFromThePlayersFolder) {
+    scenario::Run run;
+    const fs::path home = fs::path(run.dir()) / "xdg";
+    auto r = run.without_save_dir_variable().env("XDG_DATA_HOME", home.string()).arg("--soak").arg("2000").go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_FALSE(fs::exists(home / "secondself"));
+    EXPECT_FALSE(r.has_file("LevelsUnlocked.ini"));
+}
+
 TEST(SaveFolder, AFolderThatCannotBeMadeOrWrittenStopsTheGameNamingIt) {
     struct Case {
         std::string what;
