@@ -35,7 +35,8 @@ Shot shoot(const std::string& room, bool past_self, const std::string& input, lo
     run.room(room, m);
     Shot shot{run.dir() + "/shot.png", json()};
     std::ofstream(run.dir() + "/input.txt") << input;
-    const std::string cmd = "cd '" + run.dir() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+    // The run's own save folder: no recording left by another run reaches the past self.
+    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                             scenario::binary() + "' --software-renderer --window 1280x720 --rooms rooms --room " +
                             room + " --input input.txt --frames " + std::to_string(frames) +
                             " --trace trace.jsonl --screenshot shot.png > out.txt 2>&1";
