@@ -43,6 +43,10 @@ struct Result {
     bool has_file(const std::string& name) const;
 };
 
+// What becomes of the trace of a run: read back into Result::frames, left
+// unread in the working directory as trace.jsonl, or not written at all.
+enum class Trace { parsed, raw, none };
+
 class Run {
 public:
     Run();
@@ -54,6 +58,7 @@ public:
     Run& seed(unsigned long long s);
     Run& file(const std::string& name, const std::string& contents);  // pre-seed the working directory
     Run& arg(const std::string& a);
+    Run& trace(Trace t);
     Result go() const;
     const std::string& dir() const { return dir_; }
 
@@ -62,6 +67,7 @@ private:
     std::string rooms_dir_;
     std::vector<std::string> args_;
     bool has_rooms_ = false;
+    Trace trace_ = Trace::parsed;
     std::string script_;
 };
 
