@@ -67,28 +67,21 @@ TEST_P(GoldenSoak, TraceMatchesItsPinnedDigest) {
 INSTANTIATE_TEST_SUITE_P(Seeds, GoldenSoak, ::testing::Values(Soak{11, 9000}, Soak{12, 9000}),
                          [](const ::testing::TestParamInfo<Soak>& p) { return "seed" + std::to_string(p.param.seed); });
 
+// The room's committed solution, traced; `recording` is put in the working
+// directory first when given (the base level's, for a past self to follow).
+scenario::Result traced_solution(const std::string& room, const std::string& recording = "") {
+    const std::string script = levels::solution(room);
+    scenario::Run run;
+    if (!recording.empty()) run.file(room.substr(0, room.size() - 1) + ".ini", recording);
+    run.start(room).input(script).frames(levels::replay_length(script)).trace_kinds(kLevelKinds);
+    return run.trace(scenario::Trace::raw).go();
+}
+
 TEST(GoldenLevels, BaseLevelThenItsPastSelfLevelMatchTheirPinnedDigests) {
-    const std::string base_script = levels::solution("world1_level5");
-    auto base = scenario::Run()
-                    .start("world1_level5")
-                    .input(base_script)
-                    .frames(levels::replay_length(base_script))
-                    .trace_kinds(kLevelKinds)
-                    .trace(scenario::Trace::raw)
-                    .go();
+    auto base = traced_solution("world1_level5");
     expect_pinned("world1_level5", base);
     ASSERT_TRUE(base.has_file("world1_level5.ini"));
-
-    const std::string script = levels::solution("world1_level5a");
-    auto again = scenario::Run()
-                     .file("world1_level5.ini", base.file("world1_level5.ini"))
-                     .start("world1_level5a")
-                     .input(script)
-                     .frames(levels::replay_length(script))
-                     .trace_kinds(kLevelKinds)
-                     .trace(scenario::Trace::raw)
-                     .go();
-    expect_pinned("world1_level5a", again);
+    expect_pinned("world1_level5a", traced_solution("world1_level5a", base.file("world1_level5.ini")));
 }
 
 }  // namespace

@@ -82,9 +82,10 @@ TEST(StateCapture, HoldsTheRoomViewRandomStreamsAndEveryInstanceVariable) {
         EXPECT_NE(rt::state_digest(now), rt::state_digest(last)) << c.what;
         last = now;
     }
+    const std::string key = std::to_string(walker.id());
     walker.destroy();
     tw.frame();
-    EXPECT_EQ(record(rt::capture_state(*tw.world), std::to_string(walker.id())), nullptr);
+    EXPECT_EQ(record(rt::capture_state(*tw.world), key), nullptr);
 }
 
 // A check file in a directory of its own.
