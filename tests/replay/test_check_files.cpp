@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -72,6 +74,21 @@ TEST_P(CheckFiles, SolutionReplaysAsItsCheckFileSays) {
 
 INSTANTIATE_TEST_SUITE_P(Solutions, CheckFiles, ::testing::ValuesIn(committed_solutions()),
                          [](const ::testing::TestParamInfo<Solution>& p) { return p.param.room; });
+
+// The window runs the same game as the headless runs that wrote the files:
+// a solution replayed in a real (offscreen) window with its mixer agrees too.
+TEST(SdlWindowReplay, AgreesWithTheCheckFileWrittenHeadless) {
+    scenario::Run run;
+    std::ofstream(run.dir() + "/input.txt") << solution("world1_level1");
+    const std::string cmd = "cd '" + run.dir() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                            scenario::binary() + "' --software-renderer --unpaced --window 320x180 --room world1_level1" +
+                            " --input input.txt --verify '" + check_path("world1_level1") + "' > out.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    scenario::Result r;
+    r.dir = run.dir();
+    EXPECT_EQ(status, 0) << r.file("out.txt");
+    EXPECT_NE(r.file("out.txt").find("frames agree"), std::string::npos) << r.file("out.txt");
+}
 
 // ---- the command line ----
 
