@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Solutions, CheckFiles, ::testing::ValuesIn(committed_so
 TEST(SdlWindowReplay, AgreesWithTheCheckFileWrittenHeadless) {
     scenario::Run run;
     std::ofstream(run.dir() + "/input.txt") << solution("world1_level1");
-    const std::string cmd = "cd '" + run.dir() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                             scenario::binary() + "' --software-renderer --unpaced --window 320x180 --room world1_level1" +
                             " --input input.txt --verify '" + check_path("world1_level1") + "' > out.txt 2>&1";
     const int status = std::system(cmd.c_str());
