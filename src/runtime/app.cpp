@@ -235,7 +235,7 @@ bool Session::run_frame() {
     }
     if (theatre_) theatre_->frame_done(world_->room_index());
     if (frame_limit_ > 0 && frame_ >= frame_limit_) return false;
-    if (script_ && script_->end_frame() > 0 && frame_ >= script_->end_frame() && o_.frames == 0) return false;
+    if (script_ && script_->end_frame() > 0 && frame_ >= script_->end_frame()) return false;
     return !world_->ended();
 }
 
