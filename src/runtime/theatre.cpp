@@ -7,17 +7,29 @@
 
 namespace rt {
 
+namespace {
+
+// The control on the keyboard or on any gamepad.
+bool pressed(const Input& in, Key key, Button button) {
+    if (in.key_pressed(key)) return true;
+    for (int slot = 0; slot < kPadSlots; ++slot)
+        if (in.pressed(slot, button)) return true;
+    return false;
+}
+
+}  // namespace
+
 void ReplayTheatre::read_controls(const Input& controls, int room) {
-    if (controls.key_pressed(Key::space)) {
+    if (pressed(controls, Key::space, Button::a)) {
         paused_ = !paused_;
         show_pause_ = paused_;
     }
-    if (controls.key_pressed(Key::right) && paused_) step_ = true;
+    if (pressed(controls, Key::right, Button::dpright) && paused_) step_ = true;
     for (std::size_t i = 0; i < kSpeeds.size(); ++i)
         if (controls.key_pressed(static_cast<Key>(static_cast<int>(Key::n1) + static_cast<int>(i)))) speed_ = i;
-    if (controls.key_pressed(Key::up) && speed_ + 1 < kSpeeds.size()) ++speed_;
-    if (controls.key_pressed(Key::down) && speed_ > 0) --speed_;
-    if (controls.key_pressed(Key::n)) skip_from_room_ = room;
+    if (pressed(controls, Key::up, Button::rb) && speed_ + 1 < kSpeeds.size()) ++speed_;
+    if (pressed(controls, Key::down, Button::lb) && speed_ > 0) --speed_;
+    if (pressed(controls, Key::n, Button::y)) skip_from_room_ = room;
 }
 
 // A frame is only shown after it ran, so pausing runs one more frame: the one

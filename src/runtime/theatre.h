@@ -3,10 +3,10 @@
 // simulation (the session's input comes from its script alone), and draws a
 // small overlay over the finished frame, after every handler has drawn.
 //
-//   Space       pause / play
-//   Right       one frame on, while paused
-//   1 2 3 4 5   0.5x 1x 2x 4x 16x          Up / Down: faster / slower
-//   N           run on to the next room change
+//   Space / A          pause / play
+//   Right / d-pad right one frame on, while paused
+//   1 2 3 4 5          0.5x 1x 2x 4x 16x;  Up or RB / Down or LB: faster / slower
+//   N / Y              run on to the next room change
 #pragma once
 #include <array>
 #include <string_view>
