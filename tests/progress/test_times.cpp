@@ -37,6 +37,8 @@ struct Level {
     const char* next;
 };
 
+void PrintTo(const Level& l, std::ostream* os) { *os << l.room; }
+
 class LevelTime : public ::testing::TestWithParam<Level> {};
 
 // A level's time is the number of frames its solution spends in it, whichever
@@ -128,6 +130,8 @@ struct Keeping {
     long long best, assisted;
     bool backup;  // a damaged file is kept as times.ini.bak
 };
+
+void PrintTo(const Keeping& k, std::ostream* os) { *os << k.name; }
 
 class BestTime : public ::testing::TestWithParam<Keeping> {};
 

@@ -35,6 +35,8 @@ struct Session {
     long long frames;
 };
 
+void PrintTo(const Session& s, std::ostream* os) { *os << s.room; }
+
 class RecordedSession : public ::testing::TestWithParam<Session> {};
 
 // The session changes its own save files (the routing unlocks a level, the
