@@ -12,6 +12,7 @@
 #include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/recorder.h"
+#include "runtime/save_dir.h"
 #include "runtime/script.h"
 #include "runtime/session_files.h"
 #include "runtime/soak.h"
@@ -66,6 +67,7 @@ struct Options {
     std::string replay_controls;
     bool timer = false;
     int game_speed = 100;
+    std::string save_dir;
 };
 
 volatile std::sig_atomic_t g_stop_signal = 0;
@@ -108,6 +110,28 @@ WindowOptions window_options(const Options& o) {
     return w;
 }
 
+// Random play throws the reset lever and overwrites recordings: unless told
+// otherwise, a soak keeps its files in a scratch folder that goes with it.
+class SoakSaveDir {
+public:
+    explicit SoakSaveDir(const Options& o) {
+        if (o.soak <= 0 || save_dir_named(o.save_dir)) return;
+        std::string tmpl = (fs::temp_directory_path() / "secondself-soak-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw SaveDirError(tmpl + ": cannot make a scratch save folder for the soak");
+        dir_ = tmpl;
+    }
+    ~SoakSaveDir() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    SoakSaveDir(const SoakSaveDir&) = delete;
+    SoakSaveDir& operator=(const SoakSaveDir&) = delete;
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+};
+
 // Every file the game keeps in its save folder: the game's own save files and
 // one recording per room.
 std::vector<std::string> save_folder_files(const GameDefinition& game) {
@@ -123,12 +147,9 @@ int room_named(const GameDefinition& game, const std::string& name) {
 }
 
 // What a replay takes from its recording: the script, and the seed, first
-// room and level pack of the session; paths given on the command line are
-// made absolute, as the replay runs in its own save folder.
+// room and level pack of the session.
 void take_session_from_recording(Options& o) {
     const SessionStart start = read_session_start(o.replay);
-    for (std::string* path : {&o.replay, &o.trace, &o.log, &o.screenshot, &o.replay_controls})
-        if (!path->empty()) *path = fs::absolute(*path).string();
     o.input = o.replay;
     o.seed = start.seed;
     o.room = start.room;
@@ -194,7 +215,7 @@ void Session::open() {
 }
 
 void Session::start_recording() {
-    keep_session_saves(o_.record, ".", save_folder_files(game_), SessionStart{o_.seed, o_.room, o_.rooms});
+    keep_session_saves(o_.record, save_dir(), save_folder_files(game_), SessionStart{o_.seed, o_.room, o_.rooms});
     recorder_ = std::make_unique<InputRecorder>(o_.record, recording_header(o_));
 }
 
@@ -312,15 +333,15 @@ int Session::finish() {
 }
 
 int run(Options o, const GameDefinition& game) {
-    if (o.replay.empty()) return Session(o, game).run();
-    take_session_from_recording(o);
-    ReplaySaves saves(o.replay, save_folder_files(game));
-    const fs::path back = fs::current_path();
-    fs::current_path(saves.folder());
-    const int status = Session(o, game).run();
-    std::error_code ec;
-    fs::current_path(back, ec);
-    return status;
+    if (!o.replay.empty()) {
+        take_session_from_recording(o);
+        const ReplaySaves saves(o.replay, save_folder_files(game));
+        set_save_dir(saves.folder());
+        return Session(o, game).run();
+    }
+    const SoakSaveDir soak_dir(o);
+    set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, "secondself") : soak_dir.dir());
+    return Session(o, game).run();
 }
 
 }  // namespace
@@ -344,6 +365,8 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
     cli.add_option("--window", o.window, "Initial window size, WIDTHxHEIGHT");
     cli.add_flag("--software-renderer", o.software, "Draw with SDL's software renderer (for exact screenshots)");
+    cli.add_option("--save-dir", o.save_dir,
+                   "Folder for save files and recordings (default: $SECONDSELF_SAVE_DIR, else the per-user data folder)");
     auto* record = cli.add_option("--record", o.record,
                                   "Record the session's input as an input script (and its save files in FILE.saves/)");
     auto* replay = cli.add_option("--replay", o.replay,
@@ -358,7 +381,7 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
         replay->excludes(cli.get_option(other));
     }
     replay->excludes(cli.get_option("--input"));
-    for (const char* other : {"--room", "--seed", "--rooms"}) replay->excludes(cli.get_option(other));
+    for (const char* other : {"--room", "--seed", "--rooms", "--save-dir"}) replay->excludes(cli.get_option(other));
     record->excludes(replay);
     try {
         cli.parse(argc, argv);

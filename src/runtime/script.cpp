@@ -149,6 +149,7 @@ void InputScript::apply(long long frame, Input& input, std::vector<AsyncEvent>& 
                 pad = PadState{};
                 pad.connected = true;
                 pad.description = e.text;
+                pad.family = pad_family_from_name(e.text);
                 events.push_back({"gamepad discovered", e.slot});
                 break;
             case ScriptEvent::Kind::disconnect:

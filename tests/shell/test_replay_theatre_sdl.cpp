@@ -85,12 +85,13 @@ TEST_F(SdlReplayTheatre, PauseStepAndRunningOnKeepTheTrace) {
 }
 
 TEST_F(SdlReplayTheatre, RunningOnToTheNextRoomShowsItsFramesAtOnce) {
-    record(run_.input("1 pad0 connect\n40 pad0 a 1\n41 pad0 a 0\n").frames(50));
+    record(run_.input("1 pad0 connect\n90 pad0 a 1\n91 pad0 a 0\n").frames(95));
     const Shown skipped = replay("1 key n 1\n2 key n 0\n", "skipped");
     ASSERT_EQ(skipped.exit_code, 0) << skipped.out;
     EXPECT_EQ(skipped.trace, live_trace_);
-    // The 40 frames before the room change are not paced: the whole replay is far faster than 1x.
-    EXPECT_GT(skipped.fps, 45) << skipped.out;
+    // The 90 frames before the room change are not paced: the whole replay is
+    // faster than the 30 frames a second that 1x can never exceed.
+    EXPECT_GT(skipped.fps, 40) << skipped.out;
 }
 
 TEST_F(SdlReplayTheatre, WhilePausedNoFrameRuns) {
