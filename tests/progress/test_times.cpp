@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Rooms, LevelTime,
                                            Level{"world2_level5a", "world2_level5", "end_screen"}),
                          [](const ::testing::TestParamInfo<Level>& p) { return std::string(p.param.room); });
 
-// Every event after `at` comes `by` frames later, and Escape pauses for them.
-std::string with_pause(const std::string& script, long long at, long long by) {
+// The script's events after frame `after` moved `by` frames later; with
+// `drop_connect`, its gamepad connection left out.
+std::string moved(const std::string& script, long long after, long long by, bool drop_connect) {
     std::istringstream in(script);
     std::ostringstream out;
     std::string line;
@@ -68,11 +69,17 @@ std::string with_pause(const std::string& script, long long at, long long by) {
         std::istringstream words(line);
         long long frame = 0;
         if (line.empty() || line[0] == '#' || !(words >> frame)) continue;
-        out << (frame > at ? frame + by : frame) << line.substr(line.find(' ')) << '\n';
+        if (drop_connect && line.find("connect") != std::string::npos) continue;
+        out << (frame > after ? frame + by : frame) << line.substr(line.find(' ')) << '\n';
     }
-    out << at << " key escape 1\n" << at + 1 << " key escape 0\n";
-    out << at + by << " key escape 1\n" << at + by + 1 << " key escape 0\n";
     return out.str();
+}
+
+// Every event after `at` comes `by` frames later, and Escape pauses for them.
+std::string with_pause(const std::string& script, long long at, long long by) {
+    return moved(script, at, by, false) + std::to_string(at) + " key escape 1\n" + std::to_string(at + 1) +
+           " key escape 0\n" + std::to_string(at + by) + " key escape 1\n" + std::to_string(at + by + 1) +
+           " key escape 0\n";
 }
 
 TEST(LevelTime, LeavesPausedFramesOut) {
@@ -84,20 +91,6 @@ TEST(LevelTime, LeavesPausedFramesOut) {
     ASSERT_GT(plain_time, 0);
     EXPECT_EQ(frames_in(paused, "world1_level1"), frames_in(plain, "world1_level1") + 90) << "the pause did not hold";
     EXPECT_EQ(kept(paused.file("times.ini"), "best", "world1_level1"), plain_time);
-}
-
-// The solution's events moved `by` frames later, its gamepad connection left out.
-std::string shifted(const std::string& script, long long by) {
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        long long frame = 0;
-        if (line.empty() || line[0] == '#' || !(words >> frame) || line.find("connect") != std::string::npos) continue;
-        out << frame + by << line.substr(line.find(' ')) << '\n';
-    }
-    return out.str();
 }
 
 long long first_restart(const scenario::Result& r) {
@@ -115,7 +108,7 @@ TEST(LevelTime, ARestartGoesOnWithTheClock) {
     ASSERT_GT(restart, 0) << "holding Y never restarted the level";
     EXPECT_EQ(kept(probe.file("times.ini"), "best", "world1_level1"), -1) << "kept without leaving by a door";
 
-    const std::string script = hold_y + std::to_string(restart) + " pad0 y 0\n" + shifted(solution("world1_level1"), restart + 5);
+    const std::string script = hold_y + std::to_string(restart) + " pad0 y 0\n" + moved(solution("world1_level1"), 0, restart + 5, true);
     auto r = scenario::Run().start("world1_level1").input(script).frames(800).go();
     ASSERT_EQ(first_restart(r), restart);
     const long long left = frame_after_leaving(r, "world1_level1");
