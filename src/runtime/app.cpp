@@ -265,8 +265,8 @@ bool Session::run_frame() {
 void Session::report_theatre_pace() {
     if (shown_ < 2) return;
     const double secs = std::chrono::duration<double>(last_shown_ - first_shown_).count();
-    std::printf("replay: %lld frames shown in %.3f s: %.1f frames per second\n", shown_, secs,
-                secs > 0 ? (shown_ - 1) / secs : 0.0);
+    std::printf("replay: %lld frames shown in %.3f s: %.1f frames per second; %lld run on to a room change\n",
+                shown_, secs, secs > 0 ? (shown_ - 1) / secs : 0.0, theatre_->frames_run_on());
 }
 
 void Session::show_frame() {

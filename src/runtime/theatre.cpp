@@ -46,7 +46,9 @@ bool ReplayTheatre::take_step() {
 double ReplayTheatre::pace(double room_speed) const { return skipping() ? 0 : room_speed * speed(); }
 
 void ReplayTheatre::frame_done(int room) {
-    if (skipping() && room != skip_from_room_) skip_from_room_ = -1;
+    if (!skipping()) return;
+    ++run_on_;
+    if (room != skip_from_room_) skip_from_room_ = -1;
 }
 
 void ReplayTheatre::draw(Renderer& r, const FontBank& fonts, const Font& font, long long frame,

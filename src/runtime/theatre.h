@@ -35,6 +35,8 @@ public:
     bool paused() const { return paused_; }
     double speed() const { return kSpeeds[speed_]; }
     bool skipping() const { return skip_from_room_ >= 0; }
+    // Frames shown unpaced while running on to a room change.
+    long long frames_run_on() const { return run_on_; }
     void draw(Renderer& r, const FontBank& fonts, const Font& font, long long frame, std::string_view room) const;
 
 private:
@@ -43,6 +45,7 @@ private:
     bool step_ = false;
     bool show_pause_ = false;  // the frame after a pause shows the paused overlay
     int skip_from_room_ = -1;
+    long long run_on_ = 0;
 };
 
 }  // namespace rt

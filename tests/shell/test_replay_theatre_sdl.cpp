@@ -23,15 +23,17 @@ std::string slurp(const std::string& path) {
 struct Shown {
     int exit_code = -1;
     double fps = 0;
+    long long run_on = -1;  // frames shown unpaced on the way to a room change
     std::string trace, out;
 };
 
-// Replays `recording` in the window with `controls` as the theatre's own input.
+// Replays `recording` in the window with `controls` as the theatre's own input;
+// a small window keeps the frames cheap, so that pacing and not drawing sets the rate.
 Shown replay_in_window(const std::string& dir, const std::string& recording, const std::string& controls,
                        const std::string& name) {
     std::ofstream(dir + "/" + name + ".controls") << controls;
     const std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + scenario::binary() +
-                            "' --software-renderer --replay '" + recording + "' --replay-controls " + name +
+                            "' --software-renderer --window 128x72 --replay '" + recording + "' --replay-controls " + name +
                             ".controls --trace " + name + ".jsonl > " + name + ".out 2>&1";
     Shown s;
     const int status = std::system(cmd.c_str());
@@ -39,7 +41,10 @@ Shown replay_in_window(const std::string& dir, const std::string& recording, con
     s.trace = slurp(dir + "/" + name + ".jsonl");
     s.out = slurp(dir + "/" + name + ".out");
     std::smatch m;
-    if (std::regex_search(s.out, m, std::regex(R"(([0-9.]+) frames per second)"))) s.fps = std::stod(m[1]);
+    if (std::regex_search(s.out, m, std::regex(R"(([0-9.]+) frames per second; ([0-9]+) run on)"))) {
+        s.fps = std::stod(m[1]);
+        s.run_on = std::stoll(m[2]);
+    }
     return s;
 }
 
@@ -65,10 +70,11 @@ protected:
 TEST_F(SdlReplayTheatre, SpeedChangesTheFrameRateShownAndNotTheTrace) {
     record_menus();
     const Shown slow = replay("1 key 1 1\n2 key 1 0\n", "slow");  // 0.5x: 15 frames a second
-    const Shown fast = replay("1 key 4 1\n2 key 4 0\n", "fast");  // 4x: 120 frames a second, if the machine can
+    const Shown fast = replay("1 key 5 1\n2 key 5 0\n", "fast");  // 16x: as fast as the machine can
     ASSERT_EQ(slow.exit_code, 0) << slow.out;
     ASSERT_EQ(fast.exit_code, 0) << fast.out;
     EXPECT_NEAR(slow.fps, 15, 1.5) << slow.out;
+    EXPECT_EQ(slow.run_on, 0) << slow.out;
     EXPECT_GT(fast.fps, 2 * slow.fps) << fast.out;
     EXPECT_EQ(slow.trace, live_trace_);
     EXPECT_EQ(fast.trace, live_trace_);
@@ -89,9 +95,8 @@ TEST_F(SdlReplayTheatre, RunningOnToTheNextRoomShowsItsFramesAtOnce) {
     const Shown skipped = replay("1 key n 1\n2 key n 0\n", "skipped");
     ASSERT_EQ(skipped.exit_code, 0) << skipped.out;
     EXPECT_EQ(skipped.trace, live_trace_);
-    // The 90 frames before the room change are not paced: the whole replay is
-    // faster than the 30 frames a second that 1x can never exceed.
-    EXPECT_GT(skipped.fps, 40) << skipped.out;
+    // Every frame up to the room change (A on frame 90 starts the splash) ran unpaced, and no more.
+    EXPECT_EQ(skipped.run_on, 90) << skipped.out;
 }
 
 TEST_F(SdlReplayTheatre, WhilePausedNoFrameRuns) {
