@@ -17,6 +17,7 @@
 #include "runtime/session_files.h"
 #include "runtime/soak.h"
 #include "runtime/theatre.h"
+#include "runtime/state_check.h"
 #include "runtime/tiled.h"
 #include "runtime/trace.h"
 
@@ -53,6 +54,7 @@ struct Options {
     std::string trace;
     std::string trace_kinds;
     std::uint64_t seed = 1;
+    bool seed_given = false;
     std::string rooms;
     std::string screenshot;
     std::string log;
@@ -67,6 +69,8 @@ struct Options {
     std::string replay_controls;
     bool timer = false;
     int game_speed = 100;
+    std::string verify;
+    std::string verify_write;
     std::string save_dir;
 };
 
@@ -96,6 +100,11 @@ std::vector<std::string> split_commas(const std::string& s) {
     return out;
 }
 
+int verify_failed(const std::string& path, const std::string& difference) {
+    std::fprintf(stderr, "secondself: %s: %s\n", path.c_str(), difference.c_str());
+    return 1;
+}
+
 WindowOptions window_options(const Options& o) {
     WindowOptions w;
     w.fullscreen = o.fullscreen;
@@ -108,6 +117,20 @@ WindowOptions window_options(const Options& o) {
         w.height = hh;
     }
     return w;
+}
+
+// A replay checked against a check file takes the file's seed and length
+// unless the command line gives them.
+std::optional<CheckVerifier> load_verifier(Options& o) {
+    if (o.verify.empty()) return std::nullopt;
+    if (!o.verify_write.empty()) throw ContentError("--verify and --verify-write: give one of them");
+    CheckVerifier v = CheckVerifier::load(o.verify);
+    if (o.seed_given && o.seed != v.seed())
+        throw ContentError("--seed " + std::to_string(o.seed) + ": " + o.verify + " was written with --seed " +
+                           std::to_string(v.seed()));
+    o.seed = v.seed();
+    if (o.frames <= 0) o.frames = v.frames();
+    return v;
 }
 
 // Random play throws the reset lever and overwrites recordings: unless told
@@ -163,7 +186,7 @@ std::string recording_header(const Options& o) {
 
 class Session {
 public:
-    Session(const Options& o, const GameDefinition& game) : o_(o), game_(game) {}
+    Session(Options o, const GameDefinition& game) : o_(std::move(o)), game_(game) {}
     int run();
 
 private:
@@ -175,7 +198,7 @@ private:
     int finish();
     void report_theatre_pace();
 
-    const Options& o_;
+    Options o_;  // a check file may set the seed and the length
     const GameDefinition& game_;
     bool headless_ = false;
     Assets assets_;
@@ -186,6 +209,9 @@ private:
     std::optional<SoakInput> soak_;
     std::unique_ptr<InputRecorder> recorder_;
     std::optional<ReplayTheatre> theatre_;
+    std::optional<CheckVerifier> verifier_;
+    std::optional<CheckWriter> check_writer_;
+    std::string difference_;  // the first state the check file disagrees with
     std::optional<InputScript> theatre_script_;
     Input theatre_input_;
     std::vector<AsyncEvent> events_, ignored_events_;
@@ -201,6 +227,8 @@ void Session::open() {
     if (o_.soak > 0) setenv("SECONDSELF_COMMUNITY_URL", "", 1);
     load_assets(assets_, game_, find_asset_dir(), o_.rooms, !headless_);
     if (!o_.input.empty()) script_ = InputScript::load(o_.input);
+    verifier_ = load_verifier(o_);
+    if (!o_.verify_write.empty()) check_writer_.emplace(o_.verify_write, o_.seed);
     if (!o_.replay_controls.empty()) theatre_script_ = InputScript::load(o_.replay_controls);
     world_ = std::make_unique<World>(assets_, game_.make_hooks(), o_.seed);
     world_->presentation.show_timer = o_.timer;
@@ -243,6 +271,11 @@ bool Session::run_frame() {
     if (recorder_) recorder_->capture(frame_, world_->input(), events_);
     world_->step();
     if (trace_) trace_->write_frame(*world_);
+    if (check_writer_) check_writer_->after_frame(frame_, *world_);
+    if (verifier_) {
+        difference_ = verifier_->after_frame(frame_, *world_);
+        if (!difference_.empty()) return false;
+    }
     world_->clear_frame_records();
     const int room_before = world_->room_index();
     world_->apply_requests();
@@ -320,6 +353,12 @@ int Session::finish() {
         std::fprintf(stderr, "secondself: %s\n", recorder_->error().c_str());
         return 1;
     }
+    if (check_writer_) check_writer_->finish(frame_);
+    if (verifier_) {
+        if (difference_.empty()) difference_ = verifier_->finish(frame_);
+        if (!difference_.empty()) return verify_failed(o_.verify, difference_);
+        std::printf("verify: %s: %lld frames agree\n", o_.verify.c_str(), frame_);
+    }
     if (!o_.screenshot.empty() && !platform_->screenshot(o_.screenshot)) {
         std::fprintf(stderr, "secondself: %s: no frame was drawn to save (screenshots need the window backend)\n",
                      o_.screenshot.c_str());
@@ -361,6 +400,9 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_option("--log", o.log, "Write the debug log's lines to FILE as well as to standard error");
     cli.add_flag("--timedemo", o.timedemo, "Replay the input script headless as fast as possible; print frames per second");
     cli.add_option("--soak", o.soak, "Play N frames of random input across every room, headless (seeded by --seed)");
+    cli.add_option("--verify", o.verify,
+                   "While replaying, compare the state every 150 frames with this check file; exit 1 at the first difference");
+    cli.add_option("--verify-write", o.verify_write, "While replaying, write the state every 150 frames to this check file");
     cli.add_flag("--unpaced", o.unpaced, "In the window, draw frames as fast as they come (for screenshots and timing)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
     cli.add_option("--window", o.window, "Initial window size, WIDTHxHEIGHT");
@@ -385,6 +427,7 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     record->excludes(replay);
     try {
         cli.parse(argc, argv);
+        o.seed_given = cli.count("--seed") > 0;
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
