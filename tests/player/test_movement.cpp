@@ -120,6 +120,24 @@ TEST(HeroFalling, FallingBelowTheRoomRestartsIt) {
     EXPECT_EQ(hero(r, out + 2, "pos"), 2);
 }
 
+TEST(HeroFalling, FallingOutOfAPersistentRoomRebuildsItFromItsLayout) {
+    scenario::Map m;
+    m.prop("persistent", true);
+    m.add("player", 1000, 500);
+    m.add("bone", 1000, 1400);  // in the way of the fall: taken on the way down
+    auto r = hero_test::run(m, "", 40, "bone");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    long long out = 0;
+    for (long long f = 1; f <= 40 && out == 0; ++f)
+        if (hero(r, f, "y") - 256 > 2048) out = f;
+    ASSERT_GT(out, 0) << "the hero never left the room";
+    EXPECT_EQ(hero(r, out, "boneinv"), 1);
+    EXPECT_EQ(r.frame(out)["instances"]["bone"].size(), 0u);
+    EXPECT_EQ(hero(r, out + 2, "y"), 506) << "a fresh hero from the room's layout";
+    EXPECT_EQ(hero(r, out + 2, "boneinv"), 0);
+    EXPECT_EQ(r.frame(out + 2)["instances"]["bone"].size(), 1u) << "the bone is back";
+}
+
 TEST(HeroWorlds, AnOverlapWithASolidOfItsOwnWorldFlipsTheWorld) {
     struct Case {
         const char* piece;

@@ -186,6 +186,115 @@ TEST_F(JournalTest, PersistentInstancesCrossRoomsAndOthersAreGone) {
     EXPECT_EQ(t.world->count<journal_kind>(), 1);
 }
 
+// Holds a reference to another instance, as a tripod does to its platform.
+class linked_kind : public rt::Instance {
+public:
+    rt::Handle partner;
+    void on_create() override { set_sprite(&world().sprite("block")); }
+};
+RT_KIND(linked_kind, "test_linked", "")
+
+// A kind that makes itself long-lived when created, like the pause overlay.
+class lasting_kind : public rt::Instance {
+public:
+    void on_create() override { persistent = true; }
+};
+RT_KIND(lasting_kind, "test_lasting", "")
+
+rt::RoomData persistent_room(const std::string& name) {
+    rt::RoomData r = testing_support::empty_room(name);
+    r.persistent = true;
+    return r;
+}
+
+void change_room(TestWorld& t, int index) {
+    t.world->goto_room(index);
+    t.world->apply_requests();
+}
+
+TEST(PersistentRooms, ComeBackWithEveryReferenceBetweenTheirInstancesIntact) {
+    TestWorld t({persistent_room("kept"), testing_support::empty_room("elsewhere")});
+    t.world->start(0);
+    auto& a = t.world->create<linked_kind>(0, 0);
+    auto& b = t.world->create<linked_kind>(500, 0);
+    a.partner = b.handle();
+    b.partner = a.handle();
+    const rt::Handle ha = a.handle(), hb = b.handle();
+    change_room(t, 1);
+    EXPECT_EQ(t.world->find(ha), nullptr) << "out of reach while the room is away";
+    EXPECT_EQ(t.world->count<linked_kind>(), 0);
+    // The other room's instances come and go; none may take a stashed one's place.
+    for (int k = 0; k < 6; ++k) {
+        auto& other = t.world->create<linked_kind>(0, 0);
+        EXPECT_NE(other.handle().slot, ha.slot);
+        EXPECT_NE(other.handle().slot, hb.slot);
+        if (k % 2 == 0) other.destroy();
+        t.frame();
+    }
+    change_room(t, 0);
+    ASSERT_EQ(t.world->count<linked_kind>(), 2);
+    EXPECT_EQ(t.world->find(ha), &a);
+    EXPECT_EQ(t.world->find(hb), &b);
+    EXPECT_EQ(t.world->find(a.partner), &b);
+    EXPECT_EQ(t.world->find(b.partner), &a);
+    EXPECT_EQ(t.world->collision_point(510, 10, rt::kind_of<linked_kind>()), &b) << "back in the broad phase";
+    // And again: a second visit keeps them as well.
+    change_room(t, 1);
+    change_room(t, 0);
+    EXPECT_EQ(t.world->find(a.partner), &b);
+}
+
+TEST(PersistentRooms, ClearingTheFlagRebuildsTheRoomFromItsLayoutWhateverTheFileSays) {
+    rt::RoomData kept = persistent_room("kept");
+    rt::PlacedInstance placed;
+    placed.kind = &rt::kind_of<linked_kind>();
+    kept.instances.push_back(placed);
+    TestWorld t({kept, testing_support::empty_room("elsewhere")});
+    t.world->start(0);
+    auto* first = t.world->first<linked_kind>();
+    ASSERT_NE(first, nullptr);
+    first->destroy();  // as a bone is taken
+    t.frame();
+    t.world->create<linked_kind>(900, 900);
+    change_room(t, 1);
+    change_room(t, 0);
+    ASSERT_EQ(t.world->count<linked_kind>(), 1) << "left and entered: as it was left";
+    EXPECT_EQ(t.world->first<linked_kind>()->x, 900);
+
+    t.world->set_room_persistent(false);
+    t.world->restart_room();
+    t.world->apply_requests();
+    ASSERT_EQ(t.world->count<linked_kind>(), 1) << "restarted: as it was laid out";
+    EXPECT_EQ(t.world->first<linked_kind>()->x, 0);
+    // The rebuilt room is persistent again, as its file says.
+    t.world->create<linked_kind>(700, 0);
+    change_room(t, 1);
+    change_room(t, 0);
+    EXPECT_EQ(t.world->count<linked_kind>(), 2);
+}
+
+TEST(PersistentInstances, ARoomThatPlacesOneIsNeverDoubledByStartingAgain) {
+    rt::RoomData start = testing_support::empty_room("start");
+    rt::PlacedInstance overlay, other;
+    overlay.kind = &rt::kind_of<lasting_kind>();
+    other.kind = &rt::kind_of<linked_kind>();
+    start.instances = {overlay, overlay, other};  // two placed at once are both kept
+    TestWorld t({start, testing_support::empty_room("elsewhere")});
+    t.world->start(0);
+    ASSERT_EQ(t.world->count<lasting_kind>(), 2);
+    const rt::Handle kept = t.world->first<lasting_kind>()->handle();
+    for (int k = 0; k < 40; ++k) {
+        if (k % 2 == 0) t.world->restart_room();
+        else t.world->goto_room(k % 4 == 1 ? 1 : 0);
+        t.frame();
+    }
+    change_room(t, 0);
+    EXPECT_EQ(t.world->count<lasting_kind>(), 2);
+    EXPECT_EQ(t.world->count<linked_kind>(), 1) << "the room's other instances are placed anew";
+    EXPECT_EQ(t.world->first<lasting_kind>()->handle(), kept);
+    EXPECT_EQ(t.world->instances().size(), 3u);
+}
+
 TEST_F(JournalTest, SuspendedInstancesRunNothingAndAreNotCountedUntilReactivated) {
     TestWorld t;
     t.world->start(0);
