@@ -311,6 +311,33 @@ TEST_F(JournalTest, SuspendedInstancesRunNothingAndAreNotCountedUntilReactivated
     EXPECT_EQ(t.world->first<journal_kind>(), &other);
 }
 
+TEST(ViewFollowing, TheViewStaysInsideTheRoomWhereverItsTargetGoes) {
+    struct Case {
+        double room_w, room_h, x, y;
+        double want_x, want_y;
+    };
+    const Case cases[] = {
+        {2048, 2048, 1000, 1000, 1000 - 320, 1000 - 180},  // in the middle: centred
+        {2048, 2048, 10, 10, 0, 0},                        // near the top-left corner
+        {2048, 2048, -500, -900, 0, 0},                    // outside it
+        {2048, 2048, 2040, 2040, 2048 - 640, 2048 - 360},  // near the bottom-right corner
+        {2048, 2048, 5000, 1000, 2048 - 640, 1000 - 180},
+        {500, 300, 400, 250, 0, 0},  // a room smaller than the view
+    };
+    for (const Case& c : cases) {
+        rt::RoomData room = testing_support::empty_room("r", c.room_w, c.room_h);
+        room.view.w = 640, room.view.h = 360;
+        room.view.hborder = 320, room.view.vborder = 180;
+        room.view.follow = "test_linked";
+        TestWorld t({room});
+        t.world->start(0);
+        t.world->create<linked_kind>(c.x, c.y);
+        t.frame();
+        EXPECT_EQ(t.world->view().x, c.want_x) << c.x << "," << c.y << " in " << c.room_w << "x" << c.room_h;
+        EXPECT_EQ(t.world->view().y, c.want_y) << c.x << "," << c.y << " in " << c.room_w << "x" << c.room_h;
+    }
+}
+
 TEST(Animation, IndexWrapsAndSignalsTheEnd) {
     TestWorld t;
     t.world->start(0);
