@@ -89,6 +89,32 @@ TEST(HeroJumping, ASecondPressJumpsOnlyWithin100PixelsAboveTheGround) {
     }
 }
 
+// The window for a jump in the air counts the ground of the hero's world
+// and always-solid ground, but not barriers, which still hold the hero up.
+TEST(HeroJumping, TheJumpWindowAboveTheGroundIgnoresBarriers) {
+    struct Case {
+        const char* below;  // 50 px under the hovering hero's feet
+        double want_vsp;
+    };
+    const Case cases[] = {{"ground_wall_dead", -72}, {"barrier", 0}, {"", 0}};
+    for (const Case& c : cases) {
+        scenario::Map m;
+        // Dead and weightless, so it neither drops onto ground at creation nor falls.
+        m.add("player", 1000, 1000, {{"grav", 0}, {"lifestate", 0}, {"prevlifestate", 0}});
+        const std::string below = c.below;
+        if (below == "ground_wall_dead") m.add(below, 900, 1050);
+        // A barrier sinks 40 px on its first frame and rests; its box is 512 px tall.
+        if (below == "barrier") m.add(below, 1000, 1050 + 512 - 40);
+        auto r = hero_test::run(m, "3 key space 1\n4 key space 0\n", 3, "barrier");
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        EXPECT_EQ(hero(r, 3, "vsp"), c.want_vsp) << "over " << (*c.below ? c.below : "nothing");
+        EXPECT_EQ(hero(r, 2, "vsp"), 0) << "hovering, over " << c.below;
+        if (below == "barrier") {
+            EXPECT_EQ(r.frame(2)["instances"]["barrier"][0]["y"], 1050 + 512) << "resting with its top at 1050";
+        }
+    }
+}
+
 TEST(HeroLanding, TheSoundNeedsAFrameWithNoGroundWithin300PixelsAndNeverPlaysInTheFirstFrame) {
     scenario::Map m = floor_room();
     m.add("player", 1000, kFloor);
