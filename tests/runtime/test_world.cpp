@@ -186,6 +186,58 @@ TEST_F(JournalTest, PersistentInstancesCrossRoomsAndOthersAreGone) {
     EXPECT_EQ(t.world->count<journal_kind>(), 1);
 }
 
+// Bursts on the first thing it touches, as a cannonball does.
+class bursting_kind : public rt::Instance {
+public:
+    void on_create() override { set_sprite(&world().sprite("block")); }
+    void on_collision(rt::Instance& other) override {
+        note("burst on " + static_cast<journal_kind&>(other).tag);
+        destroy();
+    }
+};
+RT_KIND(bursting_kind, "test_bursting", "", {"test_journal"})
+
+// Clears every journal instance at its first touch, as an explosion would.
+class clearing_kind : public rt::Instance {
+public:
+    void on_create() override { set_sprite(&world().sprite("block")); }
+    void on_collision(rt::Instance& other) override {
+        note("cleared from " + static_cast<journal_kind&>(other).tag);
+        for (rt::Instance* j : world().all<journal_kind>()) j->destroy();
+    }
+};
+RT_KIND(clearing_kind, "test_clearing", "", {"test_journal"})
+
+// Destroyed in the middle of the collision phase, an instance meets nothing
+// more: neither as the one whose handler runs nor as a partner.
+TEST_F(JournalTest, AnInstanceDestroyedDuringCollisionsMeetsNothingMoreThatFrame) {
+    struct Case {
+        bool bursting;  // else clearing
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        // The burst one meets only its first partner; the journals still meet each other.
+        {true,
+         {"burst on a", "a:collision", "a:collision", "b:collision", "b:collision", "c:collision", "c:collision"}},
+        // The cleared journals are met no more, and meet nothing themselves.
+        {false, {"cleared from a"}},
+    };
+    for (const Case& c : cases) {
+        TestWorld t;
+        t.world->start(0);
+        if (c.bursting) t.world->create<bursting_kind>(0, 0);
+        else t.world->create<clearing_kind>(0, 0);
+        for (const char* tag : {"a", "b", "c"}) t.world->create<journal_kind>(8, 8).tag = tag;
+        journal.clear();
+        t.frame();
+        std::vector<std::string> collisions;
+        for (const std::string& line : journal)
+            if (line.find(':') == std::string::npos || line.find(":collision") != std::string::npos)
+                collisions.push_back(line);
+        EXPECT_EQ(collisions, c.want) << (c.bursting ? "bursting" : "clearing");
+    }
+}
+
 // Holds a reference to another instance, as a tripod does to its platform.
 class linked_kind : public rt::Instance {
 public:
