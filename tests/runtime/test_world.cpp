@@ -66,9 +66,10 @@ TEST_F(JournalTest, OneFrameRunsTheHandlersInTheDocumentedOrder) {
     TestWorld t;
     t.world->start(0);
     auto& a = t.world->create<journal_kind>(0, 0);
-    auto& b = t.world->create<journal_kind>(10, 10);  // overlapping: both collision handlers run
+    auto& b = t.world->create<journal_kind>(100, 10);  // apart, until the runtime's motion
     a.tag = "a";
     b.tag = "b";
+    a.speed = 50;  // moves a onto b after the frame handlers and before the collisions
     journal.clear();
     t.world->queue_async({"gamepad discovered", 0});
     t.frame();
@@ -77,6 +78,7 @@ TEST_F(JournalTest, OneFrameRunsTheHandlersInTheDocumentedOrder) {
                                      "a:end", "b:end", "a:draw_begin", "b:draw_begin", "a:draw", "b:draw",
                                      "a:gui", "b:gui"};
     EXPECT_EQ(journal, want);
+    EXPECT_EQ(a.x, 50);
 }
 
 // Deeper instances draw first (behind); equal depths draw in creation order;
