@@ -3,6 +3,7 @@
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "progress/routing.h"
+#include "shell/globals.h"
 #include "runtime/world.h"
 #include "shell/event_sounds.h"
 #include "shell/prompts.h"
@@ -216,6 +217,7 @@ void doordirect::on_collision(rt::Instance& other) {
     rt::World& w = world();
     play_cue(w, Cue::door);
     const bool known = dest.index >= 0 && dest.index < w.room_count();
+    game_of(w).clock.level_left_by_door(w);
     w.goto_room(known ? dest.index : w.room_index());
 }
 
