@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "runtime/file_write.h"
 #include "shell/globals.h"
 
 namespace game {
@@ -85,16 +86,16 @@ bool update_save_file_if_changed(const std::string& name, const std::function<bo
     rt::IniFile ini = open_save_file(name);
     if (!change(ini)) return true;
     if (!ini.problems().empty()) {
-        std::error_code ec;
-        fs::copy_file(name, name + ".bak", fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            report(name + ": could not keep a copy of the damaged file (" + ec.message() + "); not saved");
+        std::string why;
+        if (!rt::copy_file_replacing(name, name + ".bak", why)) {
+            report(name + ": could not keep a copy of the damaged file (" + why + "); not saved");
             return false;
         }
         report(name + ": the damaged file was copied to " + name + ".bak");
     }
-    if (!ini.save()) {
-        report(name + ": could not be saved; the previous file is unchanged");
+    std::string why;
+    if (!ini.save(why)) {
+        report(name + ": could not be saved (" + why + "); the previous file is unchanged");
         return false;
     }
     return true;

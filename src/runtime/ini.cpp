@@ -1,5 +1,7 @@
 #include "runtime/ini.h"
 
+#include "runtime/file_write.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,29 +93,6 @@ std::uint32_t hash_key(std::string_view key) {
         number = number * 10 + static_cast<std::uint32_t>(c - '0');
     }
     return number;
-}
-
-bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Makes the rename itself durable; failure here cannot hurt the file.
-void sync_parent_directory(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 enum class ReadResult { ok, missing, failed, not_regular, too_large };
@@ -714,19 +693,16 @@ std::string IniFile::serialize() const {
 }
 
 bool IniFile::save() const {
-    if (path_.empty()) return false;
-    const std::string text = serialize();
-    const std::string temp = path_ + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = write_all(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path_.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    std::string error;
+    return save(error);
+}
+
+bool IniFile::save(std::string& error) const {
+    if (path_.empty()) {
+        error = "the store has no file";
         return false;
     }
-    sync_parent_directory(path_);
-    return true;
+    return replace_file(path_, serialize(), error);
 }
 
 }  // namespace rt

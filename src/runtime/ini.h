@@ -94,10 +94,13 @@ public:
     std::vector<std::string> key_names(std::string_view section) const;
     std::size_t key_count(std::string_view section) const;
 
-    // Writes "<path>.tmp", flushes it to disk and renames it over the file, so
-    // a crash or a kill mid-save leaves either the old or the new file, never
-    // a half-written one. False on failure; the old file then stays as it was.
+    // Writes a fresh temporary file beside the file, flushes it to disk and
+    // renames it over the file (see replace_file), so a crash or a kill
+    // mid-save leaves either the old or the new file, never a half-written
+    // one, and a link planted beside it is never written through. False on
+    // failure, with the reason in `error`; the old file then stays as it was.
     bool save() const;
+    bool save(std::string& error) const;
     std::string serialize() const;
 
 private:
