@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "runtime/file_write.h"
+#include "runtime/files.h"
 #include "shell/globals.h"
 
 namespace game {

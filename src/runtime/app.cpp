@@ -1,10 +1,15 @@
 #include "runtime/app.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -44,7 +49,7 @@ struct Options {
     bool headless = false;
     std::string room;
     std::string input;
-    long long frames = 0;
+    std::uint64_t frames = 0;  // 0: no limit
     std::string trace;
     std::string trace_kinds;
     std::uint64_t seed = 1;
@@ -54,8 +59,9 @@ struct Options {
     bool timedemo = false;
     bool fullscreen = false;
     std::string window;
+    std::uint64_t window_w = 0, window_h = 0;
     bool software = false;
-    long long soak = 0;
+    std::uint64_t soak = 0;
     bool unpaced = false;
 };
 
@@ -68,18 +74,46 @@ std::vector<std::string> split_commas(const std::string& s) {
     return out;
 }
 
+// Numbers on the command line are plain decimal digits within the range:
+// a sign, blanks or trailing junk are refused rather than wrapped around,
+// clamped or read as "no limit".
+bool read_whole(std::string_view text, std::uint64_t least, std::uint64_t most, std::uint64_t& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end && out >= least && out <= most;
+}
+
+std::function<void(const std::string&)> whole_option(const char* name, std::uint64_t least, std::uint64_t most,
+                                                     std::uint64_t& out) {
+    return [=, &out](const std::string& text) {
+        if (!read_whole(text, least, most, out))
+            throw CLI::ValidationError(name, "expected a whole number from " + std::to_string(least) + " to " +
+                                                 std::to_string(most) + ", got '" + text + "'");
+    };
+}
+
+constexpr int kLeastWindow = 64, kMostWindow = 16384;
+
 WindowOptions window_options(const Options& o) {
     WindowOptions w;
     w.fullscreen = o.fullscreen;
     w.software_renderer = o.software;
     if (!o.window.empty()) {
-        int ww = 0, hh = 0;
-        if (std::sscanf(o.window.c_str(), "%dx%d", &ww, &hh) != 2 || ww < 64 || hh < 64 || ww > 16384 || hh > 16384)
-            throw ContentError("--window: expected WIDTHxHEIGHT, got '" + o.window + "'");
-        w.width = ww;
-        w.height = hh;
+        w.width = static_cast<int>(o.window_w);
+        w.height = static_cast<int>(o.window_h);
     }
     return w;
+}
+
+void read_window_size(const std::string& text, Options& o) {
+    const auto x = text.find('x');
+    const std::string_view all(text);
+    if (x == std::string::npos || !read_whole(all.substr(0, x), kLeastWindow, kMostWindow, o.window_w) ||
+        !read_whole(all.substr(x + 1), kLeastWindow, kMostWindow, o.window_h))
+        throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, each from " + std::to_string(kLeastWindow) +
+                                                   " to " + std::to_string(kMostWindow) + ", got '" + text + "'");
+    o.window = text;
 }
 
 int run(const Options& o, const GameDefinition& game) {
@@ -99,7 +133,8 @@ int run(const Options& o, const GameDefinition& game) {
     }
 
     World world(assets, game.make_hooks(), o.seed);
-    if (!o.log.empty() && !world.log().open_file(o.log)) throw ContentError(o.log + ": cannot write the log");
+    if (!o.log.empty() && !world.log().open_file(o.log))
+        throw OutputError(o.log + ": cannot write the log: " + std::strerror(errno));
     std::unique_ptr<Platform> platform =
         headless ? make_headless_platform() : make_sdl_platform(window_options(o), world.log());
     platform->prepare(assets);
@@ -117,7 +152,7 @@ int run(const Options& o, const GameDefinition& game) {
 
     std::optional<SoakInput> soak;
     if (o.soak > 0) soak.emplace(o.seed);
-    const long long frame_limit = o.soak > 0 ? o.soak : o.frames;
+    const auto frame_limit = static_cast<long long>(o.soak > 0 ? o.soak : o.frames);
     long rss_early = 0;
     auto t0 = std::chrono::steady_clock::now();
     std::vector<AsyncEvent> events;
@@ -132,6 +167,7 @@ int run(const Options& o, const GameDefinition& game) {
         world.input().latch();
         world.step();
         if (trace) trace->write_frame(world);
+        if (!world.log().file_error().empty()) throw OutputError(o.log + ": cannot write the log: " + world.log().file_error());
         world.clear_frame_records();
         int room_before = world.room_index();
         world.apply_requests();
@@ -152,11 +188,12 @@ int run(const Options& o, const GameDefinition& game) {
         std::printf("soak: %lld frames, %lld room jumps, %lld restarts, %lld gamepad changes; "
                     "resident memory %ld kB at 10%%, %ld kB at the end\n",
                     frame, soak->room_jumps, soak->restarts, soak->plugs, rss_early, resident_kb());
-    if (!o.screenshot.empty() && !platform->screenshot(o.screenshot)) {
-        std::fprintf(stderr, "secondself: %s: no frame was drawn to save (screenshots need the window backend)\n",
-                     o.screenshot.c_str());
-        return 1;
-    }
+    if (trace) trace->finish();
+    if (!o.log.empty() && !world.log().close_file())
+        throw OutputError(o.log + ": cannot write the log: " + world.log().file_error());
+    std::string why;
+    if (!o.screenshot.empty() && !platform->screenshot(o.screenshot, why))
+        throw OutputError(o.screenshot + ": cannot write the screenshot: " + why);
     return 0;
 }
 
@@ -168,18 +205,24 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_flag("--headless", o.headless, "No window and no audio device; frames run as fast as they can");
     cli.add_option("--room", o.room, "Run the start-up, then go to this room instead of waiting for A");
     cli.add_option("--input", o.input, "Input script: one event a line, FRAME DEVICE CONTROL [VALUE]");
-    cli.add_option("--frames", o.frames, "Stop after N frames (exit 0), or earlier when the game ends");
+    constexpr std::uint64_t kMostFrames = std::numeric_limits<long long>::max();
+    cli.add_option_function<std::string>("--frames", whole_option("--frames", 1, kMostFrames, o.frames),
+                                         "Stop after N frames (exit 0), or earlier when the game ends");
     cli.add_option("--trace", o.trace, "Write one JSON object per frame to FILE (JSON Lines)");
     cli.add_option("--trace-kinds", o.trace_kinds, "Comma-separated kinds whose instances the trace lists");
-    cli.add_option("--seed", o.seed, "Seed of the simulation's random numbers (default 1)");
+    cli.add_option_function<std::string>("--seed",
+                                         whole_option("--seed", 0, std::numeric_limits<std::uint64_t>::max(), o.seed),
+                                         "Seed of the simulation's random numbers (default 1)");
     cli.add_option("--rooms", o.rooms, "Load room files from DIR first, then from the game's own rooms");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame drawn (window backend)");
     cli.add_option("--log", o.log, "Write the debug log's lines to FILE as well as to standard error");
     cli.add_flag("--timedemo", o.timedemo, "Replay the input script headless as fast as possible; print frames per second");
-    cli.add_option("--soak", o.soak, "Play N frames of random input across every room, headless (seeded by --seed)");
+    cli.add_option_function<std::string>("--soak", whole_option("--soak", 1, kMostFrames, o.soak),
+                                         "Play N frames of random input across every room, headless (seeded by --seed)");
     cli.add_flag("--unpaced", o.unpaced, "In the window, draw frames as fast as they come (for screenshots and timing)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
-    cli.add_option("--window", o.window, "Initial window size, WIDTHxHEIGHT");
+    cli.add_option_function<std::string>(
+        "--window", [&o](const std::string& text) { read_window_size(text, o); }, "Initial window size, WIDTHxHEIGHT");
     cli.add_flag("--software-renderer", o.software, "Draw with SDL's software renderer (for exact screenshots)");
     try {
         cli.parse(argc, argv);
@@ -191,6 +234,9 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     } catch (const ContentError& e) {
         std::fprintf(stderr, "secondself: %s\n", e.what());
         return 2;
+    } catch (const OutputError& e) {
+        std::fprintf(stderr, "secondself: %s\n", e.what());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "secondself: %s\n", e.what());
         return 3;

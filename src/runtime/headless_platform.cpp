@@ -12,7 +12,10 @@ public:
     Renderer* renderer() override { return nullptr; }
     AudioDevice* audio() override { return nullptr; }
     void present(double) override {}
-    bool screenshot(const std::string&) override { return false; }
+    bool screenshot(const std::string&, std::string& error) override {
+        error = "no frame was drawn to save (screenshots need the window backend)";
+        return false;
+    }
     void set_port(int, int) override {}
 };
 

@@ -1,6 +1,6 @@
 #include "runtime/ini.h"
 
-#include "runtime/file_write.h"
+#include "runtime/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

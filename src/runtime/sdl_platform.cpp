@@ -109,7 +109,9 @@ public:
         pace(fps);
     }
 
-    bool screenshot(const std::string& path) override { return renderer_->save_frame(path); }
+    bool screenshot(const std::string& path, std::string& error) override {
+        return renderer_->save_frame(path, error);
+    }
     void set_port(int w, int h) override { renderer_->set_port(w, h); }
 
 private:

@@ -1,4 +1,4 @@
-#include "runtime/file_write.h"
+#include "runtime/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -140,34 +140,6 @@ void remove_stale_temporaries(const std::string& path) {
     ::closedir(listing);
 }
 
-bool read_regular_file(const std::string& path, std::string& text, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) error = errno;
-    if (ok && !S_ISREG(st.st_mode)) {
-        error = EINVAL;
-        ok = false;
-    }
-    char buffer[1 << 16];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno;
-            ok = false;
-        }
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 bool replace_file(const std::string& path, std::string_view data, std::string& error) {
@@ -194,11 +166,50 @@ bool replace_file(const std::string& path, std::string_view data, std::string& e
     return true;
 }
 
+bool read_regular_file(const std::string& path, std::string& text, std::string& error, std::size_t most) {
+    text.clear();
+    // O_NONBLOCK so that a FIFO put in the file's place cannot stall the game.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = reason(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) error = reason(errno);
+    if (ok && !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
+        ok = false;
+    }
+    if (ok && static_cast<std::uint64_t>(st.st_size) > most) {
+        error = "is larger than " + std::to_string(most) + " bytes";
+        ok = false;
+    }
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = reason(errno);
+            ok = false;
+        }
+        if (n <= 0) break;
+        // A file that grows while it is read is held to the limit all the same.
+        if (text.size() + static_cast<std::size_t>(n) > most) {
+            error = "is larger than " + std::to_string(most) + " bytes";
+            ok = false;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool copy_file_replacing(const std::string& from, const std::string& to, std::string& error) {
     std::string text;
-    int code = 0;
-    if (!read_regular_file(from, text, code)) {
-        error = from + ": " + (code == EINVAL ? std::string("not a regular file") : reason(code));
+    if (!read_regular_file(from, text, error, std::string().max_size())) {
+        error = from + ": " + error;
         return false;
     }
     return replace_file(to, text, error);
