@@ -251,7 +251,25 @@ std::optional<std::string_view> IniFile::Section::find_from(std::string_view key
     return value_of(entries_[at]);
 }
 
-bool IniFile::Section::put(std::string_view key, std::string_view value) {
+std::size_t IniFile::Section::line_of(std::string_view key) const {
+    const auto at = locate(key, key_hash(key));
+    return at == Index::kNone ? 0 : entries_[at].line;
+}
+
+bool IniFile::Section::add_comment(std::string_view text) {
+    compact_if_wasteful();
+    if (!make_room(text.size())) return false;
+    Entry e{};
+    e.key_at = static_cast<std::uint32_t>(text_.size());
+    e.key_len = static_cast<std::uint32_t>(text.size());
+    e.value_at = Entry::kComment;
+    text_.append(text);
+    entries_.push_back(e);
+    ++comments_;
+    return true;
+}
+
+bool IniFile::Section::put(std::string_view key, std::string_view value, std::uint32_t line) {
     compact_if_wasteful();
     if (!make_room(key.size() + value.size())) return false;
     const auto matches = [&](std::uint32_t position) { return live_key_at(position, key); };
@@ -265,9 +283,10 @@ bool IniFile::Section::put(std::string_view key, std::string_view value) {
     }
     if (probe.found != Index::kNone) {
         set_value(entries_[probe.found], value);
+        entries_[probe.found].line = line;
         return true;
     }
-    append(key, value);
+    append(key, value, line);
     index_.insert_at(probe.cell, hash, static_cast<std::uint32_t>(entries_.size() - 1));
     return true;
 }
@@ -276,7 +295,7 @@ void IniFile::Section::rebuild_index() {
     index_.clear();
     index_.reserve(live_);
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].erased()) index_.insert(key_hash(key_of(entries_[i])), i);
+        if (entries_[i].holds_key()) index_.insert(key_hash(key_of(entries_[i])), i);
     }
 }
 
@@ -293,8 +312,9 @@ void IniFile::Section::set_value(Entry& e, std::string_view value) {
     e.value_len = static_cast<std::uint32_t>(value.size());
 }
 
-void IniFile::Section::append(std::string_view key, std::string_view value) {
+void IniFile::Section::append(std::string_view key, std::string_view value, std::uint32_t line) {
     Entry e{};
+    e.line = line;
     e.key_at = static_cast<std::uint32_t>(text_.size());
     e.key_len = static_cast<std::uint32_t>(key.size());
     text_.append(key);
@@ -355,7 +375,7 @@ void IniFile::Section::erase(std::string_view key) {
 }
 
 void IniFile::Section::compact_if_wasteful() {
-    const std::size_t erased = entries_.size() - live_;
+    const std::size_t erased = entries_.size() - live_ - comments_;
     const bool many_erased = erased > 1024 && erased > live_;
     const bool much_dead_text =
         dead_bytes_ > (std::size_t{1} << 20) && dead_bytes_ * 2 > text_.size();
@@ -366,20 +386,20 @@ void IniFile::Section::compact() {
     std::string text;
     text.reserve(text_.size() - dead_bytes_);
     std::vector<Entry> entries;
-    entries.reserve(live_);
+    entries.reserve(live_ + comments_);
     Index index;
     for (const Entry& old : entries_) {
         if (old.erased()) continue;
         const auto key = key_of(old);
-        Entry e{};
+        Entry e = old;
         e.key_at = static_cast<std::uint32_t>(text.size());
-        e.key_len = old.key_len;
         text.append(key);
-        e.value_at = static_cast<std::uint32_t>(text.size());
-        e.value_len = old.value_len;
-        text.append(value_of(old));
+        if (old.holds_key()) {
+            e.value_at = static_cast<std::uint32_t>(text.size());
+            text.append(value_of(old));
+        }
         entries.push_back(e);
-        index.insert(key_hash(key), static_cast<std::uint32_t>(entries.size() - 1));
+        if (e.holds_key()) index.insert(key_hash(key), static_cast<std::uint32_t>(entries.size() - 1));
     }
     text_.swap(text);
     entries_.swap(entries);
@@ -390,7 +410,15 @@ void IniFile::Section::compact() {
 template <class Visit>
 void IniFile::Section::each(Visit&& visit) const {
     for (const Entry& e : entries_) {
-        if (!e.erased()) visit(key_of(e), value_of(e));
+        if (e.holds_key()) visit(key_of(e), value_of(e));
+    }
+}
+
+template <class VisitKey, class VisitComment>
+void IniFile::Section::each_line(VisitKey&& key, VisitComment&& comment) const {
+    for (const Entry& e : entries_) {
+        if (e.holds_key()) key(key_of(e), value_of(e));
+        if (e.comment()) comment(key_of(e));
     }
 }
 
@@ -457,7 +485,11 @@ void IniFile::parse_text(std::string_view text) {
 
 void IniFile::parse_line(std::string_view line, std::size_t line_no, std::size_t& current) {
     line = trim(line);
-    if (line.empty() || line.front() == ';' || line.front() == '#') return;
+    if (line.empty()) return;
+    if (line.front() == ';' || line.front() == '#') {
+        keep_comment(line, current);
+        return;
+    }
     if (line.front() == '[') {
         const auto close = line.rfind(']');
         if (close == std::string_view::npos) {
@@ -488,9 +520,17 @@ void IniFile::parse_line(std::string_view line, std::size_t line_no, std::size_t
     if (current == kSkipSection) return;
     if (current == kNoSection)
         current = static_cast<std::size_t>(&section_for_write("") - sections_.data());
-    if (!sections_[current].put(key, unquote(trim(line.substr(eq + 1))))) {
+    const auto line_number = static_cast<std::uint32_t>(std::min<std::size_t>(line_no, UINT32_MAX));
+    if (!sections_[current].put(key, unquote(trim(line.substr(eq + 1))), line_number)) {
         note_problem(line_no, "section too large; key skipped");
     }
+}
+
+void IniFile::keep_comment(std::string_view line, std::size_t& current) {
+    if (current == kSkipSection) return;
+    if (current == kNoSection)
+        current = static_cast<std::size_t>(&section_for_write("") - sections_.data());
+    sections_[current].add_comment(line);
 }
 
 void IniFile::note_problem(std::size_t line_no, std::string_view what) {
@@ -544,6 +584,11 @@ std::optional<std::string_view> IniFile::find(std::string_view section_name,
     const Section* s = find_section(section_name);
     if (!s) return std::nullopt;
     return s->find(key);
+}
+
+std::size_t IniFile::line_of(std::string_view section_name, std::string_view key) const {
+    const Section* s = find_section(section_name);
+    return s ? s->line_of(key) : 0;
 }
 
 IniLookup IniFile::lookup_real(std::string_view section_name, std::string_view key,
@@ -662,19 +707,24 @@ private:
 std::string IniFile::serialize() const {
     // Per section "\n[" + name + "]\n"; per key "=", "\n" and maybe two quotes.
     std::size_t most = 0;
-    for (const Section& s : sections_) most += s.name().size() + 4 + s.text_bytes() + 4 * s.live();
+    for (const Section& s : sections_) most += s.name().size() + 4 + s.text_bytes() + 4 * s.lines();
     std::string out;
     LineWriter w(out, most);
     const auto write_keys = [&](const Section& s) {
-        s.each([&](std::string_view key, std::string_view value) {
-            w.put(key);
-            w.put('=');
-            const bool quoted = needs_quotes(value);
-            if (quoted) w.put('"');
-            w.put(value);
-            if (quoted) w.put('"');
-            w.put('\n');
-        });
+        s.each_line(
+            [&](std::string_view key, std::string_view value) {
+                w.put(key);
+                w.put('=');
+                const bool quoted = needs_quotes(value);
+                if (quoted) w.put('"');
+                w.put(value);
+                if (quoted) w.put('"');
+                w.put('\n');
+            },
+            [&](std::string_view comment) {
+                w.put(comment);
+                w.put('\n');
+            });
     };
     // Keys without a section can only be read back from above the first header.
     if (const Section* loose = find_section("")) write_keys(*loose);

@@ -123,6 +123,69 @@ TEST(SaveFiles, DamagedStarFilesCountOnlyStarsThatReadAsTaken) {
     }
 }
 
+TEST(SaveFiles, ValuesThatAreNoNumberAreReportedWithFileAndLine) {
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {game::kUnlockedFile, "[unlocked]\nworld1_level1=1\n\nworld1_level2=nan\n",
+         "LevelsUnlocked.ini:4: world1_level2 = 'nan' is not a number; read as locked"},
+        {game::kUnlockedFile, "; notes\n[unlocked]\nworld1_level1=0x1\n",
+         "LevelsUnlocked.ini:3: world1_level1 = '0x1' is not a number; read as unlocked"},
+        {game::kUnlockedFile, "[unlocked]\nworld1_level9=1\nworld1_level9=1e999\n",
+         "LevelsUnlocked.ini:3: world1_level9 = '1e999' is not a number; read as locked"},
+        {game::kStarsFile, "[stars]\r\nworld2_level4=1\r\nworld1_level9=yes\r\n",
+         "Stars.ini:3: world1_level9 = 'yes' is not a number; read as not taken"},
+        {game::kStarsFile, "[stars]\nworld2_level1=\n", "Stars.ini:2: world2_level1 = '' is not a number; read as not taken"},
+    };
+    for (const Case& c : cases) {
+        ProgressWorld pw(game::world1_map);
+        pw.write(c.file, c.text);
+        testing::internal::CaptureStderr();
+        if (c.file == std::string(game::kUnlockedFile)) game::read_unlocked_levels(pw.world());
+        else game::read_stars(pw.world());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    // Numbers in any form the reader takes say nothing.
+    ProgressWorld pw(game::world1_map);
+    pw.write(game::kUnlockedFile, "[unlocked]\nworld1_level2 = 1\nworld1_level3=\"0\"\nworld1_level4=1e0\n");
+    testing::internal::CaptureStderr();
+    game::read_unlocked_levels(pw.world());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Notes a player put in a save survive the game's next save where they were,
+// and keeping them needs no backup.
+TEST(SaveFiles, CommentLinesAreKeptWhenTheGameSaves) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"stars with notes everywhere", game::kStarsFile,
+         "; my run\n# second line\n[stars]\n; taken on day one\nworld1_level9=1\n# end of stars\n[mine]\nk=v\n",
+         "; my run\n# second line\n\n[stars]\n; taken on day one\nworld1_level9=1\n# end of stars\nworld1_level7a=1\n"
+         "\n[mine]\nk=v\n"},
+        {"an unlock file with a note after its header", game::kUnlockedFile,
+         "[unlocked]\n  ; unlocked by hand\nworld1_level2=1\n",
+         "[unlocked]\n; unlocked by hand\nworld1_level2=1\nworld1_level8=1\n"},
+        {"a note in a file with CRLF line ends", game::kStarsFile, "[stars]\r\n; note\r\n",
+         "[stars]\n; note\nworld1_level7a=1\n"},
+    };
+    for (const Case& c : cases) {
+        ProgressWorld pw(game::world1_level7a);
+        pw.write(c.file, c.before);
+        if (c.file == std::string(game::kStarsFile)) game::write_stars(pw.world());
+        else game::send_player_to_map(pw.world(), rt::colors::blue);
+        EXPECT_EQ(pw.read(c.file), c.after) << c.what;
+        EXPECT_FALSE(pw.exists(std::string(c.file) + ".bak")) << c.what;
+    }
+}
+
 // A star taken in a base room is stored under that room's name, which no star
 // and no count reads; the "a" room's star is what both rooms show.
 TEST(SaveFiles, TheSeventhLevelsStarIsTheOneOfItsReturnVisit) {

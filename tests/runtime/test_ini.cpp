@@ -320,6 +320,26 @@ TEST(IniHostile, ProblemsNameTheFileAndLine) {
     EXPECT_EQ(flooded.problems().size(), rt::IniFile::kMaxProblems + 1);
 }
 
+// Comments keep their place among the keys through rewrites, deletes and the
+// compaction that many deletes set off; they are never keys.
+TEST(IniHostile, CommentsStayInPlaceThroughEditsAndCompaction) {
+    std::string text = "; top\n[s]\n; first\n";
+    for (int i = 0; i < 3000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "# last\n";
+    auto ini = rt::IniFile::parse(text, "f.ini");
+    EXPECT_EQ(ini.key_count("s"), 3000u);
+    EXPECT_FALSE(ini.key_exists("s", "; first"));
+    EXPECT_EQ(ini.key_names("").size(), 0u);
+    EXPECT_EQ(ini.line_of("s", "k0"), 4u);
+    EXPECT_EQ(ini.line_of("s", "k2999"), 3003u);
+    for (int i = 1; i < 3000; ++i) ini.delete_key("s", "k" + std::to_string(i));
+    ini.write_string("s", "k0", "changed");
+    ini.write_string("s", "new", "1");
+    EXPECT_EQ(ini.line_of("s", "k0"), 0u) << "a value written since has no line";
+    EXPECT_EQ(ini.line_of("s", "gone"), 0u);
+    EXPECT_EQ(ini.serialize(), "; top\n\n[s]\n; first\nk0=changed\n# last\nnew=1\n");
+}
+
 TEST(IniHostile, SectionFloodIsCappedButKnownSectionsStillMerge) {
     std::string text = "[first]\na=1\n";
     for (size_t i = 0; i < rt::IniFile::kMaxSections + 50; ++i) {
