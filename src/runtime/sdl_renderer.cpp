@@ -256,7 +256,8 @@ void SdlRenderer::upload_frame(std::size_t sprite, std::size_t frame, const std:
     SDL_UpdateTexture(frames_[sprite][frame].texture, &dst, pixels.data(), dst.w * 4);
 }
 
-// A sheet that failed draws as nothing, and says so once.
+// A sheet that failed draws as nothing and is handed on as an error, which
+// the window stops on before it shows the frame.
 bool SdlRenderer::accept(std::size_t sprite, DecodedSheet& d) {
     Sheet& sh = sheets_[sprite];
     sh.ready = true;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,6 +167,54 @@ TEST(CommandLine, OutputsThatCannotBeWrittenEndTheRunWithTheReason) {
                     },
                     window);
     EXPECT_GT(fs::file_size(dir + "/shot.png"), 1000u);
+}
+
+// The game in its window with one sheet of its own art damaged: a copy of
+// the game (a hard link to the binary, so it finds the assets beside it)
+// whose sprites are links to the real ones but for the damaged sheet.
+class DamagedGame {
+public:
+    explicit DamagedGame(const std::string& sheet) {
+        const fs::path binary = scenario::binary();
+        root_ = binary.parent_path() / ("damaged_game_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "assets" / "sprites");
+        fs::create_hard_link(binary, root_ / "secondself");
+        const fs::path assets = binary.parent_path() / "assets";
+        for (const auto& e : fs::directory_iterator(assets))
+            if (e.path().filename() != "sprites") fs::create_symlink(e.path(), root_ / "assets" / e.path().filename());
+        for (const auto& e : fs::directory_iterator(assets / "sprites")) {
+            const fs::path to = root_ / "assets" / "sprites" / e.path().filename();
+            if (e.path().filename() == sheet) fs::copy_file(e.path(), to);
+            else fs::create_symlink(e.path(), to);
+        }
+        sheet_ = (root_ / "assets" / "sprites" / sheet).string();
+    }
+    ~DamagedGame() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    const std::string& sheet() const { return sheet_; }
+    std::string binary() const { return (root_ / "secondself").string(); }
+
+private:
+    fs::path root_;
+    std::string sheet_;
+};
+
+TEST(DamagedArt, ARunningHeroWithItsSheetCutInHalfStopsTheGameWithTheFilesName) {
+    DamagedGame game("player_run.png");
+    fs::resize_file(game.sheet(), fs::file_size(game.sheet()) / 2);
+    scenario::Run scratch;
+    std::ofstream(scratch.dir() + "/run.txt") << "1 pad0 connect\n2 pad0 dpright 1\n";
+    const std::string cmd = "cd " + quote(scratch.dir()) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                            "timeout -k 5 60 " + quote(game.binary()) +
+                            " --room world1_level1 --input run.txt --frames 90 --unpaced 2> err.txt";
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(scratch.dir() + "/err.txt");
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 124) << err;
+    EXPECT_NE(err.find(game.sheet() + ": cannot load sprite sheet"), std::string::npos) << err;
 }
 
 }  // namespace
