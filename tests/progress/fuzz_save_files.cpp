@@ -43,14 +43,15 @@ void check_save(progress_test::ProgressWorld& pw, const std::string& file, const
     const rt::IniFile before = rt::IniFile::parse(text, file);
     const bool saved =
         game::update_save_file(file, [](rt::IniFile& ini) { ini.write_string("fuzz", "written", "1"); });
-    check_reports(testing::internal::GetCapturedStderr(), file);
+    const std::string err = testing::internal::GetCapturedStderr();
+    check_reports(err, file);
     const game::Globals& g = pw.globals();
     for (double flag : {g.W1L1, g.W1L2, g.W1L3, g.W1L4, g.W1L5, g.W1L6, g.W1L7, g.W1L8, g.W1L9})
         ASSERT_TRUE(std::isfinite(flag));
     ASSERT_GE(stars, 0);
     ASSERT_LE(stars, 7);
     ASSERT_TRUE(star == 0 || star == 1) << star;
-    ASSERT_TRUE(saved);
+    ASSERT_TRUE(saved) << err;
     const rt::IniFile after = rt::IniFile::open(file);
     ASSERT_TRUE(after.problems().empty()) << after.problems().front();
     Entries want = entries_of(before);
