@@ -15,14 +15,8 @@
 
 namespace {
 
-using Entries = std::map<std::pair<std::string, std::string>, std::string>;
-
-Entries entries_of(const rt::IniFile& ini) {
-    Entries out;
-    for (const std::string& section : ini.section_names())
-        for (const std::string& key : ini.key_names(section)) out[{section, key}] = std::string(*ini.find(section, key));
-    return out;
-}
+using progress_test::Entries;
+using progress_test::entries_of;
 
 const std::string kStars =
     "; my stars\n[stars]\nworld1_level7a=1\nworld1_level9 = 1\nworld2_level4=\"1\"\n# more later\n[other]\nk=v\n";

@@ -20,21 +20,15 @@
 
 namespace {
 
+using progress_test::Entries;
+using progress_test::entries_of;
+
 using progress_test::ProgressWorld;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 std::array<double, 9> unlocked_flags(const game::Globals& g) {
     return {g.W1L1, g.W1L2, g.W1L3, g.W1L4, g.W1L5, g.W1L6, g.W1L7, g.W1L8, g.W1L9};
-}
-
-using Entries = std::map<std::pair<std::string, std::string>, std::string>;
-
-Entries entries_of(const rt::IniFile& ini) {
-    Entries out;
-    for (const std::string& section : ini.section_names())
-        for (const std::string& key : ini.key_names(section)) out[{section, key}] = std::string(*ini.find(section, key));
-    return out;
 }
 
 // Temporary files a save left behind.
