@@ -11,6 +11,7 @@
 
 #include "progress/save_files.h"
 #include "progress_world.h"
+#include "runtime/save_dir.h"
 #include "support/mutator.h"
 
 namespace {
@@ -35,10 +36,10 @@ void check_save(progress_test::ProgressWorld& pw, const std::string& file, const
     const int stars = game::read_stars(pw.world());
     const double star = game::read_star(pw.world());
     const rt::IniFile before = rt::IniFile::parse(text, file);
-    const bool saved =
-        game::update_save_file(file, [](rt::IniFile& ini) { ini.write_string("fuzz", "written", "1"); });
+    const bool saved = game::update_save_file(rt::save_path(file),
+                                              [](rt::IniFile& ini) { ini.write_string("fuzz", "written", "1"); });
     const std::string err = testing::internal::GetCapturedStderr();
-    check_reports(err, file);
+    check_reports(err, rt::save_path(file));
     const game::Globals& g = pw.globals();
     for (double flag : {g.W1L1, g.W1L2, g.W1L3, g.W1L4, g.W1L5, g.W1L6, g.W1L7, g.W1L8, g.W1L9})
         ASSERT_TRUE(std::isfinite(flag));
@@ -51,7 +52,9 @@ void check_save(progress_test::ProgressWorld& pw, const std::string& file, const
     Entries want = entries_of(before);
     want[{"fuzz", "written"}] = "1";
     ASSERT_EQ(entries_of(after), want);
-    if (!before.problems().empty()) ASSERT_EQ(pw.read(file + ".bak"), text);
+    if (!before.problems().empty()) {
+        ASSERT_EQ(pw.read(file + ".bak"), text);
+    }
     for (const auto& e : std::filesystem::directory_iterator(pw.dir()))
         ASSERT_NE(e.path().extension(), ".tmp") << e.path();
 }

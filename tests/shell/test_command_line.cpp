@@ -33,7 +33,8 @@ std::string quote(const std::string& s) {
 // Runs the game in `dir`. The timeout turns a start that blocks (on a FIFO,
 // say) into a failure instead of a hung test.
 Outcome run_game(const std::string& dir, const std::vector<std::string>& args, const std::string& env = "") {
-    std::string cmd = "cd " + quote(dir) + " && " + env + " timeout -k 5 60 " + quote(scenario::binary());
+    std::string cmd = "cd " + quote(dir) + " && SECONDSELF_SAVE_DIR=" + quote(dir) + " " + env + " timeout -k 5 60 " +
+                      quote(scenario::binary());
     for (const auto& a : args) cmd += " " + quote(a);
     cmd += " > stdout.txt 2> stderr.txt";
     const int status = std::system(cmd.c_str());
@@ -207,7 +208,8 @@ TEST(DamagedArt, ARunningHeroWithItsSheetCutInHalfStopsTheGameWithTheFilesName) 
     fs::resize_file(game.sheet(), fs::file_size(game.sheet()) / 2);
     scenario::Run scratch;
     std::ofstream(scratch.dir() + "/run.txt") << "1 pad0 connect\n2 pad0 dpright 1\n";
-    const std::string cmd = "cd " + quote(scratch.dir()) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+    const std::string cmd = "cd " + quote(scratch.dir()) + " && SECONDSELF_SAVE_DIR=" + quote(scratch.dir()) +
+                            " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                             "timeout -k 5 60 " + quote(game.binary()) +
                             " --room world1_level1 --input run.txt --frames 90 --unpaced 2> err.txt";
     const int status = std::system(cmd.c_str());
