@@ -1,12 +1,12 @@
 #include "runtime/app.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -193,7 +193,8 @@ int run(const Options& o, const GameDefinition& game) {
         world.input().latch();
         world.step();
         if (trace) trace->write_frame(world);
-        if (!world.log().file_error().empty()) throw OutputError(o.log + ": cannot write the log: " + world.log().file_error());
+        if (!world.log().file_error().empty())
+            throw OutputError(o.log + ": cannot write the log: " + world.log().file_error());
         world.clear_frame_records();
         int room_before = world.room_index();
         world.apply_requests();
