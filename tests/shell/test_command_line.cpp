@@ -47,6 +47,11 @@ Outcome run_game(const std::string& dir, const std::vector<std::string>& args, c
     return o;
 }
 
+// The window under the offscreen driver. The GL and audio drivers SDL loads
+// keep small allocations past SDL_Quit, so the sanitizer build's leak check
+// is off for these runs (as the test command does for its window tests).
+const std::string kWindow = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
+
 struct Case {
     std::vector<std::string> args;
     std::string message;  // "" for a run that must succeed
@@ -141,7 +146,6 @@ TEST(CommandLine, OutputsThatCannotBeWrittenEndTheRunWithTheReason) {
     scenario::Run scratch;
     const std::string dir = scratch.dir();
     std::ofstream(dir + "/pad.txt") << "1 pad0 connect\n";  // logs three lines on the first frame
-    const std::string window = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
     const std::vector<std::string> run = {"--frames", "3", "--room", "world1_level1"};
     auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> args = run;
@@ -166,7 +170,7 @@ TEST(CommandLine, OutputsThatCannotBeWrittenEndTheRunWithTheReason) {
                          "no/such/folder/shot.png: cannot write the screenshot: No such file or directory"},
                         {with({"--screenshot", "shot.png"}), ""},
                     },
-                    window);
+                    kWindow);
     EXPECT_GT(fs::file_size(dir + "/shot.png"), 1000u);
 }
 
@@ -208,14 +212,14 @@ TEST(DamagedArt, ARunningHeroWithItsSheetCutInHalfStopsTheGameWithTheFilesName) 
     fs::resize_file(game.sheet(), fs::file_size(game.sheet()) / 2);
     scenario::Run scratch;
     std::ofstream(scratch.dir() + "/run.txt") << "1 pad0 connect\n2 pad0 dpright 1\n";
-    const std::string cmd = "cd " + quote(scratch.dir()) + " && SECONDSELF_SAVE_DIR=" + quote(scratch.dir()) +
-                            " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+    const std::string cmd = "cd " + quote(scratch.dir()) + " && SECONDSELF_SAVE_DIR=" + quote(scratch.dir()) + " " +
+                            kWindow + " " +
                             "timeout -k 5 60 " + quote(game.binary()) +
                             " --room world1_level1 --input run.txt --frames 90 --unpaced 2> err.txt";
     const int status = std::system(cmd.c_str());
     std::ifstream in(scratch.dir() + "/err.txt");
     const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 124) << err;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "a refused asset ends with status 2: " << err;
     EXPECT_NE(err.find(game.sheet() + ": cannot load sprite sheet"), std::string::npos) << err;
 }
 
