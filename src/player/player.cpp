@@ -188,9 +188,10 @@ void player::hold_to_restart() {
 }
 
 bool player::write_recording() const {
-    if (replay::write_recording(roomname, recording, static_cast<long>(pos))) return true;
-    std::fprintf(stderr, "secondself: %s: could not save the recording of this run\n",
-                 replay::recording_path(roomname).c_str());
+    std::string why;
+    if (replay::write_recording(roomname, recording, static_cast<long>(pos), &why)) return true;
+    std::fprintf(stderr, "secondself: %s: could not save the recording of this run (%s)\n",
+                 replay::recording_path(roomname).c_str(), why.c_str());
     return false;
 }
 

@@ -95,12 +95,15 @@ void load_input(const rt::IniFile& file, std::string_view section, rt::NumberMap
 
 std::string recording_path(const std::string& room_name) { return rt::save_path(room_name + ".ini"); }
 
-bool write_recording(const std::string& room_name, const Channels& channels, long pos) {
+bool write_recording(const std::string& room_name, const Channels& channels, long pos, std::string* error) {
     rt::IniFile file = rt::IniFile::open(recording_path(room_name));
     for (std::size_t i = 0; i < kChannelNames.size(); ++i) {
         store_input(file, kChannelNames[i], channels.maps[i], pos);
     }
-    return file.save();
+    std::string why;
+    if (file.save(why)) return true;
+    if (error) *error = why;
+    return false;
 }
 
 Channels read_recording(const std::string& room_name, std::vector<std::string>* problems) {

@@ -39,8 +39,9 @@ void load_input(const rt::IniFile& file, std::string_view section, rt::NumberMap
 // "<room_name>.ini" in the save folder.
 std::string recording_path(const std::string& room_name);
 
-// Stores the nine channels in order and saves; false if the save failed.
-bool write_recording(const std::string& room_name, const Channels& channels, long pos);
+// Stores the nine channels in order and saves; false if the save failed,
+// with the system's reason in `error` when given.
+bool write_recording(const std::string& room_name, const Channels& channels, long pos, std::string* error = nullptr);
 
 // A missing file gives nine maps holding only 1 under frame 1. Damage in the
 // file (skipped lines, unreadable values) is listed in `problems` when given.
