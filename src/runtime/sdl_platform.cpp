@@ -113,6 +113,8 @@ public:
         pace(fps);
     }
 
+    void wait_frame(double fps) override { pace(fps); }
+
     bool screenshot(const std::string& path, std::string& error) override {
         stop_on_damaged_art();
         return renderer_->save_frame(path, error);

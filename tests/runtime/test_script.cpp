@@ -26,6 +26,9 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"1 pad0 a nan\n", "s:1:"},
         {"1.5 pad0 a 1\n", "s:1:"},
         {"1 pad0 disconnect now\n", "s:1:"},
+        {"5 session end 1\n", "s:1:"},
+        {"5 session stop\n", "s:1:"},
+        {"5 session end\n9 session end\n", "s:2:"},
     };
     for (const Case& c : cases) {
         try {
@@ -132,6 +135,13 @@ TEST(InputScript, ScriptsPastTheLineLimitAreRefused) {
     } catch (const rt::ContentError& e) {
         EXPECT_EQ(std::string(e.what()), "s: more than 10000000 lines; an input script holds at most that many");
     }
+}
+
+TEST(InputScript, ASessionEndMarksTheLastFrameAndSetsNothing) {
+    auto script = rt::InputScript::parse("1 key a 1\n40 session end\n", "s");
+    EXPECT_EQ(script.end_frame(), 40);
+    EXPECT_EQ(script.size(), 1u);
+    EXPECT_EQ(rt::InputScript::parse("1 key a 1\n", "s").end_frame(), 0);
 }
 
 TEST(Input, DeadZoneThresholdAndTheEmptySlot) {
