@@ -1,5 +1,7 @@
 #include "level/props.h"
 
+#include <cmath>
+
 #include "level/switches.h"
 #include "player/dual_world.h"
 #include "player/player.h"
@@ -66,6 +68,8 @@ void bounceplatform::stand_tripod() {
     const rt::KindInfo& solid = rt::kind_of<par_solid>();
     t->x = double(x);
     t->y = double(y);
+    if (!std::isfinite(t->y)) return;
+    t->y += w.clear_fall_above_room(*t, alive, solid);
     while (!w.place_meeting(*t, 0, 1, alive) && !w.place_meeting(*t, 0, 1, solid) && t->y < w.room_height())
         t->y += 1;
 }

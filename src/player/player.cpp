@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "scenery/camera.h"
@@ -108,6 +109,7 @@ void player::on_room_start() {
 
 void player::drop_to_ground() {
     rt::World& w = world();
+    if (!std::isfinite(y)) return;
     // Levels place the hero above ground. With none anywhere below, down to
     // the room's bottom edge, the hero stays where it was placed.
     rt::Box below = box();
@@ -115,6 +117,7 @@ void player::drop_to_ground() {
     if (!w.collision_rectangle(below, rt::kind_of<par_alive>(), this) &&
         !w.collision_rectangle(below, rt::kind_of<par_solid>(), this))
         return;
+    y += w.clear_fall_above_room(*this, rt::kind_of<par_alive>(), rt::kind_of<par_solid>());
     while (!w.place_meeting(*this, 0, 1, rt::kind_of<par_alive>()) &&
            !w.place_meeting(*this, 0, 1, rt::kind_of<par_solid>()) && bbox_bottom() < w.room_height()) {
         y += 1;

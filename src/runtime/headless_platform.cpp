@@ -13,7 +13,10 @@ public:
     AudioDevice* audio() override { return nullptr; }
     void present(double) override {}
     void wait_frame(double) override {}
-    bool screenshot(const std::string&) override { return false; }
+    bool screenshot(const std::string&, std::string& error) override {
+        error = "no frame was drawn to save (screenshots need the window backend)";
+        return false;
+    }
     void set_port(int, int) override {}
 };
 

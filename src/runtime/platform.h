@@ -40,9 +40,14 @@ public:
     virtual void present(double fps) = 0;
     // Waits for the next frame time at `fps` without showing anything new.
     virtual void wait_frame(double fps) = 0;
-    // Writes the last frame drawn as PNG; false when there is none, or when
-    // it was already shown and frames are not kept.
-    virtual bool screenshot(const std::string& path) = 0;
+    // Writes the last frame drawn as PNG; false, with the reason in `error`,
+    // when there is none (or it was already shown and frames are not kept)
+    // or the file cannot be written in full.
+    virtual bool screenshot(const std::string& path, std::string& error) = 0;
+    bool screenshot(const std::string& path) {
+        std::string error;
+        return screenshot(path, error);
+    }
     // The game's port size (the letterboxed logical size).
     virtual void set_port(int w, int h) = 0;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "runtime/errors.h"
 #include "runtime/log.h"
 #include "runtime/platform.h"
 #include "runtime/sdl_audio.h"
@@ -103,18 +104,29 @@ public:
     Renderer* renderer() override { return renderer_.get(); }
     AudioDevice* audio() override { return &audio_; }
 
+    // A sheet found damaged (checked as it is decoded, before it is first
+    // drawn) stops the game before a frame without it is shown or saved.
     void present(double fps) override {
+        stop_on_damaged_art();
         renderer_->show();
-        for (const std::string& e : renderer_->take_errors()) log_.line("warning: " + e);
+        stop_on_damaged_art();
         pace(fps);
     }
 
     void wait_frame(double fps) override { pace(fps); }
 
-    bool screenshot(const std::string& path) override { return renderer_->save_frame(path); }
+    bool screenshot(const std::string& path, std::string& error) override {
+        stop_on_damaged_art();
+        return renderer_->save_frame(path, error);
+    }
     void set_port(int w, int h) override { renderer_->set_port(w, h); }
 
 private:
+    void stop_on_damaged_art() {
+        const std::vector<std::string> errors = renderer_->take_errors();
+        if (!errors.empty()) throw AssetError(errors.front());
+    }
+
     void open_window(const WindowOptions& o) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

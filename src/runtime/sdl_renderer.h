@@ -42,8 +42,9 @@ public:
     // Copies the finished frame to the window and shows it.
     void show();
     // Writes the last frame drawn (bars included) as PNG: the kept copy, or
-    // the window's back buffer while the frame has not been shown yet.
-    bool save_frame(const std::string& path);
+    // the window's back buffer while the frame has not been shown yet; false,
+    // with the reason in `error`, when that cannot be done.
+    bool save_frame(const std::string& path, std::string& error);
     // Window pixels to port pixels, through the letterbox.
     void window_to_port(double wx, double wy, int window_w, int window_h, double& px, double& py) const;
     RenderStats last_frame_stats() const { return last_stats_; }
@@ -98,7 +99,7 @@ private:
     void measure_window();
     void ensure_kept_frame();
     void bind_frame_target();
-    bool write_bound_target(const std::string& path, int w, int h);
+    bool encode_bound_target(std::string& png);
     Letterbox fit(int out_w, int out_h) const;
     void layout_port();
     void destroy_pages();

@@ -133,6 +133,12 @@ public:
                              const Instance* notme = nullptr);
     // Every instance of the kind meeting the box, creation order, into `out`.
     void all_meeting(const Box& b, const KindInfo& k, const Instance* notme, std::vector<Instance*>& out);
+    // The whole pixels `self` can move straight down, while it is above the
+    // room's top edge, before its box could touch an instance of `a` or `b`;
+    // 0 once it is in the room, or for a box that is not finite. A drop one
+    // pixel at a time that starts far above the room skips the empty part with
+    // it, so it takes no more steps than one from the room's top.
+    double clear_fall_above_room(const Instance& self, const KindInfo& a, const KindInfo& b);
 
     // ---- services ----
     View& view() { return view_; }
@@ -198,7 +204,7 @@ private:
     std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_slots_;
     std::vector<std::vector<std::unique_ptr<Instance>>> stashed_;  // persistent rooms
-    std::vector<Instance*> scratch_, candidates_, partners_;  // reused: no allocation per frame
+    std::vector<Instance*> scratch_, candidates_, partners_, meeting_;  // reused: no allocation per frame
     struct DrawEntry {
         double depth;       // NaN counts as the deepest, so the order stays total
         std::size_t order;  // place in creation order, for equal depths
