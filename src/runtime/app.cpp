@@ -68,9 +68,10 @@ std::vector<std::string> split_commas(const std::string& s) {
     return out;
 }
 
-WindowOptions window_options(const Options& o) {
+WindowOptions window_options(const Options& o, const DisplayMode& chosen) {
     WindowOptions w;
-    w.fullscreen = o.fullscreen;
+    w.fullscreen = o.fullscreen || chosen.fullscreen;
+    w.vsync = chosen.vsync;
     w.software_renderer = o.software;
     if (!o.window.empty()) {
         int ww = 0, hh = 0;
@@ -100,8 +101,11 @@ int run(const Options& o, const GameDefinition& game) {
 
     World world(assets, game.make_hooks(), o.seed);
     if (!o.log.empty() && !world.log().open_file(o.log)) throw ContentError(o.log + ": cannot write the log");
+    world.hooks().prepare(world);
+    if (o.fullscreen) world.display_mode.fullscreen = true;
     std::unique_ptr<Platform> platform =
-        headless ? make_headless_platform() : make_sdl_platform(window_options(o), world.log());
+        headless ? make_headless_platform() : make_sdl_platform(window_options(o, world.display_mode), world.log());
+    DisplayMode shown = world.display_mode;
     platform->prepare(assets);
     world.draw().set_renderer(platform->renderer());
     world.audio().set_device(platform->audio());
@@ -136,6 +140,7 @@ int run(const Options& o, const GameDefinition& game) {
         int room_before = world.room_index();
         world.apply_requests();
         if (world.room_index() != room_before) platform->set_port(world.view().port_w, world.view().port_h);
+        if (world.display_mode != shown) platform->apply_display(shown = world.display_mode);
         if (soak) {
             soak->keep_going(world);
             if (frame == frame_limit / 10) rss_early = resident_kb();

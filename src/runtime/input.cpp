@@ -55,6 +55,38 @@ bool axis_from_name(std::string_view name, Axis& out) {
     return false;
 }
 
+std::string_view key_name(Key k) {
+    for (const auto& n : kKeyNames)
+        if (n.key == k) return n.name;
+    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
+    static constexpr std::string_view kDigits = "0123456789";
+    const int i = static_cast<int>(k);
+    if (k >= Key::a && k <= Key::z) return kLetters.substr(static_cast<std::size_t>(i - static_cast<int>(Key::a)), 1);
+    if (k >= Key::n0 && k <= Key::n9) return kDigits.substr(static_cast<std::size_t>(i - static_cast<int>(Key::n0)), 1);
+    return {};
+}
+
+namespace {
+constexpr std::pair<std::string_view, Button> kSettingButtons[] = {
+    {"a", Button::a},           {"b", Button::b},           {"x", Button::x},           {"y", Button::y},
+    {"start", Button::start},   {"back", Button::back},     {"lb", Button::lb},         {"rb", Button::rb},
+    {"dpup", Button::dpup},     {"dpdown", Button::dpdown}, {"dpleft", Button::dpleft}, {"dpright", Button::dpright},
+    {"lt", Button::lt},         {"rt", Button::rt},
+};
+}  // namespace
+
+std::string_view button_name(Button b) {
+    for (const auto& [n, button] : kSettingButtons)
+        if (button == b) return n;
+    return {};
+}
+
+bool button_from_setting_name(std::string_view name, Button& out) {
+    for (const auto& [n, b] : kSettingButtons)
+        if (n == name) return out = b, true;
+    return false;
+}
+
 void Input::set_key(Key k, bool down) {
     if (k == Key::unknown) k = Key::other;
     keys_device_.set(static_cast<std::size_t>(k), down);
@@ -120,5 +152,17 @@ bool Input::key_pressed(Key k) const {
 }
 
 bool Input::any_key_pressed() const { return (keys_now_ & ~keys_prev_).any(); }
+
+bool Input::first_key_pressed(Key& out) const {
+    for (int k = 0; k < static_cast<int>(Key::count); ++k)
+        if (key_pressed(static_cast<Key>(k))) return out = static_cast<Key>(k), true;
+    return false;
+}
+
+bool Input::first_button_pressed(int slot, Button& out) const {
+    for (int b = 0; b < static_cast<int>(Button::count); ++b)
+        if (pressed(slot, static_cast<Button>(b))) return out = static_cast<Button>(b), true;
+    return false;
+}
 
 }  // namespace rt

@@ -25,6 +25,12 @@ enum class Key : std::uint16_t {
 Key key_from_name(std::string_view name);
 bool button_from_name(std::string_view name, Button& out);
 bool axis_from_name(std::string_view name, Axis& out);
+// The name key_from_name reads back ("left shift", "a", "5"); "" for none.
+std::string_view key_name(Key k);
+// Pad buttons by the names settings use ("a", "dpleft", "lt", "rt"); the
+// triggers count as buttons here.
+std::string_view button_name(Button b);
+bool button_from_setting_name(std::string_view name, Button& out);
 
 inline constexpr int kPadSlots = 8;
 
@@ -62,6 +68,10 @@ public:
     bool key_held(Key k) const;
     bool key_pressed(Key k) const;
     bool any_key_pressed() const;
+    // The first key (in key order) pressed this frame; false if none.
+    bool first_key_pressed(Key& out) const;
+    // The first button of the slot pressed this frame; false if none.
+    bool first_button_pressed(int slot, Button& out) const;
     double mouse_window_x() const { return mouse_x_; }
     double mouse_window_y() const { return mouse_y_; }
 

@@ -14,6 +14,7 @@ namespace rt {
 
 struct AsyncEvent;
 struct Assets;
+struct DisplayMode;
 class Log;
 
 struct WindowOptions {
@@ -39,6 +40,8 @@ public:
     virtual bool screenshot(const std::string& path) = 0;
     // The game's port size (the letterboxed logical size).
     virtual void set_port(int w, int h) = 0;
+    // Fullscreen or window, and vsync, as the player chose them in the game.
+    virtual void apply_display(const DisplayMode&) {}
 };
 
 std::unique_ptr<Platform> make_headless_platform();

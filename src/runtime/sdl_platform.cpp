@@ -112,6 +112,12 @@ public:
     bool screenshot(const std::string& path) override { return renderer_->save_frame(path); }
     void set_port(int w, int h) override { renderer_->set_port(w, h); }
 
+    void apply_display(const DisplayMode& mode) override {
+        SDL_SetWindowFullscreen(window_.get(), mode.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!software_ && SDL_RenderSetVSync(sdl_renderer_.get(), mode.vsync ? 1 : 0) != 0)
+            log_.line(std::string("warning: cannot change vsync: ") + SDL_GetError());
+    }
+
 private:
     void open_window(const WindowOptions& o) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -120,6 +126,7 @@ private:
                                        o.height, flags));
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
         Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
+        software_ = o.software_renderer;
         if (o.software_renderer) {
             rflags |= SDL_RENDERER_SOFTWARE;
         } else {
@@ -198,6 +205,7 @@ private:
     SdlGamepads pads_;
     SdlAudio audio_;
     bool quit_ = false;
+    bool software_ = false;  // pinned for screenshots: vsync is not touched
     double next_frame_ = 0, paced_fps_ = 0;
 };
 

@@ -30,6 +30,11 @@ void Globals::visit(rt::VarVisitor& v) {
     v.var("VMaxY", VMaxY);
 }
 
+void Game::prepare(rt::World& w) {
+    settings = load_settings();
+    apply_settings(settings, w);
+}
+
 // The creation settings of each room, run after its placed instances exist.
 void Game::room_creation(rt::World& w) {
     switch (w.room_index()) {

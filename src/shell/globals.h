@@ -4,6 +4,7 @@
 
 #include "runtime/vars.h"
 #include "runtime/world.h"
+#include "shell/settings.h"
 
 namespace game {
 
@@ -27,11 +28,15 @@ class Game : public rt::GameHooks {
 public:
     Globals globals;
     std::string community_url;
+    // The player's settings; the options screen changes and saves them.
+    Settings settings;
     void room_creation(rt::World& w) override;
     void visit_globals(rt::VarVisitor& v) override { globals.visit(v); }
+    void prepare(rt::World& w) override;
 };
 
 inline Game& game_of(rt::World& w) { return static_cast<Game&>(w.hooks()); }
 inline Globals& globals(rt::World& w) { return game_of(w).globals; }
+inline const Settings& settings(rt::World& w) { return game_of(w).settings; }
 
 }  // namespace game
