@@ -4,11 +4,14 @@
 
 #include "runtime/world.h"
 #include "shell/globals.h"
+#include "shell/options_menu.h"
 #include "shell/rooms.h"
 
 namespace game {
 
 RT_KIND(pause, "pause", "")
+
+const char* const kOptionsHint = "Press O/Back for options";
 
 const char* const kPauseChoices =
     "##Press X to return to the main screen#Press ESC/Start to resume#Press B to exit the game";
@@ -17,6 +20,8 @@ namespace {
 
 // Drawn after everything else so the text is never covered.
 constexpr double kOverlayDepth = -1000000;
+constexpr double kHintAboveBottom = 24;
+constexpr rt::Color kHintInk = rt::Color::rgb(0xFFD75E);
 
 std::string pick(rt::Random& random, std::initializer_list<const char*> remarks) {
     int i = random.below(static_cast<int>(remarks.size()));
@@ -79,9 +84,11 @@ void pause::end_pause() {
 }
 
 void pause::on_step() {
-    if (!acts_here()) return;
+    if (!acts_here() || options_open(world())) return;
     rt::Input& in = world().input();
     const int slot = globals(world()).pad_slot();
+    if (rt::truthy(paused) && (in.pressed(slot, rt::Button::back) || in.key_pressed(rt::Key::o)))
+        return open_options(world(), true);
     bool toggle = in.pressed(slot, rt::Button::start) || in.key_pressed(rt::Key::escape);
     const bool go_back = in.pressed(slot, rt::Button::x) || in.key_pressed(rt::Key::q) || in.key_pressed(rt::Key::x);
     const bool quit = in.pressed(slot, rt::Button::b) || in.key_pressed(rt::Key::b);
@@ -99,7 +106,7 @@ void pause::on_step() {
 }
 
 void pause::on_draw_gui() {
-    if (!rt::truthy(paused)) return;
+    if (!rt::truthy(paused) || options_open(world())) return;
     rt::Draw& d = world().draw();
     const rt::Font* keep_font = d.font;
     const rt::HAlign keep_h = d.halign;
@@ -109,9 +116,18 @@ void pause::on_draw_gui() {
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
     d.text(d.screen_width() / 2.0, d.screen_height() / 2.0, shown_);
+    draw_options_hint(d);
     d.font = keep_font;
     d.halign = keep_h;
     d.valign = keep_v;
+}
+
+// A line of its own at the foot of the screen, below the overlay's text, in
+// a colour of its own so it reads as apart from the choices.
+void pause::draw_options_hint(rt::Draw& d) const {
+    d.color = kHintInk;
+    d.valign = rt::VAlign::bottom;
+    d.text(d.screen_width() / 2.0, d.screen_height() - kHintAboveBottom, kOptionsHint);
 }
 
 void pause::vars(rt::VarVisitor& v) {
