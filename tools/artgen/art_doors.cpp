@@ -199,30 +199,28 @@ void draw_key(Canvas& c, int frame, const SpriteDef&) {
 ART("doors.key", draw_key);
 
 // Door marks: one shape per door colour, in the order the game numbers them
-// (red, yellow, blue, orange, purple, green, white, any other). Pale inside a
-// thick dark outline, so each reads on every colour of sign and key and
-// stays a shape when the hues cannot be told apart. Designed at 64 x 64
-// around the centre.
+// (red, yellow, blue, orange, purple, green, white, any other). A pale shape
+// on a dark badge with a light rim: the badge keeps the same contrast on every
+// colour of sign and key, so the shape still reads when the hues cannot be
+// told apart. Designed at 64 x 64 around the centre.
 void draw_door_mark(Canvas& c, int frame, const SpriteDef&) {
   Svg& s = c.svg();
   auto g = s.fit(64, 64);
   const V2 m{32, 32};
-  const Style st = filled(palette::highlight).line(palette::outline, 6).miter();
+  s.circle(m, 29, filled(palette::outline).line(palette::highlight, 3));
+  const Style st = filled(palette::highlight);
   switch (frame) {
-    case 0: s.circle(m, 21, st); break;
-    case 1: s.polygon({{32, 7}, {57, 53}, {7, 53}}, st); break;
-    case 2: s.rect(12, 12, 40, 40, st); break;
-    case 3: s.polygon({{32, 5}, {58, 32}, {32, 59}, {6, 32}}, st); break;
-    case 4: s.path(star_path(m, 27, 11.5), st); break;
-    case 5: s.polygon({{24, 6}, {40, 6}, {40, 24}, {58, 24}, {58, 40}, {40, 40}, {40, 58}, {24, 58}, {24, 40},
-                       {6, 40}, {6, 24}, {24, 24}}, st); break;
-    case 6:
-      s.circle(m, 20, stroked(palette::outline, 16));
-      s.circle(m, 20, stroked(palette::highlight, 6));
-      break;
+    case 0: s.circle(m, 15, st); break;
+    case 1: s.polygon({{32, 11}, {52, 46}, {12, 46}}, st); break;
+    case 2: s.rect(18, 18, 28, 28, st); break;
+    case 3: s.polygon({{32, 9}, {55, 32}, {32, 55}, {9, 32}}, st); break;
+    case 4: s.path(star_path(m, 23, 9.5), st); break;
+    case 5: s.polygon({{26, 11}, {38, 11}, {38, 26}, {53, 26}, {53, 38}, {38, 38}, {38, 53}, {26, 53}, {26, 38},
+                       {11, 38}, {11, 26}, {26, 26}}, st); break;
+    case 6: s.circle(m, 14, stroked(palette::highlight, 7)); break;
     default: {
       std::vector<V2> hex;
-      for (int k = 0; k < 6; ++k) hex.push_back(m + polar(90 + 60 * k, 25));
+      for (int k = 0; k < 6; ++k) hex.push_back(m + polar(90 + 60 * k, 19));
       s.polygon(hex, st);
     }
   }
