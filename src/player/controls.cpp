@@ -32,6 +32,11 @@ void player::read_controls() {
     key_attack = key_righttrigger;
 }
 
+void player::drop_presses() {
+    key_a = key_b = key_x = key_righttrigger = 0;
+    key_jump = playeraction = key_attack = 0;
+}
+
 void player::on_begin_step() {
     prevlifestate = lifestate;
     read_controls();

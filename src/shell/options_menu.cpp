@@ -186,7 +186,11 @@ void options_menu::changed() {
 }
 
 void options_menu::close() {
-    if (!rt::truthy(over_pause)) world().activate_all();
+    if (!rt::truthy(over_pause)) {
+        world().activate_all();
+        // The room goes on in this frame, before the hero reads its controls again.
+        if (player* hero = world().first<player>()) hero->drop_presses();
+    }
     destroy();
 }
 
