@@ -210,9 +210,9 @@ void draw_door_mark(Canvas& c, int frame, const SpriteDef&) {
   s.circle(m, 29, filled(palette::outline).line(palette::highlight, 3));
   const Style st = filled(palette::highlight);
   switch (frame) {
-    case 0: s.circle(m, 15, st); break;
+    case 0: s.circle(m, 13, st); break;
     case 1: s.polygon({{32, 11}, {52, 46}, {12, 46}}, st); break;
-    case 2: s.rect(18, 18, 28, 28, st); break;
+    case 2: s.rect(16, 16, 32, 32, st); break;
     case 3: s.polygon({{32, 9}, {55, 32}, {32, 55}, {9, 32}}, st); break;
     case 4: s.path(star_path(m, 23, 9.5), st); break;
     case 5: s.polygon({{26, 11}, {38, 11}, {38, 26}, {53, 26}, {53, 38}, {38, 38}, {38, 53}, {26, 53}, {26, 38},
