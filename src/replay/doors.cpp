@@ -20,7 +20,7 @@ namespace {
 constexpr double kOpenFrame = 3;
 constexpr double kPromptAbove = 256;
 // The colour's mark sits on the sign's gem and over the key's bow.
-constexpr double kSignMarkAbove = 70, kSignMarkScale = 0.8;
+constexpr double kSignMarkAbove = 70, kSignMarkScale = 0.9;
 constexpr double kKeyMarkScale = 0.55;
 bool on(double flag) { return rt::truthy(flag); }
 }  // namespace

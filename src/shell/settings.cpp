@@ -294,7 +294,7 @@ std::string keys_label(const Bindings::Keys& keys) {
     for (Key k : keys) {
         if (k == kNoKey) continue;
         if (!out.empty()) out += " / ";
-        out += title_case(rt::key_name(k));
+        out += k == Key::enter ? std::string("Enter") : title_case(rt::key_name(k));
     }
     return out.empty() ? "-" : out;
 }

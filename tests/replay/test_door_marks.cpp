@@ -64,9 +64,9 @@ TEST(DoorMarks, TextsShowTheShapeBesideEveryNamedColour) {
 
 constexpr int kFirstDoor = 110, kDoorStep = 176, kDoorFeet = 600;
 // The sign hangs on the door's top edge (304 above its feet); its mark sits
-// 70 pixels above the sign's origin at 0.8 of its 64 pixels.
+// 70 pixels above the sign's origin at 0.9 of its 64 pixels.
 constexpr int kMarkY = kDoorFeet - 304 - 70;
-constexpr int kMarkInside = 18;  // radius inside the badge's rim
+constexpr int kMarkInside = 22;  // inside the badge (27 pixels across at that scale)
 
 int door_x(std::size_t i) { return kFirstDoor + kDoorStep * static_cast<int>(i); }
 
