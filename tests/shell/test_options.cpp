@@ -141,3 +141,52 @@ TEST(RemappedControls, ADamagedSettingsFileStillStartsTheGameAndSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Pace {
+    const char* setting;
+    double time_on_frame_3;  // characters shown two frames after the box appeared
+};
+
+class TextSpeedSetting : public ::testing::TestWithParam<Pace> {};
+
+TEST_P(TextSpeedSetting, TypesTheBoxAtThePlayersPace) {
+    const Pace& p = GetParam();
+    scenario::Run run;
+    if (*p.setting) run.file("settings.ini", std::string("[text]\nspeed=") + p.setting + "\n");
+    auto m = hero_test::floor_room().add("player", 500, hero_test::kFloor);
+    m.add("sign1", 700, hero_test::kFloor - 200, {{"text", "abcdefghijklmnop"}});
+    const auto r = run.room("world1_level1", m).start("world1_level1").frames(4).trace_kinds("textbox").go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    const auto& boxes = r.frame(3)["instances"]["textbox"];
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]["time"], p.time_on_frame_3);
+    EXPECT_EQ(boxes[0]["print"], std::string("abcdefghijklmnop").substr(0, static_cast<std::size_t>(p.time_on_frame_3)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextSpeedSetting,
+                         ::testing::Values(Pace{"", 2}, Pace{"as_written", 2}, Pace{"faster", 6}, Pace{"at_once", 16}),
+                         [](const ::testing::TestParamInfo<Pace>& i) {
+                             return std::string(*i.param.setting ? i.param.setting : "default");
+                         });
+
+}  // namespace
+
+namespace {
+
+TEST(DoorMarkOption, PutsTheShapeBesideTheColourInTheSignsBoxOnlyWhenOn) {
+    for (bool on : {false, true}) {
+        scenario::Run run;
+        if (on) run.file("settings.ini", "[accessibility]\ndoor_marks=1\n");
+        auto m = hero_test::floor_room().add("player", 500, hero_test::kFloor);
+        m.add("sign1", 700, hero_test::kFloor - 200, {{"text", "go through the RED door"}});
+        const auto r = run.room("world1_level1", m).start("world1_level1").frames(3).trace_kinds("textbox").go();
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        const auto& boxes = r.frame(2)["instances"]["textbox"];
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0]["text"], on ? "go through the RED \u25CF door" : "go through the RED door");
+    }
+}
+
+}  // namespace
