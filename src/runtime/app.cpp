@@ -132,6 +132,8 @@ int run(const Options& o, const GameDefinition& game) {
         if (soak) soak->apply(frame, world);
         events.clear();
         if (!platform->poll(world.input(), events)) break;
+        // A toggle by F11 or Alt+Enter is the player's choice too.
+        shown.fullscreen = world.display_mode.fullscreen = platform->is_fullscreen(shown);
         for (auto& e : events) world.queue_async(e);
         world.input().latch();
         world.step();

@@ -112,6 +112,10 @@ public:
     bool screenshot(const std::string& path) override { return renderer_->save_frame(path); }
     void set_port(int w, int h) override { renderer_->set_port(w, h); }
 
+    bool is_fullscreen(const DisplayMode&) const override {
+        return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
     void apply_display(const DisplayMode& mode) override {
         SDL_SetWindowFullscreen(window_.get(), mode.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         if (!software_ && SDL_RenderSetVSync(sdl_renderer_.get(), mode.vsync ? 1 : 0) != 0)

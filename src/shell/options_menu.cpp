@@ -50,6 +50,8 @@ void dooroptions::on_collision(rt::Instance& other) {
 
 void options_menu::on_create() {
     depth = kMenuDepth;
+    // The window may have been toggled outside the options (F11, Alt+Enter).
+    settings_().fullscreen = world().display_mode.fullscreen;
     title_font_ = world().assets().fonts.find("font1");
     row_font_ = world().assets().fonts.find("font0");
 }

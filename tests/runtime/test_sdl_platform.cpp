@@ -875,6 +875,12 @@ TEST_F(SdlPlatformTest, TheDisplayModeChosenInTheGameReachesTheWindow) {
     mode.fullscreen = false;
     p->apply_display(mode);
     EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_FALSE(p->is_fullscreen(mode));
+    // F11 toggles the window behind the game's back; the game can tell.
+    Input input;
+    push_key(SDLK_F11, SDL_SCANCODE_F11, true);
+    poll(*p, input);
+    EXPECT_TRUE(p->is_fullscreen(mode));
 }
 
 TEST_F(SdlPlatformTest, UnreadableSoundIsReportedAndStaysSilent) {
