@@ -5,6 +5,7 @@
 #include "progress/routing.h"
 #include "replay/door_marks.h"
 #include "runtime/world.h"
+#include "shell/prompts.h"
 
 namespace game {
 
@@ -77,7 +78,8 @@ void door_base::on_draw() {
     rt::World& w = world();
     draw_with_world_tint(*this);
     if (image_index != kOpenFrame) return;
-    if (player* hero = hero_inside(); hero && prompt_) w.draw().sprite(*prompt_, 0, hero->x, hero->bbox_top() - kPromptAbove);
+    if (player* hero = hero_inside(); hero && prompt_)
+        w.draw().sprite(*prompt_, prompt_frame(w), hero->x, hero->bbox_top() - kPromptAbove);
 }
 
 // ---------------------------------------------------------------- door

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "progress/save_files.h"
+#include "runtime/save_dir.h"
 #include "runtime/world.h"
 
 namespace game {
@@ -45,8 +46,8 @@ constexpr std::array<const char*, 3> kTextSpeedNames = {"as_written", "faster", 
 
 void report(const std::string& message) { std::fprintf(stderr, "secondself: %s\n", message.c_str()); }
 
-std::string where(const char* section, const std::string& key) {
-    return std::string(kSettingsFile) + ": [" + section + "] " + key + ": ";
+std::string where(const std::string& file, const char* section, const std::string& key) {
+    return (file.empty() ? std::string(kSettingsFile) : file) + ": [" + section + "] " + key + ": ";
 }
 
 struct KeyDevice {
@@ -127,7 +128,7 @@ public:
 
 private:
     void complain(const char* section, const std::string& key, const std::string& why) {
-        problems_.push_back(where(section, key) + why + "; the default is used");
+        problems_.push_back(where(ini_.path(), section, key) + why + "; the default is used");
     }
 
     template <class Device>
@@ -360,14 +361,14 @@ void settings_to(const Settings& s, rt::IniFile& ini) {
 
 Settings load_settings() {
     std::vector<std::string> problems;
-    // Opened as the save files are, so it lives wherever they do.
-    Settings s = settings_from(open_save_file(kSettingsFile), problems);
+    // Opened as the save files are, in the save folder.
+    Settings s = settings_from(open_save_file(rt::save_path(kSettingsFile)), problems);
     for (const std::string& p : problems) report(p);
     return s;
 }
 
 bool save_settings(const Settings& s) {
-    return update_save_file(kSettingsFile, [&](rt::IniFile& ini) { settings_to(s, ini); });
+    return update_save_file(rt::save_path(kSettingsFile), [&](rt::IniFile& ini) { settings_to(s, ini); });
 }
 
 void apply_settings(const Settings& s, rt::World& w) {

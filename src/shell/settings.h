@@ -1,6 +1,6 @@
 // The player's settings: volumes, display, text speed, effects, door marks
 // and which key and pad button does each of the hero's actions. They live in
-// "settings.ini" beside the save files and change how the game looks, sounds
+// "settings.ini" in the save folder and change how the game looks, sounds
 // and is controlled, never how it plays: a run gives the same trace under any
 // of them.
 #pragma once
@@ -104,7 +104,8 @@ struct Settings {
 Settings settings_from(const rt::IniFile& ini, std::vector<std::string>& problems);
 void settings_to(const Settings& s, rt::IniFile& ini);
 
-// From the save folder; what could not be read is reported on standard error.
+// From the save folder; what could not be read is reported on standard error,
+// naming the file.
 Settings load_settings();
 // Atomically, like the save files; false (and reported) when it failed.
 bool save_settings(const Settings& s);
