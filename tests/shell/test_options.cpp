@@ -149,18 +149,25 @@ struct Pace {
     double time_on_frame_3;  // characters shown two frames after the box appeared
 };
 
+// The sign's box on `frame` of a run beside a sign with `text`, under the
+// given settings.ini (none when empty); the hero stands in its range from the start.
+nlohmann::json sign_box(const std::string& settings, const std::string& text, long long frame) {
+    scenario::Run run;
+    if (!settings.empty()) run.file("settings.ini", settings);
+    auto m = hero_test::floor_room().add("player", 500, hero_test::kFloor);
+    m.add("sign1", 700, hero_test::kFloor - 200, {{"text", text}});
+    const auto r = run.room("world1_level1", m).start("world1_level1").frames(frame + 1).trace_kinds("textbox").go();
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    const auto& boxes = r.frame(frame)["instances"]["textbox"];
+    EXPECT_EQ(boxes.size(), 1u);
+    return boxes.empty() ? nlohmann::json::array({nlohmann::json::object()}) : boxes;
+}
+
 class TextSpeedSetting : public ::testing::TestWithParam<Pace> {};
 
 TEST_P(TextSpeedSetting, TypesTheBoxAtThePlayersPace) {
     const Pace& p = GetParam();
-    scenario::Run run;
-    if (*p.setting) run.file("settings.ini", std::string("[text]\nspeed=") + p.setting + "\n");
-    auto m = hero_test::floor_room().add("player", 500, hero_test::kFloor);
-    m.add("sign1", 700, hero_test::kFloor - 200, {{"text", "abcdefghijklmnop"}});
-    const auto r = run.room("world1_level1", m).start("world1_level1").frames(4).trace_kinds("textbox").go();
-    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-    const auto& boxes = r.frame(3)["instances"]["textbox"];
-    ASSERT_EQ(boxes.size(), 1u);
+    const auto boxes = sign_box(*p.setting ? std::string("[text]\nspeed=") + p.setting + "\n" : "", "abcdefghijklmnop", 3);
     EXPECT_EQ(boxes[0]["time"], p.time_on_frame_3);
     EXPECT_EQ(boxes[0]["print"], std::string("abcdefghijklmnop").substr(0, static_cast<std::size_t>(p.time_on_frame_3)));
 }
@@ -171,20 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TextSpeedSetting,
                              return std::string(*i.param.setting ? i.param.setting : "default");
                          });
 
-}  // namespace
-
-namespace {
-
 TEST(DoorMarkOption, PutsTheShapeBesideTheColourInTheSignsBoxOnlyWhenOn) {
     for (bool on : {false, true}) {
-        scenario::Run run;
-        if (on) run.file("settings.ini", "[accessibility]\ndoor_marks=1\n");
-        auto m = hero_test::floor_room().add("player", 500, hero_test::kFloor);
-        m.add("sign1", 700, hero_test::kFloor - 200, {{"text", "go through the RED door"}});
-        const auto r = run.room("world1_level1", m).start("world1_level1").frames(3).trace_kinds("textbox").go();
-        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-        const auto& boxes = r.frame(2)["instances"]["textbox"];
-        ASSERT_EQ(boxes.size(), 1u);
+        const auto boxes = sign_box(on ? "[accessibility]\ndoor_marks=1\n" : "", "go through the RED door", 2);
         EXPECT_EQ(boxes[0]["text"], on ? "go through the RED \u25CF door" : "go through the RED door");
     }
 }
