@@ -147,7 +147,8 @@ void options_menu::step_controls(const Moves& m) {
     }
     waiting = 1;
     notice = std::string(page == keyboard_page ? "Press a key for \"" : "Press a button for \"") +
-             action_info(action_at(r)).label + "\" (Escape keeps the old one).";
+             action_info(action_at(r)).label +
+             (page == keyboard_page ? "\" (Escape keeps the old one)." : "\" (Back or Escape keeps the old one).");
     dirty_ = true;
 }
 
@@ -167,6 +168,9 @@ void options_menu::capture() {
         rt::Button pressed;
         if (in.key_pressed(rt::Key::escape)) return waiting = 0, notice.clear(), void(dirty_ = true);
         if (!in.first_button_pressed(globals(world()).pad_slot(), pressed)) return;
+        // The pad's own way out: Start and Back are never given to an action.
+        if (pressed == rt::Button::start || pressed == rt::Button::back)
+            return waiting = 0, notice.clear(), void(dirty_ = true);
         bound = b.bind_button(a, pressed, owner);
     }
     waiting = 0;

@@ -61,6 +61,32 @@ TEST(OptionsScreen, TheMainScreensDoorOpensItAndEveryChangeIsSaved) {
     EXPECT_FALSE(r.has_file("Main_Screen.ini")) << "the options door does not leave the room";
 }
 
+// A pad button press: down on `frame`, up on the next.
+std::string press(long long frame, const std::string& button) {
+    return std::to_string(frame) + " pad0 " + button + " 1\n" + std::to_string(frame + 1) + " pad0 " + button + " 0\n";
+}
+
+TEST(OptionsScreen, ThePadFindsItsWayAndGivesJumpAnotherButton) {
+    std::string script = "1 pad0 connect\n" + kToTheOptionsDoor;
+    for (long long f = 16; f <= 30; f += 2) script += press(f, "dpdown");  // eight rows down: the gamepad's page
+    script += press(32, "a");
+    for (long long f : {34, 36, 38, 40}) script += press(f, "dpdown");    // "Jump"
+    script += press(42, "a") + press(44, "back");                          // asked, and kept as it was
+    script += press(46, "a") + press(48, "rb");                            // the sword's: refused
+    script += press(50, "a") + press(52, "lb");                            // taken
+    script += press(54, "b") + press(56, "b");                             // back, and closed
+    const auto r = scenario::Run().start("Main_Screen").input(script).frames(60).trace_kinds("options_menu").go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    ASSERT_NE(menu_in(r, 33), nullptr);
+    EXPECT_EQ((*menu_in(r, 33))["page"], 2);
+    EXPECT_EQ((*menu_in(r, 45))["waiting"], 0) << "Back keeps the old button";
+    EXPECT_NE((*menu_in(r, 49))["notice"].get<std::string>().find("Sword"), std::string::npos);
+    EXPECT_EQ(menu_in(r, 57), nullptr);
+    const rt::IniFile ini = saved_settings(r);
+    EXPECT_EQ(ini.read_string("gamepad", "jump", ""), "lb");
+    EXPECT_EQ(ini.read_string("gamepad", "sword", ""), "rt,rb");
+}
+
 TEST(OptionsScreen, AKeyAnotherActionHasIsRefusedAndSaysWhichAction) {
     std::string script = kToTheOptionsDoor;
     for (long long f : {16, 18, 20, 22, 24, 26, 28}) script += tap(f, "down");
