@@ -13,6 +13,7 @@
 #include "runtime/save_dir.h"
 #include "runtime/script.h"
 #include "runtime/soak.h"
+#include "runtime/state_check.h"
 #include "runtime/tiled.h"
 #include "runtime/trace.h"
 
@@ -49,6 +50,7 @@ struct Options {
     std::string trace;
     std::string trace_kinds;
     std::uint64_t seed = 1;
+    bool seed_given = false;
     std::string rooms;
     std::string screenshot;
     std::string log;
@@ -58,6 +60,8 @@ struct Options {
     bool software = false;
     long long soak = 0;
     bool unpaced = false;
+    std::string verify;
+    std::string verify_write;
     std::string save_dir;
 };
 
@@ -68,6 +72,11 @@ std::vector<std::string> split_commas(const std::string& s) {
     while (std::getline(in, item, ','))
         if (!item.empty()) out.push_back(item);
     return out;
+}
+
+int verify_failed(const std::string& path, const std::string& difference) {
+    std::fprintf(stderr, "secondself: %s: %s\n", path.c_str(), difference.c_str());
+    return 1;
 }
 
 WindowOptions window_options(const Options& o, const DisplayMode& chosen) {
@@ -83,6 +92,20 @@ WindowOptions window_options(const Options& o, const DisplayMode& chosen) {
         w.height = hh;
     }
     return w;
+}
+
+// A replay checked against a check file takes the file's seed and length
+// unless the command line gives them.
+std::optional<CheckVerifier> load_verifier(Options& o) {
+    if (o.verify.empty()) return std::nullopt;
+    if (!o.verify_write.empty()) throw ContentError("--verify and --verify-write: give one of them");
+    CheckVerifier v = CheckVerifier::load(o.verify);
+    if (o.seed_given && o.seed != v.seed())
+        throw ContentError("--seed " + std::to_string(o.seed) + ": " + o.verify + " was written with --seed " +
+                           std::to_string(v.seed()));
+    o.seed = v.seed();
+    if (o.frames <= 0) o.frames = v.frames();
+    return v;
 }
 
 // Random play throws the reset lever and overwrites recordings: unless told
@@ -107,7 +130,7 @@ private:
     std::string dir_;
 };
 
-int run(const Options& o, const GameDefinition& game) {
+int run(Options o, const GameDefinition& game) {
     const bool headless = o.headless || o.timedemo || o.soak > 0;
     const SoakSaveDir soak_dir(o);
     set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, "secondself") : soak_dir.dir());
@@ -117,6 +140,9 @@ int run(const Options& o, const GameDefinition& game) {
     load_assets(assets, game, find_asset_dir(), o.rooms, !headless);
     std::optional<InputScript> script;
     if (!o.input.empty()) script = InputScript::load(o.input);
+    std::optional<CheckVerifier> verifier = load_verifier(o);
+    std::optional<CheckWriter> check_writer;
+    if (!o.verify_write.empty()) check_writer.emplace(o.verify_write, o.seed);
     int start_room = 0;
     int jump_room = -1;
     if (!o.room.empty()) {
@@ -164,6 +190,11 @@ int run(const Options& o, const GameDefinition& game) {
         world.input().latch();
         world.step();
         if (trace) trace->write_frame(world);
+        if (check_writer) check_writer->after_frame(frame, world);
+        if (verifier) {
+            std::string difference = verifier->after_frame(frame, world);
+            if (!difference.empty()) return verify_failed(o.verify, difference);
+        }
         world.clear_frame_records();
         int room_before = world.room_index();
         world.apply_requests();
@@ -185,6 +216,12 @@ int run(const Options& o, const GameDefinition& game) {
         std::printf("soak: %lld frames, %lld room jumps, %lld restarts, %lld gamepad changes; "
                     "resident memory %ld kB at 10%%, %ld kB at the end\n",
                     frame, soak->room_jumps, soak->restarts, soak->plugs, rss_early, resident_kb());
+    if (check_writer) check_writer->finish(frame);
+    if (verifier) {
+        std::string difference = verifier->finish(frame);
+        if (!difference.empty()) return verify_failed(o.verify, difference);
+        std::printf("verify: %s: %lld frames agree\n", o.verify.c_str(), frame);
+    }
     if (!o.screenshot.empty() && !platform->screenshot(o.screenshot)) {
         std::fprintf(stderr, "secondself: %s: no frame was drawn to save (screenshots need the window backend)\n",
                      o.screenshot.c_str());
@@ -210,6 +247,9 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_option("--log", o.log, "Write the debug log's lines to FILE as well as to standard error");
     cli.add_flag("--timedemo", o.timedemo, "Replay the input script headless as fast as possible; print frames per second");
     cli.add_option("--soak", o.soak, "Play N frames of random input across every room, headless (seeded by --seed)");
+    cli.add_option("--verify", o.verify,
+                   "While replaying, compare the state every 150 frames with this check file; exit 1 at the first difference");
+    cli.add_option("--verify-write", o.verify_write, "While replaying, write the state every 150 frames to this check file");
     cli.add_flag("--unpaced", o.unpaced, "In the window, draw frames as fast as they come (for screenshots and timing)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
     cli.add_option("--window", o.window, "Initial window size, WIDTHxHEIGHT");
@@ -218,6 +258,7 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
                    "Folder for save files and recordings (default: $SECONDSELF_SAVE_DIR, else the per-user data folder)");
     try {
         cli.parse(argc, argv);
+        o.seed_given = cli.count("--seed") > 0;
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }

@@ -42,7 +42,7 @@ constexpr double kReducedLight = 0.35;
 void Effects::create(EffectType type, EffectSize size, double x, double y, Color color) {
     EffectRecord e{type, size, x, y, color};
     created_.push_back(e);
-    if (drawn_when_reduced(type)) burst(e);
+    burst(e, drawn_when_reduced(type));
 }
 
 bool Effects::drawn_when_reduced(EffectType type) {
@@ -50,12 +50,14 @@ bool Effects::drawn_when_reduced(EffectType type) {
     return flashes_skipped_++ % kReducedEvery == 0;
 }
 
-void Effects::burst(const EffectRecord& e) {
+// A burst that reduced flashing leaves out still draws its random numbers,
+// so the effects' stream runs the same with the option on or off.
+void Effects::burst(const EffectRecord& e, bool shown) {
     double f = size_factor(e.size);
     const bool dim = reduced_flashing_ && e.type != EffectType::explosion;
     auto add = [&](Particle p) {
         p.dim = dim;
-        if (particles_.size() < kMaxParticles) particles_.push_back(p);
+        if (shown && particles_.size() < kMaxParticles) particles_.push_back(p);
     };
     switch (e.type) {
         case EffectType::spark: {

@@ -38,6 +38,7 @@ public:
     // are). What the game asked for is recorded the same either way.
     void set_reduced_flashing(bool on) { reduced_flashing_ = on; }
     bool reduced_flashing() const { return reduced_flashing_; }
+    const Random& random() const { return random_; }
 
 private:
     struct Particle {
@@ -46,7 +47,7 @@ private:
         bool ring;
         bool dim = false;  // reduced flashing: no white core, a share of the light
     };
-    void burst(const EffectRecord& e);
+    void burst(const EffectRecord& e, bool shown);
     // With reduced flashing, whether this burst is one of the few drawn.
     bool drawn_when_reduced(EffectType type);
     std::vector<Particle> particles_;

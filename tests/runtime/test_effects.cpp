@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "runtime/draw.h"
 #include "runtime/effects.h"
@@ -42,13 +43,20 @@ public:
 struct Drawn {
     std::size_t recorded;
     CircleCounter counter;
+    std::string random_after;  // the effects' stream once the bursts are made
 };
+
+std::string stream_of(const rt::Random& r) {
+    std::string out;
+    for (auto word : r.state()) out += std::to_string(word) + " ";
+    return out;
+}
 
 Drawn burst_of(EffectType type, int bursts, bool reduced) {
     rt::Effects fx;
     fx.set_reduced_flashing(reduced);
     for (int i = 0; i < bursts; ++i) fx.create(type, EffectSize::large, 10.0 * i, 0, rt::colors::red);
-    Drawn d{fx.created_this_frame().size(), {}};
+    Drawn d{fx.created_this_frame().size(), {}, stream_of(fx.random())};
     fx.draw(d.counter);
     return d;
 }
@@ -64,6 +72,7 @@ TEST(ReducedFlashing, SparksAndFireworksAreFewerAndDimmerButRecordedAlike) {
         EXPECT_GT(full.counter.white, 0);
         EXPECT_EQ(reduced.counter.white, 0) << "no white cores";
         EXPECT_LT(reduced.counter.brightest, 0.5 * full.counter.brightest);
+        EXPECT_EQ(reduced.random_after, full.random_after) << "the effects' random stream runs the same";
     }
 }
 
