@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "support/golden.h"
 #include "support/levels.h"
 #include "support/scenario.h"
 
@@ -25,15 +26,21 @@ struct Level {
     bool signs;  // whether a sign's box pops up on the way
 };
 
-// Plays `script` in the level under `settings` (none: the defaults).
-scenario::Result play(const Level& l, const std::string& script, const std::string& settings) {
+// A run of the level under `settings` (none: the defaults), with the
+// recording its past self needs.
+scenario::Run level_run(const Level& l, const std::string& settings) {
     scenario::Run run;
     if (*l.base) {
         auto before = scenario::Run().start(l.base).input(solution(l.base)).frames(l.frames).go();
         run.file(std::string(l.base) + ".ini", before.file(std::string(l.base) + ".ini"));
     }
     if (!settings.empty()) run.file("settings.ini", settings);
-    return run.start(l.room).input(script).frames(l.frames).trace_kinds("textbox").go();
+    return run;
+}
+
+// Plays `script` in the level under `settings`.
+scenario::Result play(const Level& l, const std::string& script, const std::string& settings) {
+    return level_run(l, settings).start(l.room).input(script).frames(l.frames).trace_kinds("textbox").go();
 }
 
 void expect_same_play(const scenario::Result& a, const scenario::Result& b, const std::string& what) {
@@ -103,6 +110,29 @@ TEST_P(SettingsTrace, RemappedControlsGiveTheSamePlay) {
     const std::string script = solution(l.room);
     ASSERT_NE(remapped(script), script);
     expect_same_play(play(l, script, ""), play(l, remapped(script), kRemapped), l.room);
+}
+
+// Stronger still for the settings that leave text boxes alone: the whole
+// simulation state (every instance, both random streams) agrees with the
+// committed check file of the solution, under other volumes, display, reduced
+// flashing and remapped controls. (Text speed and door marks change the text
+// boxes' own variables by design, so they are held to the trace above.)
+TEST_P(SettingsTrace, TheWholeStateAgreesWithTheCheckFile) {
+    const Level& l = GetParam();
+    if (golden::rewriting()) GTEST_SKIP() << "check files are being written";
+    const std::string settings = std::string(kRemapped) +
+                                 "[audio]\nmusic=0\neffects=25\n[display]\nfullscreen=1\nvsync=0\n"
+                                 "[accessibility]\nreduced_flashing=1\n";
+    const std::string check = golden::source_path(std::string("assets/rooms/solutions/") + l.room + ".check");
+    auto r = level_run(l, settings)
+                 .trace(scenario::Trace::none)
+                 .start(l.room)
+                 .input(remapped(solution(l.room)))
+                 .arg("--verify")
+                 .arg(check)
+                 .go();
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_NE(r.file("stdout.txt").find("frames agree"), std::string::npos);
 }
 
 }  // namespace
