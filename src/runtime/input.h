@@ -25,11 +25,13 @@ enum class Key : std::uint16_t {
 Key key_from_name(std::string_view name);
 bool button_from_name(std::string_view name, Button& out);
 bool axis_from_name(std::string_view name, Axis& out);
-// The name key_from_name reads back ("left shift", "a", "5"); "" for none.
+// The names those read, for writing scripts ("" for a button no script names).
 std::string_view key_name(Key k);
-// Pad buttons by the names settings use ("a", "dpleft", "lt", "rt"); the
-// triggers count as buttons here.
 std::string_view button_name(Button b);
+std::string_view axis_name(Axis a);
+// Pad buttons by the names settings use: the script names, and "lt" and "rt"
+// for the triggers, which count as buttons there.
+std::string_view button_setting_name(Button b);
 bool button_from_setting_name(std::string_view name, Button& out);
 
 inline constexpr int kPadSlots = 8;
@@ -70,6 +72,8 @@ public:
     bool pressed(int slot, Button b) const;
     double axis(int slot, Axis a) const;        // after the slot's dead zone
     bool connected(int slot) const;
+    // The slot's state as this frame latched it (raw buttons and axes).
+    const PadState& latched_pad(int slot) const { return now_[slot]; }
     std::string description(int slot) const;
     void set_deadzone(int slot, double dz);
     void set_threshold(int slot, double t);

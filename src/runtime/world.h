@@ -60,6 +60,16 @@ public:
     // Once, before the backend starts: the player's own settings (volumes,
     // display, effects) are put into the world here.
     virtual void prepare(World&) {}
+    // Screen-space drawing over every instance's HUD, for what is not part of
+    // the simulation (a timer); it must not change any instance or global.
+    virtual void draw_overlay(World&) {}
+};
+
+// How the session's frames are shown. The simulation never reads it: it only
+// chooses what an overlay draws and what the saved best times may count.
+struct Presentation {
+    bool show_timer = false;
+    double game_speed = 1;  // fraction of the room speed at which frames are shown
 };
 
 struct Assets {
@@ -156,6 +166,7 @@ public:
     std::string os_type = "linux";
     // What the player chose for the window; the backend applies it between frames.
     DisplayMode display_mode;
+    Presentation presentation;
     // Mouse position in room pixels, through the view.
     double mouse_x() const;
     double mouse_y() const;
@@ -181,7 +192,14 @@ private:
     void follow_view();
     void run_draw();
     void sweep();
+    // Into the kind lists and the broad phase, in the slot its handle names.
+    void enlist(std::unique_ptr<Instance> owned);
+    // Out of the lists and the broad phase; the slot stays reserved.
+    void withdraw(Instance& i);
+    // Withdrawn for good: the slot may be reused.
     void unlist(Instance& i);
+    // Whether one of the first `carried` instances is a long-lived one of the kind.
+    bool carried_in(const KindInfo& k, std::size_t carried) const;
     Instance* first_meeting(const Box& b, const KindInfo& k, const Instance* notme,
                             bool (*test)(const Box&, const void*), const void* shape);
 

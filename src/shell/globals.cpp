@@ -35,6 +35,10 @@ void Game::prepare(rt::World& w) {
     apply_settings(settings, w);
 }
 
+void Game::draw_overlay(rt::World& w) {
+    if (w.presentation.show_timer) draw_timers(w, clock);
+}
+
 // The creation settings of each room, run after its placed instances exist.
 void Game::room_creation(rt::World& w) {
     switch (w.room_index()) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "progress/times.h"
 #include "runtime/vars.h"
 #include "runtime/world.h"
 #include "shell/settings.h"
@@ -30,7 +31,9 @@ public:
     std::string community_url;
     // The player's settings; the options screen changes and saves them.
     Settings settings;
+    RunClock clock;  // not a global of the rules: the simulation never reads it
     void room_creation(rt::World& w) override;
+    void draw_overlay(rt::World& w) override;
     void visit_globals(rt::VarVisitor& v) override { globals.visit(v); }
     void prepare(rt::World& w) override;
 };

@@ -195,7 +195,7 @@ std::string button_label(Button b) {
         case Button::dpup: return "D-pad up";
         case Button::dpdown: return "D-pad down";
         default: {
-            std::string n(rt::button_name(b));
+            std::string n(rt::button_setting_name(b));
             for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             return n;
         }
@@ -355,7 +355,7 @@ void settings_to(const Settings& s, rt::IniFile& ini) {
         if (action_info(a).on_pad)
             ini.write_string(kGamepad, action_info(a).setting,
                              list_text(s.bindings.buttons(a), kNoButton,
-                                       [](Button b) { return std::string(rt::button_name(b)); }));
+                                       [](Button b) { return std::string(rt::button_setting_name(b)); }));
     }
 }
 
