@@ -148,9 +148,10 @@ void read_window_size(const std::string& text, Options& o) {
     o.window_h = static_cast<int>(h);
 }
 
-WindowOptions window_options(const Options& o) {
+WindowOptions window_options(const Options& o, const DisplayMode& chosen) {
     WindowOptions w;
-    w.fullscreen = o.fullscreen;
+    w.fullscreen = o.fullscreen || chosen.fullscreen;
+    w.vsync = chosen.vsync;
     w.software_renderer = o.software;
     if (!o.window.empty()) {
         w.width = o.window_w;
@@ -258,6 +259,7 @@ private:
     long long frame_ = 0, frame_limit_ = 0, theatre_frame_ = 0;
     long rss_early_ = 0;
     long long shown_ = 0;
+    DisplayMode display_shown_;  // what the window was last told
     std::chrono::steady_clock::time_point first_shown_, last_shown_;
 };
 
@@ -275,7 +277,11 @@ void Session::open() {
     world_->presentation.game_speed = o_.game_speed / 100.0;
     if (!o_.log.empty() && !world_->log().open_file(o_.log))
         throw OutputError(o_.log + ": cannot write the log: " + std::strerror(errno));
-    platform_ = headless_ ? make_headless_platform() : make_sdl_platform(window_options(o_), world_->log());
+    world_->hooks().prepare(*world_);
+    if (o_.fullscreen) world_->display_mode.fullscreen = true;
+    platform_ = headless_ ? make_headless_platform()
+                          : make_sdl_platform(window_options(o_, world_->display_mode), world_->log());
+    display_shown_ = world_->display_mode;
     platform_->prepare(assets_);
     world_->draw().set_renderer(platform_->renderer());
     world_->audio().set_device(platform_->audio());
@@ -307,6 +313,8 @@ bool Session::run_frame() {
     if (script_) script_->apply(frame_, world_->input(), events_);
     if (soak_) soak_->apply(frame_, *world_);
     if (!theatre_ && !platform_->poll(world_->input(), events_)) return false;
+    // A toggle by F11 or Alt+Enter is the player's choice too.
+    display_shown_.fullscreen = world_->display_mode.fullscreen = platform_->is_fullscreen(display_shown_);
     for (auto& e : events_) world_->queue_async(e);
     world_->input().latch();
     if (recorder_) recorder_->capture(frame_, world_->input(), events_);
@@ -326,6 +334,7 @@ bool Session::run_frame() {
         platform_->set_port(world_->view().port_w, world_->view().port_h);
         if (recorder_) recorder_->flush();
     }
+    if (world_->display_mode != display_shown_) platform_->apply_display(display_shown_ = world_->display_mode);
     if (soak_) {
         soak_->keep_going(*world_);
         if (frame_ == frame_limit_ / 10) rss_early_ = resident_kb();
