@@ -38,8 +38,9 @@ double turn_from_pad(rt::World& w) {
     rt::Input& in = w.input();
     const int pad = globals(w).pad_slot();
     double degrees = -15 * in.axis(pad, rt::Axis::leftx);
-    if (in.held(pad, rt::Button::dpleft)) degrees += 10;
-    if (in.held(pad, rt::Button::dpright)) degrees -= 10;
+    const Bindings& buttons = settings(w).bindings;
+    if (buttons.button_held(in, pad, Action::left)) degrees += 10;
+    if (buttons.button_held(in, pad, Action::right)) degrees -= 10;
     return degrees;
 }
 

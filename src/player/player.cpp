@@ -131,8 +131,9 @@ void player::nudge_view() {
     rt::View& view = w.view();
     view.x += kViewNudge * in.axis(pad, rt::Axis::rightx);
     view.y += kViewNudge * in.axis(pad, rt::Axis::righty);
-    view.x += kViewNudge * (held(in.key_held(rt::Key::right)) - held(in.key_held(rt::Key::left)));
-    view.y += kViewNudge * (held(in.key_held(rt::Key::down)) - held(in.key_held(rt::Key::up)));
+    const Bindings& keys = settings(w).bindings;
+    view.x += kViewNudge * (held(keys.key_held(in, Action::view_right)) - held(keys.key_held(in, Action::view_left)));
+    view.y += kViewNudge * (held(keys.key_held(in, Action::view_down)) - held(keys.key_held(in, Action::view_up)));
 }
 
 void player::check_fall_out() {
@@ -183,7 +184,8 @@ void player::leave_through_door() {
 void player::hold_to_restart() {
     rt::World& w = world();
     rt::Input& in = w.input();
-    const bool holding = in.held(globals(w).pad_slot(), rt::Button::y) || in.key_held(rt::Key::backspace);
+    const Bindings& b = settings(w).bindings;
+    const bool holding = b.button_held(in, globals(w).pad_slot(), Action::restart) || b.key_held(in, Action::restart);
     if (holding) {
         if (restart_timer < kRestartFull) restart_timer += kRestartStep;
     } else if (restart_timer > kRestartRest) {

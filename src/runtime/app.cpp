@@ -75,6 +75,7 @@ struct Options {
     std::string replay_controls;
     bool timer = false;
     int game_speed = 100;
+    bool game_speed_given = false;
     std::string verify;
     std::string verify_write;
     std::string save_dir;
@@ -148,9 +149,10 @@ void read_window_size(const std::string& text, Options& o) {
     o.window_h = static_cast<int>(h);
 }
 
-WindowOptions window_options(const Options& o) {
+WindowOptions window_options(const Options& o, const DisplayMode& chosen) {
     WindowOptions w;
-    w.fullscreen = o.fullscreen;
+    w.fullscreen = o.fullscreen || chosen.fullscreen;
+    w.vsync = chosen.vsync;
     w.software_renderer = o.software;
     w.keep_frames = !o.screenshot.empty();
     if (!o.window.empty()) {
@@ -259,6 +261,7 @@ private:
     long long frame_ = 0, frame_limit_ = 0, theatre_frame_ = 0;
     long rss_early_ = 0;
     long long shown_ = 0;
+    DisplayMode display_shown_;  // what the window was last told
     std::chrono::steady_clock::time_point first_shown_, last_shown_;
 };
 
@@ -272,11 +275,16 @@ void Session::open() {
     if (!o_.verify_write.empty()) check_writer_.emplace(o_.verify_write, o_.seed);
     if (!o_.replay_controls.empty()) theatre_script_ = InputScript::load(o_.replay_controls);
     world_ = std::make_unique<World>(assets_, game_.make_hooks(), o_.seed);
-    world_->presentation.show_timer = o_.timer;
-    world_->presentation.game_speed = o_.game_speed / 100.0;
     if (!o_.log.empty() && !world_->log().open_file(o_.log))
         throw OutputError(o_.log + ": cannot write the log: " + std::strerror(errno));
-    platform_ = headless_ ? make_headless_platform() : make_sdl_platform(window_options(o_), world_->log());
+    world_->hooks().prepare(*world_);
+    // The command line wins over the settings.
+    if (o_.timer) world_->presentation.show_timer = true;
+    if (o_.game_speed_given) world_->presentation.game_speed = o_.game_speed / 100.0;
+    if (o_.fullscreen) world_->display_mode.fullscreen = true;
+    platform_ = headless_ ? make_headless_platform()
+                          : make_sdl_platform(window_options(o_, world_->display_mode), world_->log());
+    display_shown_ = world_->display_mode;
     platform_->prepare(assets_);
     world_->draw().set_renderer(platform_->renderer());
     world_->audio().set_device(platform_->audio());
@@ -308,6 +316,8 @@ bool Session::run_frame() {
     if (script_) script_->apply(frame_, world_->input(), events_);
     if (soak_) soak_->apply(frame_, *world_);
     if (!theatre_ && !platform_->poll(world_->input(), events_)) return false;
+    // A toggle by F11 or Alt+Enter is the player's choice too.
+    display_shown_.fullscreen = world_->display_mode.fullscreen = platform_->is_fullscreen(display_shown_);
     for (auto& e : events_) world_->queue_async(e);
     world_->input().latch();
     if (recorder_) recorder_->capture(frame_, world_->input(), events_);
@@ -327,6 +337,7 @@ bool Session::run_frame() {
         platform_->set_port(world_->view().port_w, world_->view().port_h);
         if (recorder_) recorder_->flush();
     }
+    if (world_->display_mode != display_shown_) platform_->apply_display(display_shown_ = world_->display_mode);
     if (soak_) {
         soak_->keep_going(*world_);
         if (frame_ == frame_limit_ / 10) rss_early_ = resident_kb();
@@ -479,6 +490,7 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     try {
         cli.parse(argc, argv);
         o.seed_given = cli.count("--seed") > 0;
+        o.game_speed_given = cli.count("--game-speed") > 0;
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }

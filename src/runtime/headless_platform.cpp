@@ -1,7 +1,10 @@
 // No window, no audio device, no pacing: frames run as fast as they can.
 #include "runtime/platform.h"
+#include "runtime/world.h"
 
 namespace rt {
+
+bool Platform::is_fullscreen(const DisplayMode& chosen) const { return chosen.fullscreen; }
 
 namespace {
 

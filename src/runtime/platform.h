@@ -14,6 +14,7 @@ namespace rt {
 
 struct AsyncEvent;
 struct Assets;
+struct DisplayMode;
 class Log;
 
 struct WindowOptions {
@@ -50,6 +51,11 @@ public:
     }
     // The game's port size (the letterboxed logical size).
     virtual void set_port(int w, int h) = 0;
+    // Fullscreen or window, and vsync, as the player chose them in the game.
+    virtual void apply_display(const DisplayMode&) {}
+    // Whether the window is fullscreen now (F11 and Alt+Enter toggle it
+    // outside the game); without a window, what the game chose.
+    virtual bool is_fullscreen(const DisplayMode& chosen) const;
 };
 
 std::unique_ptr<Platform> make_headless_platform();

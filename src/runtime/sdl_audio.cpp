@@ -15,12 +15,10 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr float kReleaseSeconds = 0.25f;
-// Every sound is made to peak just under full scale. The music lies under the
-// effects, and both leave room for the other.
-constexpr int kMusicLevel = MIX_MAX_VOLUME * 45 / 100;
-constexpr int kEffectsLevel = MIX_MAX_VOLUME * 60 / 100;
-
-int mix_level(bool loop) { return loop ? kMusicLevel : kEffectsLevel; }
+// Every sound is made to peak just under full scale. At the player's full
+// volume the music lies under the effects, and both leave room for the other.
+constexpr double kMusicHeadroom = 0.45;
+constexpr double kEffectsHeadroom = 0.60;
 
 // Starts the audio subsystem and the mixer; on failure leaves both stopped.
 // The mix is made in floating point, which SDL sums without clipping, so the
@@ -40,6 +38,8 @@ bool start_mixer(std::string& error) {
 }
 
 }  // namespace
+
+double mix_headroom(SoundGroup group) { return group == SoundGroup::music ? kMusicHeadroom : kEffectsHeadroom; }
 
 void PeakLimiter::set_format(int channels, int rate) {
     channels_ = std::max(1, channels);
@@ -119,7 +119,9 @@ void SdlAudio::load(const SoundBank& bank, Log& log) {
     Mix_HaltChannel(-1);
     free_chunks();
     chunks_.assign(bank.all().size(), nullptr);
+    groups_.assign(bank.all().size(), SoundGroup::effects);
     for (const auto& s : bank.all()) {
+        groups_[static_cast<std::size_t>(s->index)] = s->group;
         Mix_Chunk* c = Mix_LoadWAV(s->file.c_str());
         if (!c) {
             log.line("warning: " + s->file + ": cannot load sound '" + s->name + "': " + Mix_GetError());
@@ -134,12 +136,28 @@ Mix_Chunk* SdlAudio::chunk(const Sound& s) const {
     return chunks_[static_cast<std::size_t>(s.index)];
 }
 
-// A sound that loops is the music; every other sound is an effect.
 void SdlAudio::play(const Sound& s, bool loop) {
     Mix_Chunk* c = chunk(s);
     if (!c) return;
-    Mix_VolumeChunk(c, mix_level(loop));
-    Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch >= 0) Mix_Volume(ch, channel_volume(s.group));
+}
+
+int SdlAudio::channel_volume(SoundGroup group) const {
+    return static_cast<int>(std::lround(volumes_[static_cast<int>(group)] * mix_headroom(group) * MIX_MAX_VOLUME));
+}
+
+// Channels are shared by both groups, so each playing one is set by the group
+// of the chunk it plays.
+void SdlAudio::set_group_volume(SoundGroup group, double volume) {
+    volumes_[static_cast<int>(group)] = volume;
+    if (!open_) return;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (!Mix_Playing(ch)) continue;
+        const Mix_Chunk* playing = Mix_GetChunk(ch);
+        for (std::size_t i = 0; i < chunks_.size(); ++i)
+            if (chunks_[i] == playing && groups_[i] == group) Mix_Volume(ch, channel_volume(group));
+    }
 }
 
 void SdlAudio::stop(const Sound& s) {

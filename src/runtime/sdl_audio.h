@@ -13,6 +13,10 @@ namespace rt {
 
 class Log;
 
+// The share of full scale a group's sounds play at when the player's volume
+// for the group is full.
+double mix_headroom(SoundGroup group);
+
 // Turns the gain down at once where the mix would pass the ceiling and lets it
 // back up slowly, so that loud moments are quieter instead of clipped.
 class PeakLimiter {
@@ -42,6 +46,9 @@ public:
 
     void play(const Sound& s, bool loop) override;
     void stop(const Sound& s) override;
+    void set_group_volume(SoundGroup group, double volume) override;
+    // The mixer volume (0 to MIX_MAX_VOLUME) a sound of the group is played at.
+    int channel_volume(SoundGroup group) const;
 
 private:
     static void limit_mix(void* self, unsigned char* stream, int bytes);
@@ -49,6 +56,8 @@ private:
     Mix_Chunk* chunk(const Sound& s) const;
     void free_chunks();
     std::vector<Mix_Chunk*> chunks_;  // by sound index
+    std::vector<SoundGroup> groups_;  // by sound index
+    double volumes_[2] = {1, 1};
     bool open_ = false;
     bool subsystem_ = false;
     bool forced_dummy_ = false;

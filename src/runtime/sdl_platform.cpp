@@ -121,6 +121,16 @@ public:
     }
     void set_port(int w, int h) override { renderer_->set_port(w, h); }
 
+    bool is_fullscreen(const DisplayMode&) const override {
+        return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
+    void apply_display(const DisplayMode& mode) override {
+        SDL_SetWindowFullscreen(window_.get(), mode.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!software_ && SDL_RenderSetVSync(sdl_renderer_.get(), mode.vsync ? 1 : 0) != 0)
+            log_.line(std::string("warning: cannot change vsync: ") + SDL_GetError());
+    }
+
 private:
     void stop_on_damaged_art() {
         const std::vector<std::string> errors = renderer_->take_errors();
@@ -134,6 +144,7 @@ private:
                                        o.height, flags));
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
         Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
+        software_ = o.software_renderer;
         if (o.software_renderer) {
             rflags |= SDL_RENDERER_SOFTWARE;
         } else {
@@ -215,6 +226,7 @@ private:
     SdlGamepads pads_;
     SdlAudio audio_;
     bool quit_ = false;
+    bool software_ = false;  // pinned for screenshots: vsync is not touched
     double next_frame_ = 0, paced_fps_ = 0;
 };
 

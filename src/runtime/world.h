@@ -42,6 +42,14 @@ struct AsyncEvent {
 
 class World;
 
+// How the window shows the game; the window backend follows every change.
+struct DisplayMode {
+    bool fullscreen = false;
+    bool vsync = true;
+    bool operator==(const DisplayMode& o) const { return fullscreen == o.fullscreen && vsync == o.vsync; }
+    bool operator!=(const DisplayMode& o) const { return !(*this == o); }
+};
+
 // What the game adds to the runtime: its globals, room creation settings and
 // the room order. The runtime owns one, so several worlds can live in one process.
 class GameHooks {
@@ -49,6 +57,9 @@ public:
     virtual ~GameHooks() = default;
     virtual void room_creation(World& w) = 0;  // after the placed instances are created
     virtual void visit_globals(VarVisitor& v) = 0;
+    // Once, before the backend starts: the player's own settings (volumes,
+    // display, effects) are put into the world here.
+    virtual void prepare(World&) {}
     // Screen-space drawing over every instance's HUD, for what is not part of
     // the simulation (a timer); it must not change any instance or global.
     virtual void draw_overlay(World&) {}
@@ -159,6 +170,8 @@ public:
     // Image layer offsets, by layer number (the parallax handler writes them).
     std::vector<ImageLayer>& layers() { return layers_; }
     std::string os_type = "linux";
+    // What the player chose for the window; the backend applies it between frames.
+    DisplayMode display_mode;
     Presentation presentation;
     // Mouse position in room pixels, through the view.
     double mouse_x() const;

@@ -1208,6 +1208,65 @@ TEST_F(SdlPlatformTest, SoundFallsBackToTheSilentDriverWithOneWarning) {
     }
 }
 
+// The player's volumes reach the mixer's channels by each sound's group, for
+// sounds already playing and for those started later; the other group's
+// channels keep theirs.
+TEST_F(SdlPlatformTest, GroupVolumesSetTheChannelsOfTheirOwnSoundsOnly) {
+    write_wav(dir_.file("tune.wav"), 0.5);
+    write_wav(dir_.file("beep.wav"), 0.5);
+    Assets assets;
+    assets.dir = dir_.str();
+    assets.sounds.add(Sound{"tune", dir_.file("tune.wav"), 0.5, 0, SoundGroup::music});
+    assets.sounds.add(Sound{"beep", dir_.file("beep.wav"), 0.5, 0, SoundGroup::effects});
+    auto p = open();
+    p->prepare(assets);
+    Audio audio;
+    audio.set_volume(SoundGroup::music, 0.5);
+    audio.set_device(p->audio());
+    audio.loop(assets.sounds.get("tune"));
+    audio.loop(assets.sounds.get("beep"));
+    ASSERT_EQ(Mix_Playing(-1), 2);
+    auto volume_of = [](int channel) { return Mix_Volume(channel, -1); };
+    // The player's volume scales the group's share of the mix.
+    auto level = [](SoundGroup g, double volume) {
+        return static_cast<int>(std::lround(volume * mix_headroom(g) * MIX_MAX_VOLUME));
+    };
+    ASSERT_LT(level(SoundGroup::music, 1), level(SoundGroup::effects, 1)) << "the music lies under the effects";
+    // Channels are taken from 0 up: the tune plays on 0, the beep on 1.
+    EXPECT_EQ(volume_of(0), level(SoundGroup::music, 0.5)) << "a volume set before the device is heard";
+    EXPECT_EQ(volume_of(1), level(SoundGroup::effects, 1));
+    audio.set_volume(SoundGroup::effects, 0.25);
+    EXPECT_EQ(volume_of(0), level(SoundGroup::music, 0.5));
+    EXPECT_EQ(volume_of(1), level(SoundGroup::effects, 0.25));
+    audio.set_volume(SoundGroup::music, 7);  // out of range: the group's full level
+    EXPECT_EQ(volume_of(0), level(SoundGroup::music, 1));
+    EXPECT_DOUBLE_EQ(audio.volume(SoundGroup::music), 1);
+    audio.stop(assets.sounds.get("beep"));
+    audio.set_volume(SoundGroup::effects, 0);
+    audio.play(assets.sounds.get("beep"));
+    EXPECT_EQ(volume_of(1), 0) << "a sound started later plays at its group's volume";
+    EXPECT_TRUE(audio.is_playing(assets.sounds.get("beep"))) << "silent is still playing";
+}
+
+TEST_F(SdlPlatformTest, TheDisplayModeChosenInTheGameReachesTheWindow) {
+    auto p = open();
+    SDL_Window* w = the_window();
+    ASSERT_NE(w, nullptr);
+    DisplayMode mode;
+    mode.fullscreen = true;
+    p->apply_display(mode);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    mode.fullscreen = false;
+    p->apply_display(mode);
+    EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_FALSE(p->is_fullscreen(mode));
+    // F11 toggles the window behind the game's back; the game can tell.
+    Input input;
+    push_key(SDLK_F11, SDL_SCANCODE_F11, true);
+    poll(*p, input);
+    EXPECT_TRUE(p->is_fullscreen(mode));
+}
+
 TEST_F(SdlPlatformTest, UnreadableSoundIsReportedAndStaysSilent) {
     Assets assets;
     assets.dir = dir_.str();
