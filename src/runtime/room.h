@@ -30,6 +30,9 @@ struct ImageLayer {
     bool tile_x = false, tile_y = false;
     bool visible = true;
     double alpha = 1;
+    // Stretched over the whole view, wherever it stands (a sky); the offset is ignored.
+    bool fill_view = false;
+    Color tint = colors::white;
 };
 
 struct ViewSetup {

@@ -185,6 +185,15 @@ void read_map_properties(const json& map, RoomData& room, const std::string& fil
     room.persistent = pers && pers->is_boolean() && pers->get<bool>();
 }
 
+bool layer_flag(const json& layer, std::string_view name, const std::string& file) {
+    const json* v = layer.contains("properties") ? find_property(layer["properties"], name) : nullptr;
+    if (!v) return false;
+    if (!v->is_boolean())
+        throw ContentError(file + ": image layer '" + layer.value("name", std::string()) + "': property '" +
+                           std::string(name) + "' must be true or false");
+    return v->get<bool>();
+}
+
 void read_layers(const json& layers, RoomData& room, const std::string& file, const SpriteBank& sprites,
                  const std::vector<std::string>& room_names) {
     if (!layers.is_array()) throw ContentError(file + ": layers must be a list");
@@ -204,6 +213,7 @@ void read_layers(const json& layers, RoomData& room, const std::string& file, co
             il.tile_y = layer.value("repeaty", false);
             il.visible = layer.value("visible", true);
             il.alpha = layer.value("opacity", 1.0);
+            il.fill_view = layer_flag(layer, "fill_view", file);
             room.layers.push_back(il);
         } else if (type == "objectgroup") {
             if (!layer.contains("objects") || !layer["objects"].is_array()) continue;

@@ -496,9 +496,13 @@ void World::run_draw() {
     each_active([](Instance& i) { i.on_draw_begin(); });
     if (r) {
         r->set_world_view(view_.x, view_.y, view_.w, view_.h);
-        for (const auto& layer : layers_)
-            if (layer.visible && layer.sprite)
-                r->background(*layer.sprite, layer.x, layer.y, layer.tile_x, layer.tile_y, colors::white, layer.alpha);
+        for (const auto& layer : layers_) {
+            if (!layer.visible || !layer.sprite) continue;
+            if (layer.fill_view)
+                r->sprite_stretched(*layer.sprite, 0, view_.x, view_.y, view_.w, view_.h, layer.tint, layer.alpha);
+            else
+                r->background(*layer.sprite, layer.x, layer.y, layer.tile_x, layer.tile_y, layer.tint, layer.alpha);
+        }
     }
     // Deepest first, equal depths in creation order; sorted in place, as a
     // stable sort would take a buffer every frame.

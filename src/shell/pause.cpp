@@ -18,6 +18,13 @@ namespace {
 // Drawn after everything else so the text is never covered.
 constexpr double kOverlayDepth = -1000000;
 
+// The white text sits on a dark pane, so it reads over any backdrop: even over
+// pure white the pane leaves at most a dark grey behind the letters (a
+// contrast of about 8:1).
+constexpr rt::Color kPaneColour = rt::Color::rgb(0x141821);
+constexpr double kPaneAlpha = 0.78;
+constexpr double kPaneMargin = 32;
+
 std::string pick(rt::Random& random, std::initializer_list<const char*> remarks) {
     int i = random.below(static_cast<int>(remarks.size()));
     return *(remarks.begin() + i);
@@ -69,6 +76,9 @@ void pause::begin_pause() {
     world().deactivate_all_except(*this);
     ptext = get_pause_text();
     shown_ = ptext + kPauseChoices;
+    const auto [w, h] = world().draw().measure(*font_, shown_);
+    pane_w_ = w + 2 * kPaneMargin;
+    pane_h_ = h + 2 * kPaneMargin;
     count += 1;
     paused = 1;
 }
@@ -104,11 +114,16 @@ void pause::on_draw_gui() {
     const rt::Font* keep_font = d.font;
     const rt::HAlign keep_h = d.halign;
     const rt::VAlign keep_v = d.valign;
+    const double cx = d.screen_width() / 2.0, cy = d.screen_height() / 2.0;
+    d.color = kPaneColour;
+    d.alpha = kPaneAlpha;
+    d.rect(cx - pane_w_ / 2, cy - pane_h_ / 2, cx + pane_w_ / 2, cy + pane_h_ / 2, false);
+    d.alpha = 1;
     d.font = font_;
     d.color = rt::colors::white;
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
-    d.text(d.screen_width() / 2.0, d.screen_height() / 2.0, shown_);
+    d.text(cx, cy, shown_);
     d.font = keep_font;
     d.halign = keep_h;
     d.valign = keep_v;

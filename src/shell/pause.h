@@ -28,6 +28,7 @@ public:
 private:
     const rt::Font* font_ = nullptr;
     std::string shown_;  // the remark and the choices, put together once a pause begins
+    double pane_w_ = 0, pane_h_ = 0;  // the dark pane behind them, measured once a pause begins
     bool acts_here() const;
     void begin_pause();
     void end_pause();
