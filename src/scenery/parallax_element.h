@@ -11,10 +11,20 @@ constexpr double kSceneryDepth = 1000;
 
 class parallax_element : public rt::Instance {
 public:
+    // Distant hills stand on the ground of their picture: with this set, the
+    // image's last row runs on down to the bottom of the view, so no sky
+    // shows below them however low the view goes.
+    double fill_below = 0;
+
     void on_create() override {
         image_speed = 0;
         depth = kSceneryDepth;
     }
+    void on_draw() override;
+    void vars(rt::VarVisitor& v) override;
+
+private:
+    void draw_below();
 };
 
 }  // namespace game

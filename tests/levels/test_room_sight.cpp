@@ -2,12 +2,16 @@
 // committed solution plays (or a short while where a room has none).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/levels.h"
+#include "support/recording_renderer.h"
 #include "support/shipped_room.h"
 
 namespace {
@@ -28,7 +32,9 @@ void play_in(const std::string& room, Look look) {
     while (run.frames_run() < frames && run.frame() && run.world().room_index() == index) look(run);
     // A solution that never left would leave most of the room unseen.
     const bool left = run.world().ended() || run.world().room_index() != index;
-    if (!script.empty()) EXPECT_TRUE(left) << "the solution of " << room << " never left it";
+    if (!script.empty()) {
+        EXPECT_TRUE(left) << "the solution of " << room << " never left it";
+    }
 }
 
 std::string describe(const rt::Instance& i) {
@@ -81,6 +87,73 @@ TEST_P(RoomSight, DoorsAreDrawnBehindTheHeroAndThePastSelf) {
                                   << describe(*d);
         }
     });
+}
+
+// ---------------------------------------------------------------- scenery cover
+
+bool is_hills(const recording::Drawn& d) {
+    return !d.screen_space && d.sprite && d.sprite->name.rfind("hills_", 0) == 0;
+}
+
+// Where the distant hills of the frame leave the view uncovered below their
+// top (the sky would show through there); "" when they cover it. A frame that
+// draws no hills has nothing to cover.
+std::string hills_gap(const recording::Renderer& r) {
+    if (std::none_of(r.drawn.begin(), r.drawn.end(), is_hills)) return "";
+    const rt::Box& v = r.view;
+    for (double x = v.left + 1; x < v.right; x += 32) {
+        std::vector<std::pair<double, double>> spans;
+        for (const recording::Drawn& d : r.drawn)
+            if (is_hills(d) && d.box.left <= x && x < d.box.right) spans.push_back({d.box.top, d.box.bottom});
+        std::ostringstream s;
+        if (spans.empty()) {
+            s << "no hills at x " << x;
+            return s.str();
+        }
+        std::sort(spans.begin(), spans.end());
+        double reach = spans[0].first;
+        for (auto [top, bottom] : spans) {
+            if (top > reach + 1) break;
+            reach = std::max(reach, bottom);
+        }
+        if (reach < v.bottom - 1) {
+            s << "at x " << x << " the hills end at y " << reach << ", above the view's bottom at " << v.bottom;
+            return s.str();
+        }
+    }
+    return "";
+}
+
+// Every view the room can show: the frames of its solution, then the view
+// stood at the room's bottom edge, from its left to its right end.
+TEST_P(RoomSight, DistantHillsReachDownToTheBottomOfEveryView) {
+    recording::Renderer picture;
+    int faults = 0;
+    auto check = [&](shipped::Run& run, const char* when) {
+        const std::string gap = hills_gap(picture);
+        if (!gap.empty() && faults++ < 3) ADD_FAILURE() << when << ", frame " << run.frames_run() << ": " << gap;
+    };
+    {
+        shipped::Run run(GetParam(), levels::solution(GetParam()));
+        run.world().draw().set_renderer(&picture);
+        const int index = run.world().room_index();
+        while (run.frames_run() < kMostFrames && run.frame() && run.world().room_index() == index)
+            check(run, "in play");
+    }
+    shipped::Run run(GetParam());
+    run.world().draw().set_renderer(&picture);
+    run.frame();
+    rt::World& w = run.world();
+    rt::View& view = w.view();
+    view.follow = nullptr;
+    const double last_x = std::max(0.0, w.room_width() - view.w);
+    for (double x = 0;; x = std::min(x + view.w / 2, last_x)) {
+        view.x = x;
+        view.y = std::max(0.0, w.room_height() - view.h);
+        if (!run.frame()) break;
+        check(run, "at the room's bottom");
+        if (x >= last_x) break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, RoomSight, ::testing::ValuesIn(shipped::all_rooms()), room_name);
