@@ -178,6 +178,9 @@ void read_map_properties(const json& map, RoomData& room, const std::string& fil
     v.vborder = number_property(map, "view_vborder", v.h / 2, file);
     v.hspeed = number_property(map, "view_hspeed", -1, file);
     v.vspeed = number_property(map, "view_vspeed", -1, file);
+    v.nudge_x = number_property(map, "view_nudge_x", 0, file);
+    v.nudge_y = number_property(map, "view_nudge_y", 0, file);
+    if (!(v.nudge_x >= 0) || !(v.nudge_y >= 0)) throw ContentError(file + ": view_nudge_x and view_nudge_y must not be negative");
     std::string bg = text_property(map, "background", file);
     if (bg.empty() && map.contains("backgroundcolor")) bg = map["backgroundcolor"].get<std::string>();
     if (!bg.empty() && !parse_color(bg, room.background)) throw ContentError(file + ": background must be #RRGGBB");

@@ -289,6 +289,8 @@ void World::load_room(int index) {
     view_.vborder = rd.view.vborder;
     view_.hspeed = rd.view.hspeed;
     view_.vspeed = rd.view.vspeed;
+    view_.nudge_x = rd.view.nudge_x;
+    view_.nudge_y = rd.view.nudge_y;
     broadphase_.reset(room_w_, room_h_);
     for (auto& i : instances_) {
         i->in_grid_ = false;
@@ -469,6 +471,16 @@ void World::run_animation() {
     });
 }
 
+namespace {
+// Pixels per frame by which a nudged view eases back once let go.
+constexpr double kShiftReturn = 30;
+
+double shifted(double shift, double moved, double reach) {
+    if (moved == 0) return shift > 0 ? std::max(0.0, shift - kShiftReturn) : std::min(0.0, shift + kShiftReturn);
+    return std::clamp(shift + moved, -reach, reach);
+}
+}  // namespace
+
 void World::follow_view() {
     if (!view_.follow) return;
     Instance* t = first(*view_.follow);
@@ -478,16 +490,25 @@ void World::follow_view() {
         if (want > cur) return std::min(want, cur + sp);
         return std::max(want, cur - sp);
     };
+    // The first follow of a room takes the view as the room set it up (a start shot, say).
+    if (view_.followed) {
+        view_.shift_x = shifted(view_.shift_x, view_.x - view_.followed_x, view_.nudge_x);
+        view_.shift_y = shifted(view_.shift_y, view_.y - view_.followed_y, view_.nudge_y);
+    }
+    const double px = t->x + view_.shift_x, py = t->y + view_.shift_y;
     double tx = view_.x, ty = view_.y;
     double hb = std::min(view_.hborder, view_.w / 2), vb = std::min(view_.vborder, view_.h / 2);
-    if (t->x - tx < hb) tx = t->x - hb;
-    if (tx + view_.w - t->x < hb) tx = t->x + hb - view_.w;
-    if (t->y - ty < vb) ty = t->y - vb;
-    if (ty + view_.h - t->y < vb) ty = t->y + vb - view_.h;
+    if (px - tx < hb) tx = px - hb;
+    if (tx + view_.w - px < hb) tx = px + hb - view_.w;
+    if (py - ty < vb) ty = py - vb;
+    if (ty + view_.h - py < vb) ty = py + vb - view_.h;
     tx = std::clamp(tx, 0.0, std::max(0.0, room_w_ - view_.w));
     ty = std::clamp(ty, 0.0, std::max(0.0, room_h_ - view_.h));
     view_.x = approach(view_.x, tx, view_.hspeed);
     view_.y = approach(view_.y, ty, view_.vspeed);
+    view_.followed_x = view_.x;
+    view_.followed_y = view_.y;
+    view_.followed = true;
 }
 
 void World::run_draw() {
