@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "player/player.h"
+#include "shell/signs.h"
+#include "shell/textbox.h"
 #include "support/levels.h"
 #include "support/recording_renderer.h"
 #include "support/shipped_room.h"
@@ -153,6 +156,102 @@ TEST_P(RoomSight, DistantHillsReachDownToTheBottomOfEveryView) {
         if (!run.frame()) break;
         check(run, "at the room's bottom");
         if (x >= last_x) break;
+    }
+}
+
+// ---------------------------------------------------------------- texts
+
+constexpr long long kSettleFrames = 200;  // a start shot eases back, zoom zones and the camera settle
+constexpr double kReadingReach = 600;     // within a sign's range of 700, whatever the hero's size
+
+std::string box_place(const rt::Instance& box, const rt::View& v) {
+    const auto& t = static_cast<const game::typed_text&>(box);
+    std::ostringstream s;
+    s << "box (" << double(t.x) << ", " << double(t.y) << ") to (" << t.x + t.boxwidth << ", " << t.y + t.boxheight
+      << "), view (" << v.x << ", " << v.y << ") to (" << v.x + v.w << ", " << v.y + v.h << ")";
+    return s.str();
+}
+
+bool inside_view(const rt::Instance& box, const rt::View& v) {
+    const auto& t = static_cast<const game::typed_text&>(box);
+    return t.x >= v.x && t.y >= v.y && t.x + t.boxwidth <= v.x + v.w && t.y + t.boxheight <= v.y + v.h;
+}
+
+// The signs that pop up a box (sign_base itself is no kind of its own).
+std::vector<game::sign_base*> signs_in(rt::World& w) {
+    static const auto kinds = shipped::kinds({"sign1", "sign2", "sign3", "tourguide"});
+    std::vector<game::sign_base*> out;
+    for (const auto& i : w.instances())
+        if (i->active() && shipped::is_any(*i, kinds)) out.push_back(static_cast<game::sign_base*>(i.get()));
+    return out;
+}
+
+// The hero stands under each sign of the room in turn, and where it first
+// comes within range from either side, as a player reading it would, until
+// the camera has settled; the sign's box is then wholly in view.
+TEST_P(RoomSight, EverySignsBoxIsWhollyInViewWhereTheHeroReadsIt) {
+    const std::size_t count = [&] {
+        shipped::Run run(GetParam());
+        run.frame();
+        return signs_in(run.world()).size();
+    }();
+    for (std::size_t k = 0; k < count; ++k)
+        for (double offset : {-kReadingReach, 0.0, kReadingReach}) {
+            shipped::Run run(GetParam());
+            run.frame();
+            rt::World& w = run.world();
+            game::sign_base* sign = signs_in(w)[k];
+            auto* hero = w.first<game::player>();
+            if (!hero) GTEST_SKIP() << "no hero to read the signs";
+            hero->x = sign->x + offset;
+            hero->y = sign->bbox_top();
+            for (int i = 0; i < kSettleFrames && run.frame(); ++i) {
+            }
+            ASSERT_EQ(signs_in(w).size(), count) << "the room restarted under the hero at sign " << k;
+            sign = signs_in(w)[k];
+            const std::string text = sign->text.substr(0, 24);
+            const auto& boxes = w.all<game::textbox>();
+            // A side where the hero cannot stand within reach (it fell away) is no reading place.
+            if (offset != 0 && !rt::truthy(sign->touching)) continue;
+            sign->prevtouching = 0;  // its own box again, should a nearer sign have taken over
+            run.frame();
+            ASSERT_EQ(boxes.size(), 1u) << "the sign \"" << text << "\" shows no box";
+            EXPECT_TRUE(inside_view(*boxes[0], w.view()))
+                << "\"" << text << "\", hero at " << offset << " from it: " << box_place(*boxes[0], w.view());
+        }
+}
+
+// A box without a sign (the end screen's message) is in view from the start.
+TEST_P(RoomSight, EveryUnboxedTextIsWhollyInView) {
+    shipped::Run run(GetParam());
+    for (int i = 0; i < 3 && run.frame(); ++i) {
+    }
+    for (rt::Instance* box : run.world().all<game::textbox2>())
+        EXPECT_TRUE(inside_view(*box, run.world().view())) << box_place(*box, run.world().view());
+}
+
+// The board painted on each kind of sign, in its image's pixels: the sign's
+// own text is centred on it.
+struct Board {
+    const char* sprite;
+    double width, height;
+};
+constexpr Board kBoards[] = {{"sign1", 312, 140}, {"sign2", 272, 96}, {"sign3", 336, 176}};
+
+TEST_P(RoomSight, EverySignsOwnTextFitsItsBoard) {
+    shipped::Run run(GetParam());
+    run.frame();
+    rt::World& w = run.world();
+    const rt::Font& font = w.font("font2");
+    for (const game::sign_base* sign : signs_in(w)) {
+        for (const Board& b : kBoards) {
+            if (!sign->sprite() || sign->sprite()->name != b.sprite) continue;
+            const auto [tw, th] = w.draw().measure(font, sign->text);
+            EXPECT_LE(tw, b.width * std::abs(double(sign->image_xscale)))
+                << "\"" << sign->text << "\" is wider than its board";
+            EXPECT_LE(th, b.height * std::abs(double(sign->image_yscale)))
+                << "\"" << sign->text << "\" is taller than its board";
+        }
     }
 }
 
