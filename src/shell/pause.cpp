@@ -1,9 +1,11 @@
 #include "shell/pause.h"
 
+#include <iterator>
 #include <string>
 
 #include "runtime/world.h"
 #include "shell/globals.h"
+#include "shell/prompts.h"
 #include "shell/rooms.h"
 
 namespace game {
@@ -17,10 +19,14 @@ namespace {
 
 // Drawn after everything else so the text is never covered.
 constexpr double kOverlayDepth = -1000000;
+// The prompt beside each choice: a line high, a little apart from its text.
+constexpr double kPromptScale = 0.6, kPromptGap = 40;
+constexpr PromptControl kChoiceControls[] = {PromptControl::pause_return, PromptControl::pause_resume,
+                                             PromptControl::pause_quit};
 
-// The white text sits on a dark pane, so it reads over any backdrop: even over
-// pure white the pane leaves at most a dark grey behind the letters (a
-// contrast of about 8:1).
+// The white text and its prompts sit on a dark pane, so they read over any
+// backdrop: even over pure white the pane leaves at most a dark grey behind
+// the letters (a contrast of about 8:1).
 constexpr rt::Color kPaneColour = rt::Color::rgb(0x141821);
 constexpr double kPaneAlpha = 0.78;
 constexpr double kPaneMargin = 32;
@@ -63,6 +69,7 @@ void pause::on_create() {
     persistent = true;
     depth = kOverlayDepth;
     font_ = &world().font("font1");
+    prompts_ = &world().sprite("prompt_buttons");
 }
 
 std::string pause::get_pause_text() { return pause_remark(static_cast<int>(count), world().random()); }
@@ -77,7 +84,7 @@ void pause::begin_pause() {
     ptext = get_pause_text();
     shown_ = ptext + kPauseChoices;
     const auto [w, h] = world().draw().measure(*font_, shown_);
-    pane_w_ = w + 2 * kPaneMargin;
+    pane_w_ = w + 2 * (kPaneMargin + kPromptGap);  // the prompts stand beside the choices
     pane_h_ = h + 2 * kPaneMargin;
     count += 1;
     paused = 1;
@@ -124,9 +131,27 @@ void pause::on_draw_gui() {
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
     d.text(cx, cy, shown_);
+    draw_choice_prompts();
     d.font = keep_font;
     d.halign = keep_h;
     d.valign = keep_v;
+}
+
+// The text stays as it is; the control of the device in hand stands to the
+// left of each of the three choices, the last three lines of the text.
+void pause::draw_choice_prompts() {
+    rt::Draw& d = world().draw();
+    if (!d.renderer()) return;  // nothing is drawn headless: no need to lay the text out
+    const rt::TextLayout& layout = d.fonts().layout(*font_, shown_, -1, -1);
+    const std::size_t lines = layout.lines.size();
+    if (lines < std::size(kChoiceControls)) return;
+    const double top = d.screen_height() / 2.0 - layout.height / 2 + font_->line_height / 2.0;
+    for (std::size_t k = 0; k < std::size(kChoiceControls); ++k) {
+        const std::size_t i = lines - std::size(kChoiceControls) + k;
+        const double px = d.screen_width() / 2.0 - layout.lines[i].width / 2 - kPromptGap;
+        const double py = top + static_cast<double>(i) * layout.line_step;
+        d.sprite(*prompts_, prompt_frame(world(), kChoiceControls[k]), px, py, kPromptScale, kPromptScale);
+    }
 }
 
 void pause::vars(rt::VarVisitor& v) {

@@ -52,6 +52,9 @@ double luminance(SDL_Color c) {
 
 bool white(SDL_Color c) { return c.r >= 240 && c.g >= 240 && c.b >= 240; }
 
+constexpr int kSoftEdge = 3;  // pixels of a letter's anti-aliased edge
+constexpr int kAround = 8;    // how far around a letter counts as behind it
+
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     bool empty() const { return right < 0; }
@@ -165,11 +168,13 @@ TEST_P(PausedPicture, TheTextReadsAgainstWhateverIsBehindIt) {
     ASSERT_NE(shot.s, nullptr);
     const Letters letters(shot);
     ASSERT_GT(letters.count, 2000) << "no pause text on screen";
-    // Behind the text: every pixel of its box that is no letter nor a letter's soft edge.
+    // Behind the text: the pixels around its letters, past their soft edges
+    // (the prompts beside the choices are pictures of their own, further off).
     double brightest = 0;
-    for (int y = letters.box.top - 6; y <= letters.box.bottom + 6; ++y)
-        for (int x = letters.box.left - 6; x <= letters.box.right + 6; ++x)
-            if (!near_letter(letters, shot, x, y, 3)) brightest = std::max(brightest, luminance(shot.at(x, y)));
+    for (int y = letters.box.top - kAround; y <= letters.box.bottom + kAround; ++y)
+        for (int x = letters.box.left - kAround; x <= letters.box.right + kAround; ++x)
+            if (!near_letter(letters, shot, x, y, kSoftEdge) && near_letter(letters, shot, x, y, kAround))
+                brightest = std::max(brightest, luminance(shot.at(x, y)));
     const double contrast = (1.0 + 0.05) / (brightest + 0.05);
     EXPECT_GE(contrast, 4.5) << "white text over a luminance of " << brightest << " in the text box from ("
                              << letters.box.left << ", " << letters.box.top << ") to (" << letters.box.right << ", "
