@@ -105,6 +105,18 @@ TEST(TiledRoom, BadMapsAreRefusedNamingFileAndObject) {
             EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
         }
     }
+    // A view may not be nudged a negative distance.
+    for (const char* prop : {"view_nudge_x", "view_nudge_y"}) {
+        const std::string file = write_map("bad_nudge", "", std::string(R"([{"name": ")") + prop + R"(", "type": "int", "value": -1}])");
+        try {
+            rt::load_tiled_room(file, sprites, kRooms);
+            ADD_FAILURE() << "accepted a negative " << prop;
+        } catch (const rt::ContentError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(file), std::string::npos) << msg;
+            EXPECT_NE(msg.find("must not be negative"), std::string::npos) << msg;
+        }
+    }
     std::string broken = write_map("broken", "{");
     EXPECT_THROW(rt::load_tiled_room(broken, sprites, kRooms), rt::ContentError);
 }
