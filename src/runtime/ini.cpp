@@ -715,17 +715,20 @@ std::string IniFile::serialize() const {
 
 bool IniFile::save() const {
     if (path_.empty()) return false;
-    const std::string text = serialize();
-    const std::string temp = path_ + ".tmp";
+    return save_file_atomically(path_, serialize());
+}
+
+bool save_file_atomically(const std::string& path, std::string_view text) {
+    const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = write_all(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
-    sync_parent_directory(path_);
+    sync_parent_directory(path);
     return true;
 }
 

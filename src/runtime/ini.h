@@ -225,4 +225,8 @@ private:
     std::vector<std::string> problems_;
 };
 
+// Writes "<path>.tmp", flushes it and renames it over `path`: a crash leaves
+// the old file or the new one, never half of one. False on failure.
+bool save_file_atomically(const std::string& path, std::string_view text);
+
 }  // namespace rt

@@ -545,6 +545,7 @@ void World::run_draw() {
     }
     for (const DrawEntry& e : draw_order_)
         if (e.instance->active()) e.instance->on_draw_gui();
+    hooks_->draw_overlay(*this);
 }
 
 void World::step() {

@@ -49,6 +49,16 @@ public:
     virtual ~GameHooks() = default;
     virtual void room_creation(World& w) = 0;  // after the placed instances are created
     virtual void visit_globals(VarVisitor& v) = 0;
+    // Screen-space drawing over every instance's HUD, for what is not part of
+    // the simulation (a timer); it must not change any instance or global.
+    virtual void draw_overlay(World&) {}
+};
+
+// How the session's frames are shown. The simulation never reads it: it only
+// chooses what an overlay draws and what the saved best times may count.
+struct Presentation {
+    bool show_timer = false;
+    double game_speed = 1;  // fraction of the room speed at which frames are shown
 };
 
 struct Assets {
@@ -143,6 +153,7 @@ public:
     // Image layer offsets, by layer number (the parallax handler writes them).
     std::vector<ImageLayer>& layers() { return layers_; }
     std::string os_type = "linux";
+    Presentation presentation;
     // Mouse position in room pixels, through the view.
     double mouse_x() const;
     double mouse_y() const;
