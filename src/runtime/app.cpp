@@ -256,7 +256,7 @@ bool Session::theatre_lets_frame_run() {
     if (!platform_->poll(theatre_input_, ignored_events_)) return false;
     theatre_input_.latch();
     theatre_->read_controls(theatre_input_, world_->room_index());
-    return true;
+    return !theatre_->leaving();
 }
 
 // One frame of the session; false when the session is over.

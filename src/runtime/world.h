@@ -179,7 +179,14 @@ private:
     void follow_view();
     void run_draw();
     void sweep();
+    // Into the kind lists and the broad phase, in the slot its handle names.
+    void enlist(std::unique_ptr<Instance> owned);
+    // Out of the lists and the broad phase; the slot stays reserved.
+    void withdraw(Instance& i);
+    // Withdrawn for good: the slot may be reused.
     void unlist(Instance& i);
+    // Whether one of the first `carried` instances is a long-lived one of the kind.
+    bool carried_in(const KindInfo& k, std::size_t carried) const;
     Instance* first_meeting(const Box& b, const KindInfo& k, const Instance* notme,
                             bool (*test)(const Box&, const void*), const void* shape);
 
