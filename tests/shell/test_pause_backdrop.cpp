@@ -52,6 +52,11 @@ double luminance(SDL_Color c) {
 
 bool white(SDL_Color c) { return c.r >= 240 && c.g >= 240 && c.b >= 240; }
 
+// The options hint's yellow ink at the foot of the screen.
+bool hint_yellow(SDL_Color c) { return c.r >= 240 && std::abs(c.g - 0xD7) <= 16 && std::abs(c.b - 0x5E) <= 24; }
+constexpr double kHintLuminanceFloor = 0.6;  // that yellow, lighter than any mix with the pane
+constexpr int kHintLine = 58;                // the hint's middle, above the screen's bottom edge
+
 constexpr int kSoftEdge = 3;  // pixels of a letter's anti-aliased edge
 constexpr int kAround = 8;    // how far around a letter counts as behind it
 
@@ -74,10 +79,12 @@ struct Letters {
     std::vector<char> is_letter;
     Box box;
     int count = 0;
-    explicit Letters(const Picture& p) : is_letter(static_cast<std::size_t>(p.s->w * p.s->h)), w_(p.s->w), h_(p.s->h) {
+    // Letters of the ink `ink`, centred on the screen's middle column at height `cy`.
+    Letters(const Picture& p, bool (*ink)(SDL_Color), int cy)
+        : is_letter(static_cast<std::size_t>(p.s->w * p.s->h)), w_(p.s->w), h_(p.s->h) {
         for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) is_letter[index(x, y)] = white(p.at(x, y));
-        const int cx = w_ / 2, cy = h_ / 2;
+            for (int x = 0; x < w_; ++x) is_letter[index(x, y)] = ink(p.at(x, y));
+        const int cx = w_ / 2;
         auto row_has = [&](int y) { return strokes_in(cx - 200, cx + 200, y, y) >= kRowStrokes; };
         auto [top, bottom] = grow(cy, h_, kLineGap, row_has);
         if (top > bottom) return;
@@ -147,13 +154,13 @@ bool places_a_sky(const std::string& room) {
 }
 
 // Mean difference per channel between the picture and a sky image filling the
-// screen, over a grid of points outside the box.
-double difference_from(const Picture& shot, const Picture& sky, const Box& keep_out) {
+// screen, over a grid of points outside the boxes.
+double difference_from(const Picture& shot, const Picture& sky, const std::vector<Box>& keep_out) {
     double sum = 0;
     int n = 0;
     for (int y = 4; y < shot.s->h; y += 24)
         for (int x = 4; x < shot.s->w; x += 24) {
-            if (keep_out.holds(x, y)) continue;
+            if (std::any_of(keep_out.begin(), keep_out.end(), [&](const Box& b) { return b.holds(x, y); })) continue;
             const SDL_Color a = shot.at(x, y), b = sky.at(x * sky.s->w / shot.s->w, y * sky.s->h / shot.s->h);
             sum += (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) / 3.0;
             ++n;
@@ -161,24 +168,40 @@ double difference_from(const Picture& shot, const Picture& sky, const Box& keep_
     return n ? sum / n : 1e9;
 }
 
+// The overlay's pane around its letters, with room to spare.
+Box pane_around(const Letters& l) {
+    constexpr int kSpare = 80;
+    return Box{l.box.left - kSpare, l.box.top - kSpare, l.box.right + kSpare, l.box.bottom + kSpare};
+}
+
 class PausedPicture : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(PausedPicture, TheTextReadsAgainstWhateverIsBehindIt) {
-    Picture shot(shoot_paused(GetParam()));
-    ASSERT_NE(shot.s, nullptr);
-    const Letters letters(shot);
-    ASSERT_GT(letters.count, 2000) << "no pause text on screen";
-    // Behind the text: the pixels around its letters, past their soft edges
-    // (the prompts beside the choices are pictures of their own, further off).
+// The brightest pixel behind the letters: around them, past their soft edges
+// (the prompts beside the choices are pictures of their own, further off).
+double brightest_behind(const Letters& letters, const Picture& shot) {
     double brightest = 0;
     for (int y = letters.box.top - kAround; y <= letters.box.bottom + kAround; ++y)
         for (int x = letters.box.left - kAround; x <= letters.box.right + kAround; ++x)
             if (!near_letter(letters, shot, x, y, kSoftEdge) && near_letter(letters, shot, x, y, kAround))
                 brightest = std::max(brightest, luminance(shot.at(x, y)));
-    const double contrast = (1.0 + 0.05) / (brightest + 0.05);
-    EXPECT_GE(contrast, 4.5) << "white text over a luminance of " << brightest << " in the text box from ("
-                             << letters.box.left << ", " << letters.box.top << ") to (" << letters.box.right << ", "
-                             << letters.box.bottom << ")";
+    return brightest;
+}
+
+double contrast(double lighter, double darker) { return (lighter + 0.05) / (darker + 0.05); }
+
+TEST_P(PausedPicture, TheTextReadsAgainstWhateverIsBehindIt) {
+    Picture shot(shoot_paused(GetParam()));
+    ASSERT_NE(shot.s, nullptr);
+    const Letters letters(shot, white, shot.s->h / 2);
+    ASSERT_GT(letters.count, 2000) << "no pause text on screen";
+    const double behind = brightest_behind(letters, shot);
+    EXPECT_GE(contrast(1.0, behind), 4.5) << "white text over a luminance of " << behind << " in the text box from ("
+                                          << letters.box.left << ", " << letters.box.top << ") to ("
+                                          << letters.box.right << ", " << letters.box.bottom << ")";
+    const Letters hint(shot, hint_yellow, shot.s->h - kHintLine);
+    ASSERT_GT(hint.count, 300) << "no options hint on screen";
+    const double behind_hint = brightest_behind(hint, shot);
+    EXPECT_GE(contrast(kHintLuminanceFloor, behind_hint), 4.5) << "the options hint over a luminance of " << behind_hint;
 }
 
 // A level paused shows its own sky around the overlay, not a bare clear colour.
@@ -186,15 +209,15 @@ TEST_P(PausedPicture, ALevelShowsItsSkyAroundTheOverlay) {
     if (!places_a_sky(GetParam())) GTEST_SKIP() << GetParam() << " has no sky of its own";
     Picture shot(shoot_paused(GetParam()));
     ASSERT_NE(shot.s, nullptr);
-    const Letters letters(shot);
+    const Letters letters(shot, white, shot.s->h / 2), hint(shot, hint_yellow, shot.s->h - kHintLine);
     ASSERT_FALSE(letters.box.empty());
-    Box pane = letters.box;  // the overlay with room to spare for its pane
-    pane.left -= 80, pane.top -= 80, pane.right += 80, pane.bottom += 80;
+    ASSERT_FALSE(hint.box.empty());
+    const std::vector<Box> panes = {pane_around(letters), pane_around(hint)};
     double best = 1e9;
     for (const char* sky : {"sky_world1", "sky_world2"}) {
         Picture image(std::string(SS_ASSET_DIR) + "/sprites/" + sky + ".png");
         ASSERT_NE(image.s, nullptr) << sky;
-        best = std::min(best, difference_from(shot, image, pane));
+        best = std::min(best, difference_from(shot, image, panes));
     }
     EXPECT_LT(best, 8) << "around the overlay the picture is not the sky";
 }
