@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/tiled.h"
 #include "runtime/world.h"
 
 namespace rt {
@@ -13,6 +14,7 @@ struct GameDefinition {
     std::string title;
     std::vector<std::string> room_names;  // the room order
     std::function<std::unique_ptr<GameHooks>()> make_hooks;
+    std::vector<KindLimit> kind_limits;   // at most so many of a kind in one room
 };
 
 // Finds the assets folder beside the executable (build tree or install prefix).

@@ -22,6 +22,9 @@ rt::GameDefinition definition() {
     d.title = "Second Self";
     d.room_names = room_names();
     d.make_hooks = [] { return std::make_unique<Game>(); };
+    // Every hero brings its camera, followers and recording: a room with
+    // thousands would take minutes to start, and no level needs more than one.
+    d.kind_limits = {{"player", kMaxHeroesPerRoom}, {"clone1", kMaxHeroesPerRoom}};
     return d;
 }
 
