@@ -9,6 +9,7 @@ PACKAGES=(
   libsimpleini-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  desktop-file-utils appstream
 )
 
 missing=()

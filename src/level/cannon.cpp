@@ -7,6 +7,7 @@
 #include "level/props.h"
 #include "player/player.h"
 #include "replay/past_self.h"
+#include "shell/prompts.h"
 
 namespace game {
 
@@ -178,7 +179,7 @@ void cannon::on_draw() {
     d.sprite(*base_front_, 0, x, y);
     d.sprite(*wheel_front_, 0, x, y);
     player* hero = world().first<player>();
-    if (hero && is_on(*hero)) d.sprite(*prompt_, 0, hero->x, hero->bbox_top() - kPromptAboveCannonHero);
+    if (hero && is_on(*hero)) d.sprite(*prompt_, prompt_frame(world()), hero->x, hero->bbox_top() - kPromptAboveCannonHero);
 }
 
 void cannon::vars(rt::VarVisitor& v) {

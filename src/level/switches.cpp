@@ -6,6 +6,7 @@
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "replay/past_self.h"
+#include "shell/prompts.h"
 
 namespace game {
 
@@ -41,7 +42,7 @@ void draw_prompt_over_hero(rt::Instance& sw, const rt::Sprite* prompt, double he
     rt::World& w = sw.world();
     player* hero = static_cast<player*>(w.instance_place(sw, 0, 0, rt::kind_of<player>()));
     if (!hero || !prompt) return;
-    w.draw().sprite(*prompt, 0, hero->x, hero->bbox_top() - height_above);
+    w.draw().sprite(*prompt, prompt_frame(w), hero->x, hero->bbox_top() - height_above);
 }
 
 // ---- what every switch shares ----

@@ -5,6 +5,7 @@
 #include "player/player.h"
 #include "progress/save_files.h"
 #include "runtime/ini.h"
+#include "runtime/save_dir.h"
 #include "runtime/url.h"
 #include "shell/globals.h"
 
@@ -76,7 +77,7 @@ namespace {
 // Removes the keys in this order, skipping absent ones; saves only a changed
 // file, under the same care as every other save.
 void remove_keys(const char* file, const char* section, std::initializer_list<const char*> keys) {
-    update_save_file_if_changed(file, [&](rt::IniFile& ini) {
+    update_save_file_if_changed(rt::save_path(file), [&](rt::IniFile& ini) {
         bool changed = false;
         for (const char* key : keys) {
             if (!ini.key_exists(section, key)) continue;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "progress/save_files.h"
+#include "runtime/save_dir.h"
 #include "shell/globals.h"
 #include "shell/rooms.h"
 
@@ -76,7 +77,7 @@ void send_player_to_map(rt::World& w, rt::Color door_color) {
     if (!find_route(w.room_index(), door_color, route)) return;
     const std::string& next_name = room_names()[static_cast<std::size_t>(route.next_room)];
     // Progress that cannot be saved still lets the player go on to the map.
-    update_save_file(kUnlockedFile, [&](rt::IniFile& ini) { ini.write_real(kUnlockedSection, next_name, 1); });
+    update_save_file(rt::save_path(kUnlockedFile), [&](rt::IniFile& ini) { ini.write_real(kUnlockedSection, next_name, 1); });
     Globals& g = globals(w);
     g.path = route.path;
     g.pathreversed = route.reversed;

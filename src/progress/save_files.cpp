@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "runtime/save_dir.h"
 #include "shell/globals.h"
 
 namespace game {
@@ -107,7 +108,7 @@ std::string star_room(const std::string& room) {
 }
 
 void read_unlocked_levels(rt::World& w) {
-    const rt::IniFile ini = open_save_file(kUnlockedFile);
+    const rt::IniFile ini = open_save_file(rt::save_path(kUnlockedFile));
     Globals& g = globals(w);
     for (const UnlockFlag& f : kUnlockFlags) g.*f.flag = ini.read_real(kUnlockedSection, f.key, f.fallback);
 }
@@ -116,13 +117,13 @@ void read_unlocked_levels(rt::World& w) {
 // their "a" room: a star taken there is stored where no star looks.
 void write_stars(rt::World& w) {
     const std::string room = w.room_name();
-    update_save_file(kStarsFile, [&](rt::IniFile& ini) { ini.write_string(kStarsSection, room, "1"); });
+    update_save_file(rt::save_path(kStarsFile), [&](rt::IniFile& ini) { ini.write_string(kStarsSection, room, "1"); });
 }
 
-double read_star(rt::World& w) { return star_state(open_save_file(kStarsFile), star_room(w.room_name())); }
+double read_star(rt::World& w) { return star_state(open_save_file(rt::save_path(kStarsFile)), star_room(w.room_name())); }
 
 int read_stars(rt::World& w) {
-    const rt::IniFile ini = open_save_file(kStarsFile);
+    const rt::IniFile ini = open_save_file(rt::save_path(kStarsFile));
     w.log().line("Stars");
     int taken = 0;
     for (const char* key : kCountedStars) {

@@ -1,5 +1,5 @@
 // The player's progress: "LevelsUnlocked.ini" (unlocked world-1 levels) and
-// "Stars.ini" (stars taken), in the working directory.
+// "Stars.ini" (stars taken), in the save folder (runtime/save_dir.h).
 //
 // These files are the player's only record of their progress, so a damaged
 // one is read for whatever can be read (the rest takes the defaults) and is

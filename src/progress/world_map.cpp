@@ -5,6 +5,7 @@
 #include "progress/save_files.h"
 #include "runtime/world.h"
 #include "shell/globals.h"
+#include "shell/prompts.h"
 
 namespace game {
 
@@ -50,7 +51,7 @@ void map_walker::on_create() {
     image_speed = 0;
     for (std::size_t i = 0; i < marker_images_.size(); ++i)
         marker_images_[i] = w.assets().sprites.find("map_marker" + std::to_string(i + 1));
-    prompt_ = w.assets().sprites.find("map_button_a");
+    prompt_ = w.assets().sprites.find("prompt_buttons");
     font_ = w.assets().fonts.find("font1");
     // Read now, so the level that the routing unlocked a moment ago has its marker.
     read_unlocked_levels(w);
@@ -114,7 +115,7 @@ void map_walker::on_draw() {
 void map_walker::on_draw_gui() {
     rt::Draw& d = world().draw();
     const double line_y = d.screen_height() - kPromptAboveBottom;
-    if (prompt_) d.sprite(*prompt_, 0, kPromptX, line_y);
+    if (prompt_) d.sprite(*prompt_, prompt_frame(world(), PromptControl::confirm), kPromptX, line_y);
     if (!font_) return;
     const rt::Font* keep_font = d.font;
     const rt::Color keep_color = d.color;

@@ -4,6 +4,7 @@
 #include "player/player.h"
 #include "progress/routing.h"
 #include "runtime/world.h"
+#include "shell/prompts.h"
 
 namespace game {
 
@@ -73,7 +74,8 @@ void door_base::on_draw() {
     rt::World& w = world();
     draw_with_world_tint(*this);
     if (image_index != kOpenFrame) return;
-    if (player* hero = hero_inside(); hero && prompt_) w.draw().sprite(*prompt_, 0, hero->x, hero->bbox_top() - kPromptAbove);
+    if (player* hero = hero_inside(); hero && prompt_)
+        w.draw().sprite(*prompt_, prompt_frame(w), hero->x, hero->bbox_top() - kPromptAbove);
 }
 
 // ---------------------------------------------------------------- door

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runtime/save_dir.h"
+
 namespace replay {
 namespace {
 
@@ -91,7 +93,7 @@ void load_input(const rt::IniFile& file, std::string_view section, rt::NumberMap
     note_unlisted(problems, file, section, noted);
 }
 
-std::string recording_path(const std::string& room_name) { return room_name + ".ini"; }
+std::string recording_path(const std::string& room_name) { return rt::save_path(room_name + ".ini"); }
 
 bool write_recording(const std::string& room_name, const Channels& channels, long pos) {
     rt::IniFile file = rt::IniFile::open(recording_path(room_name));

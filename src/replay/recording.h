@@ -36,7 +36,7 @@ void store_input(rt::IniFile& file, std::string_view section, const rt::NumberMa
 void load_input(const rt::IniFile& file, std::string_view section, rt::NumberMap& map,
                 std::vector<std::string>* problems = nullptr);
 
-// "<room_name>.ini" in the working directory.
+// "<room_name>.ini" in the save folder.
 std::string recording_path(const std::string& room_name);
 
 // Stores the nine channels in order and saves; false if the save failed.

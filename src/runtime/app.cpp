@@ -10,6 +10,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/platform.h"
+#include "runtime/save_dir.h"
 #include "runtime/script.h"
 #include "runtime/soak.h"
 #include "runtime/tiled.h"
@@ -57,6 +58,7 @@ struct Options {
     bool software = false;
     long long soak = 0;
     bool unpaced = false;
+    std::string save_dir;
 };
 
 std::vector<std::string> split_commas(const std::string& s) {
@@ -82,8 +84,32 @@ WindowOptions window_options(const Options& o) {
     return w;
 }
 
+// Random play throws the reset lever and overwrites recordings: unless told
+// otherwise, a soak keeps its files in a scratch folder that goes with it.
+class SoakSaveDir {
+public:
+    explicit SoakSaveDir(const Options& o) {
+        if (o.soak <= 0 || save_dir_named(o.save_dir)) return;
+        std::string tmpl = (fs::temp_directory_path() / "secondself-soak-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw SaveDirError(tmpl + ": cannot make a scratch save folder for the soak");
+        dir_ = tmpl;
+    }
+    ~SoakSaveDir() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    SoakSaveDir(const SoakSaveDir&) = delete;
+    SoakSaveDir& operator=(const SoakSaveDir&) = delete;
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+};
+
 int run(const Options& o, const GameDefinition& game) {
     const bool headless = o.headless || o.timedemo || o.soak > 0;
+    const SoakSaveDir soak_dir(o);
+    set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, "secondself") : soak_dir.dir());
     // Random keys reach the end screen too: a soak run must never open a browser.
     if (o.soak > 0) setenv("SECONDSELF_COMMUNITY_URL", "", 1);
     Assets assets;
@@ -181,6 +207,8 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
     cli.add_option("--window", o.window, "Initial window size, WIDTHxHEIGHT");
     cli.add_flag("--software-renderer", o.software, "Draw with SDL's software renderer (for exact screenshots)");
+    cli.add_option("--save-dir", o.save_dir,
+                   "Folder for save files and recordings (default: $SECONDSELF_SAVE_DIR, else the per-user data folder)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,5 +1,6 @@
 #include "runtime/input.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -72,6 +73,32 @@ void Input::latch() {
     // A pad that was not connected last frame has no previous presses.
     keys_prev_ = keys_now_;
     keys_now_ = keys_device_;
+    ++frames_;
+    if (any_key_pressed()) keyboard_used_at_ = frames_;
+    for (int s = 0; s < kPadSlots; ++s)
+        if (pad_used_this_frame(s)) pad_used_at_[s] = frames_;
+}
+
+// A resting stick drifts, so only a push well past the centre counts as use.
+bool Input::pad_used_this_frame(int slot) const {
+    constexpr double kDeliberatePush = 0.5;
+    if (!now_[slot].connected) return false;
+    for (int b = 0; b < static_cast<int>(Button::count); ++b)
+        if (pressed(slot, static_cast<Button>(b))) return true;
+    for (Axis a : {Axis::leftx, Axis::lefty, Axis::rightx, Axis::righty})
+        if (std::fabs(now_[slot].axes[static_cast<int>(a)]) > kDeliberatePush) return true;
+    return false;
+}
+
+PadFamily pad_family_from_name(std::string_view description) {
+    std::string name(description);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
+    if (has("playstation") || has("dualshock") || has("dualsense") || has("ps3") || has("ps4") || has("ps5") ||
+        has("sony"))
+        return PadFamily::playstation;
+    if (has("nintendo") || has("switch") || has("joy-con") || has("joycon")) return PadFamily::nintendo;
+    return PadFamily::xbox;
 }
 
 bool Input::button_now(const PadState& p, Button b) const {

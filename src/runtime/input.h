@@ -28,9 +28,17 @@ bool axis_from_name(std::string_view name, Axis& out);
 
 inline constexpr int kPadSlots = 8;
 
+// The maker's layout of a gamepad's face buttons, for the prompts the game
+// draws. SDL's buttons are named by position (A south, B east, ...).
+enum class PadFamily : std::uint8_t { xbox, playstation, nintendo };
+
+// A guess from the pad's name, for pads the system cannot type.
+PadFamily pad_family_from_name(std::string_view description);
+
 struct PadState {
     bool connected = false;
     std::string description;
+    PadFamily family = PadFamily::xbox;
     std::array<bool, static_cast<int>(Button::count)> raw{};  // digital buttons as the device reports them
     std::array<double, static_cast<int>(Axis::count)> axes{};  // raw axis values
 };
@@ -62,11 +70,18 @@ public:
     bool key_held(Key k) const;
     bool key_pressed(Key k) const;
     bool any_key_pressed() const;
+    // When the player last used the keyboard (pressed a key) or a pad
+    // (pressed a button, or pushed a stick well past its centre), as a count
+    // of frames; 0 for never. For prompts only: the game's play never asks.
+    long long keyboard_used_at() const { return keyboard_used_at_; }
+    long long pad_used_at(int slot) const { return valid(slot) ? pad_used_at_[slot] : 0; }
+    PadFamily family(int slot) const { return valid(slot) ? now_[slot].family : PadFamily::xbox; }
     double mouse_window_x() const { return mouse_x_; }
     double mouse_window_y() const { return mouse_y_; }
 
 private:
     bool button_now(const PadState& p, Button b) const;
+    bool pad_used_this_frame(int slot) const;
     static bool valid(int slot) { return slot >= 0 && slot < kPadSlots; }
     std::array<PadState, kPadSlots> device_{};
     std::array<PadState, kPadSlots> now_{};
@@ -74,6 +89,9 @@ private:
     std::array<std::array<bool, static_cast<int>(Button::count)>, kPadSlots> prev_buttons_{};
     std::bitset<static_cast<int>(Key::count)> keys_device_, keys_now_, keys_prev_;
     double mouse_x_ = 0, mouse_y_ = 0;
+    long long frames_ = 0;
+    long long keyboard_used_at_ = 0;
+    std::array<long long, kPadSlots> pad_used_at_{};
 };
 
 }  // namespace rt

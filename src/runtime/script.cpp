@@ -133,6 +133,7 @@ void InputScript::apply(long long frame, World& world) {
                 pad = PadState{};
                 pad.connected = true;
                 pad.description = e.text;
+                pad.family = pad_family_from_name(e.text);
                 world.queue_async({"gamepad discovered", e.slot});
                 break;
             case ScriptEvent::Kind::disconnect:

@@ -40,6 +40,21 @@ constexpr std::pair<Axis, SDL_GameControllerAxis> kSticks[] = {
     {Axis::righty, SDL_CONTROLLER_AXIS_RIGHTY},
 };
 
+PadFamily family_of(SDL_GameController* gc, const std::string& name) {
+    switch (SDL_GameControllerGetType(gc)) {
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5: return PadFamily::playstation;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: return PadFamily::nintendo;
+        case SDL_CONTROLLER_TYPE_UNKNOWN:
+        case SDL_CONTROLLER_TYPE_VIRTUAL: return pad_family_from_name(name);
+        default: return PadFamily::xbox;
+    }
+}
+
 Key offset_key(Key first, int offset) { return static_cast<Key>(static_cast<int>(first) + offset); }
 
 }  // namespace
@@ -87,6 +102,7 @@ void SdlGamepads::added(int device_index, Input& input, std::vector<AsyncEvent>&
     pad.connected = true;
     const char* name = SDL_GameControllerName(gc);
     pad.description = name ? name : SDL_JoystickIsVirtual(device_index) ? "Virtual Gamepad" : "Gamepad";
+    pad.family = family_of(gc, pad.description);
     events.push_back(AsyncEvent{"gamepad discovered", slot});
 }
 

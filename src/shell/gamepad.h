@@ -1,5 +1,6 @@
 // The gamepad watcher: owns the globals `pad` and `gamepaddesc`, draws the
-// controller screen in Controller_Message and waits there for A.
+// controller screen in Controller_Message and waits there for A (or Enter or
+// Space on the keyboard).
 #pragma once
 #include "runtime/instance.h"
 
@@ -20,6 +21,8 @@ public:
 
 private:
     bool on_controller_screen() const;
+    bool start_pressed() const;
+    const rt::Sprite* keyboard_hint_ = nullptr;
 };
 
 }  // namespace game

@@ -1,9 +1,11 @@
 #include "shell/pause.h"
 
+#include <iterator>
 #include <string>
 
 #include "runtime/world.h"
 #include "shell/globals.h"
+#include "shell/prompts.h"
 #include "shell/rooms.h"
 
 namespace game {
@@ -17,6 +19,10 @@ namespace {
 
 // Drawn after everything else so the text is never covered.
 constexpr double kOverlayDepth = -1000000;
+// The prompt beside each choice: a line high, a little apart from its text.
+constexpr double kPromptScale = 0.6, kPromptGap = 40;
+constexpr PromptControl kChoiceControls[] = {PromptControl::pause_return, PromptControl::pause_resume,
+                                             PromptControl::pause_quit};
 
 std::string pick(rt::Random& random, std::initializer_list<const char*> remarks) {
     int i = random.below(static_cast<int>(remarks.size()));
@@ -56,6 +62,7 @@ void pause::on_create() {
     persistent = true;
     depth = kOverlayDepth;
     font_ = &world().font("font1");
+    prompts_ = &world().sprite("prompt_buttons");
 }
 
 std::string pause::get_pause_text() { return pause_remark(static_cast<int>(count), world().random()); }
@@ -109,9 +116,27 @@ void pause::on_draw_gui() {
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
     d.text(d.screen_width() / 2.0, d.screen_height() / 2.0, shown_);
+    draw_choice_prompts();
     d.font = keep_font;
     d.halign = keep_h;
     d.valign = keep_v;
+}
+
+// The text stays as it is; the control of the device in hand stands to the
+// left of each of the three choices, the last three lines of the text.
+void pause::draw_choice_prompts() {
+    rt::Draw& d = world().draw();
+    if (!d.renderer()) return;  // nothing is drawn headless: no need to lay the text out
+    const rt::TextLayout& layout = d.fonts().layout(*font_, shown_, -1, -1);
+    const std::size_t lines = layout.lines.size();
+    if (lines < std::size(kChoiceControls)) return;
+    const double top = d.screen_height() / 2.0 - layout.height / 2 + font_->line_height / 2.0;
+    for (std::size_t k = 0; k < std::size(kChoiceControls); ++k) {
+        const std::size_t i = lines - std::size(kChoiceControls) + k;
+        const double px = d.screen_width() / 2.0 - layout.lines[i].width / 2 - kPromptGap;
+        const double py = top + static_cast<double>(i) * layout.line_step;
+        d.sprite(*prompts_, prompt_frame(world(), kChoiceControls[k]), px, py, kPromptScale, kPromptScale);
+    }
 }
 
 void pause::vars(rt::VarVisitor& v) {

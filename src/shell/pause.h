@@ -27,10 +27,12 @@ public:
 
 private:
     const rt::Font* font_ = nullptr;
+    const rt::Sprite* prompts_ = nullptr;
     std::string shown_;  // the remark and the choices, put together once a pause begins
     bool acts_here() const;
     void begin_pause();
     void end_pause();
+    void draw_choice_prompts();
 };
 
 // The remark shown after `earlier` pauses; the random picks draw from `random`.

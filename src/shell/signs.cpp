@@ -3,6 +3,7 @@
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "runtime/world.h"
+#include "shell/prompts.h"
 #include "shell/textbox.h"
 
 namespace game {
@@ -71,6 +72,13 @@ void message::on_create() {
     text = "This is as far as we can go#without your help. Please#help Greenlight this game. Press any key to do it "
            "now!";
     create_textbox2(*this, text, 1, x, y);
+    prompt_ = &world().sprite("prompt_buttons");
+}
+
+// Any key or button answers; the prompt shows the usual one of the device in hand.
+void message::on_draw_gui() {
+    constexpr double kBelowText = 220, kIndent = 40;
+    world().draw().sprite(*prompt_, prompt_frame(world(), PromptControl::confirm), x + kIndent, y + kBelowText);
 }
 
 void message::vars(rt::VarVisitor& v) {

@@ -72,12 +72,17 @@ protected:
     const char* sprite_name() const override { return "tourguide"; }
 };
 
+// The end screen's message, and below it the control that answers it.
 class message : public rt::Instance {
 public:
     std::string text;
     void on_create() override;
     void on_draw() override {}
+    void on_draw_gui() override;
     void vars(rt::VarVisitor& v) override;
+
+private:
+    const rt::Sprite* prompt_ = nullptr;
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runtime/app.h"
+#include "runtime/save_dir.h"
 #include "runtime/world.h"
 #include "shell/globals.h"
 #include "shell/rooms.h"
@@ -35,12 +36,14 @@ public:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
+        rt::set_save_dir(dir_.string());
         world_ = std::make_unique<rt::World>(game_assets(), game::definition().make_hooks(), 1);
         world_->log().set_quiet(true);
         world_->start(room);
     }
     ~ProgressWorld() {
         world_.reset();
+        rt::set_save_dir("");
         std::filesystem::current_path(previous_);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

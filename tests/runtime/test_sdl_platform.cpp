@@ -619,8 +619,10 @@ TEST(ShelfPack, PlacesEveryItemInsideItsPageWithoutOverlap) {
 
 // ---------------------------------------------------------------- gamepads
 
-SDL_Joystick* attach_pad(const char* name) {
+SDL_Joystick* attach_pad(const char* name, Uint16 vendor = 0, Uint16 product = 0) {
     SDL_VirtualJoystickDesc d{};
+    d.vendor_id = vendor;
+    d.product_id = product;
     d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     d.naxes = SDL_CONTROLLER_AXIS_MAX;
@@ -731,6 +733,33 @@ TEST_F(SdlPlatformTest, GamepadPresentAtStartIsAnnouncedOnce) {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
+// The prompts follow the pad's maker: SDL types a pad by its USB ids, and a
+// pad SDL cannot type is guessed from its name.
+TEST_F(SdlPlatformTest, GamepadFamilyComesFromSdlsControllerType) {
+    struct Case {
+        const char* name;
+        Uint16 vendor, product;
+        PadFamily family;
+    };
+    const Case cases[] = {
+        {"Pad A", 0x054c, 0x0ce6, PadFamily::playstation},  // DualSense
+        {"Pad B", 0x057e, 0x2009, PadFamily::nintendo},     // Switch Pro Controller
+        {"Pad C", 0x045e, 0x02ea, PadFamily::xbox},         // Xbox One
+        {"Some PS4 Pad", 0, 0, PadFamily::playstation},
+        {"Plain Pad", 0, 0, PadFamily::xbox},
+    };
+    auto p = open();
+    for (const Case& c : cases) {
+        Input input;
+        SDL_Joystick* pad = attach_pad(c.name, c.vendor, c.product);
+        ASSERT_NE(pad, nullptr) << SDL_GetError();
+        ASSERT_EQ(poll(*p, input).size(), 1u) << c.name;
+        EXPECT_EQ(input.family(0), c.family) << c.name;
+        detach_pad(pad);
+        poll(*p, input);
+    }
+}
+
 TEST(SdlAxes, ScaleToUnitRanges) {
     EXPECT_DOUBLE_EQ(stick_value(-32768), -1.0);
     EXPECT_DOUBLE_EQ(stick_value(32767), 1.0);
@@ -818,6 +847,39 @@ TEST_F(SdlPlatformTest, KeyEventsReachInputAndAltEnterOnlyTogglesFullscreen) {
     push_key(SDLK_F11, SDL_SCANCODE_F11, true);
     poll(*p, input);
     EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP, before);
+}
+
+// Which device the player touched last, for the prompts: a key press, or a
+// button press or a deliberate stick push of a pad, through SDL's own events.
+TEST_F(SdlPlatformTest, LastUsedDeviceFollowsKeysButtonsAndSticks) {
+    auto p = open();
+    Input input;
+    SDL_Joystick* pad = attach_pad("Test Pad");
+    ASSERT_NE(pad, nullptr);
+    poll(*p, input);
+    EXPECT_EQ(input.pad_used_at(0), 0) << "connecting is not using";
+    EXPECT_EQ(input.keyboard_used_at(), 0);
+
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 8000);  // a resting stick's drift
+    poll(*p, input);
+    EXPECT_EQ(input.pad_used_at(0), 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    poll(*p, input);
+    const long long pushed = input.pad_used_at(0);
+    EXPECT_GT(pushed, 0);
+
+    push_key(SDLK_z, SDL_SCANCODE_Z, true);
+    poll(*p, input);
+    EXPECT_GT(input.keyboard_used_at(), pushed);
+    poll(*p, input);
+    EXPECT_EQ(input.keyboard_used_at(), pushed + 1) << "a held key is used once, when pressed";
+
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, SDL_PRESSED);
+    poll(*p, input);
+    EXPECT_GT(input.pad_used_at(0), input.keyboard_used_at());
+    detach_pad(pad);
+    poll(*p, input);
 }
 
 TEST_F(SdlPlatformTest, MousePositionIsInPortPixels) {

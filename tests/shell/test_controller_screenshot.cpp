@@ -24,6 +24,16 @@ struct Picture : picture::Picture {
             }
         return n;
     }
+    // The keycaps' light faces, lighter than the room's cream background.
+    int keycap_face(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                SDL_Color c = at(x, y);
+                n += c.r > 200 && c.r < 236 && c.g > 196 && c.b > 188 && c.b < 226 && c.r - c.b < 20;
+            }
+        return n;
+    }
     int differing(const Picture& o, int x0, int y0, int x1, int y1) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -38,7 +48,7 @@ struct Picture : picture::Picture {
 std::string shoot(long long frames, const std::string& name) {
     scenario::Run run;
     std::string png = run.dir() + "/" + name;
-    std::string cmd = "cd '" + run.dir() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+    std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                       scenario::binary() + "' --software-renderer --window 1280x720 --frames " +
                       std::to_string(frames) + " --screenshot '" + png + "' > out.txt 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -58,6 +68,8 @@ TEST(ControllerScreenPicture, ShowsTheFiveLinesAndCountsDown) {
     // Only the timer line changes between frame 10 and frame 20.
     EXPECT_EQ(early.differing(later, 0, 0, 600, 5 + 4 * line), 0);
     EXPECT_GT(early.differing(later, 0, 5 + 4 * line, 600, 5 + 5 * line), 20);
+    // The keyboard hint, Enter and Space keycaps, left of the controller and below the text.
+    EXPECT_GT(early.keycap_face(60, 340, 560, 560), 20000);
 }
 
 }  // namespace

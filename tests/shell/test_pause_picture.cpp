@@ -36,7 +36,7 @@ std::string shoot(bool pause, const std::string& name) {
     run.room("world1_level1", m);
     const std::string png = run.dir() + "/" + name;
     std::ofstream(run.dir() + "/input.txt") << (pause ? "3 key escape 1\n4 key escape 0\n" : "");
-    const std::string cmd = "cd '" + run.dir() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                             scenario::binary() + "' --software-renderer --window 1280x720 --rooms rooms" +
                             " --room world1_level1 --input input.txt --frames 8 --screenshot '" + png +
                             "' > out.txt 2>&1";
@@ -74,6 +74,22 @@ TEST(PausePicture, ShowsTheCentredTextOverTheRoomsOwnBackground) {
     EXPECT_GT(bottom - top, 4 * 36);
     EXPECT_LT(bottom - top, 6 * 50);
     EXPECT_EQ(running_white, 0);
+
+    // Keycaps (no gamepad: the keyboard's keys) left of the three choices,
+    // one a line, none on the remark's line.
+    auto keycaps = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 640; ++x) {
+                SDL_Color c = paused.at(x, y);
+                n += c.r > 200 && c.r < 240 && c.b > 180 && c.r - c.b < 25 && c.r > c.b;
+            }
+        return n;
+    };
+    const int step = (bottom - top) / 4;
+    for (int line = 2; line < 5; ++line)
+        EXPECT_GT(keycaps(top + line * step - step / 2, top + line * step + step / 2), 150) << "line " << line;
+    EXPECT_EQ(keycaps(0, top + step / 2), 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 TEST(Soak, RandomPlayAcrossEveryRoomStaysUpAndBounded) {
     for (unsigned long long seed : {1ull, 2ull}) {
         scenario::Run run;  // for its fresh working directory: the soak is started by hand
-        std::string cmd = "cd '" + run.dir() + "' && '" + scenario::binary() + "' --soak 12000 --seed " +
+        std::string cmd = run.shell_prefix() + "'" + scenario::binary() + "' --soak 12000 --seed " +
                           std::to_string(seed) + " 2>/dev/null";
         std::FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);

@@ -14,14 +14,49 @@ long long first_frame_in(const scenario::Result& r, const std::string& room) {
     return -1;
 }
 
-TEST(ControllerScreen, WithoutAGamepadTheGameEndsWhenTheTimerFallsBelowZero) {
-    auto r = scenario::Run().input("1 key space 1\n2 key return 1\n").go();  // the keyboard is not read here
+TEST(ControllerScreen, WithNoInputTheGameEndsWhenTheTimerFallsBelowZeroAndSaysWhy) {
+    auto r = scenario::Run().go();
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     ASSERT_EQ(r.frames.size(), 151u);  // 5 x 30 + 1 frames
     EXPECT_EQ(r.last()["room"], "Controller_Message");
     EXPECT_EQ(r.frame(1)["globals"]["pad"], -1);
     EXPECT_EQ(r.frame(1)["globals"]["gamepaddesc"], "NO CONTROLLER");
     EXPECT_EQ(r.frame(1)["instances"].size(), 0u);
+    EXPECT_NE(r.stderr_text.find("nothing pressed on the controller screen within five seconds"), std::string::npos)
+        << r.stderr_text;
+    // Stopped by --frames instead, the game has nothing to explain.
+    auto cut = scenario::Run().frames(150).go();
+    EXPECT_EQ(cut.frames.size(), 150u);
+    EXPECT_EQ(cut.stderr_text, "");
+}
+
+TEST(ControllerScreen, EnterOrSpaceStartsTheGameLikeAWithoutTakingAGamepad) {
+    struct Case {
+        std::string script;
+        long long pressed;  // frame of the press; -1: the game must end on the controller screen
+    };
+    const Case cases[] = {
+        {"20 key return 1\n21 key return 0\n", 20},
+        {"7 key space 1\n", 7},
+        {"1 pad0 connect\n30 key return 1\n", 30},      // a gamepad in the slot does not lock the keyboard out
+        {"20 key a 1\n21 key backspace 1\n", -1},       // only the two keys that stand in for A
+        {"151 key return 1\n", -1},                      // the last frame ends the game, as A would
+    };
+    for (const Case& c : cases) {
+        auto r = scenario::Run().input(c.script).frames(200).go();
+        EXPECT_EQ(r.exit_code, 0) << c.script << r.stderr_text;
+        if (c.pressed < 0) {
+            EXPECT_EQ(r.frames.size(), 151u) << c.script;
+            EXPECT_EQ(r.last()["room"], "Controller_Message") << c.script;
+            continue;
+        }
+        ASSERT_GT(r.frames.size(), static_cast<std::size_t>(c.pressed)) << c.script;
+        EXPECT_EQ(r.frame(c.pressed)["room"], "Controller_Message") << c.script;
+        EXPECT_EQ(r.frame(c.pressed + 1)["room"], "Initialize_Variables") << c.script;
+        EXPECT_EQ(r.frame(c.pressed + 1)["globals"]["pad"], c.script.find("connect") == std::string::npos ? -1 : 0)
+            << c.script;
+        EXPECT_EQ(r.stderr_text.find("controller screen"), std::string::npos) << c.script;
+    }
 }
 
 TEST(ControllerScreen, TheTimerCountsDownEveryFrame) {
@@ -130,7 +165,7 @@ TEST(CommandLine, ABadRoomFileStopsTheGameWithoutWritingAnyFile) {
     scenario::Run run;
     run.room("Main_Screen", bad);
     std::string dir = run.dir();
-    std::string cmd = "cd '" + dir + "' && '" + scenario::binary() + "' --headless --rooms rooms --frames 1 2> err.txt";
+    std::string cmd = run.shell_prefix() + "'" + scenario::binary() + "' --headless --rooms rooms --frames 1 2> err.txt";
     int status = std::system(cmd.c_str());
     EXPECT_NE(status, 0);
     std::ifstream err(dir + "/err.txt");

@@ -120,6 +120,19 @@ Run& Run::arg(const std::string& a) {
     return *this;
 }
 
+Run& Run::env(const std::string& name, const std::string& value) {
+    env_.emplace_back(name, value);
+    return *this;
+}
+Run& Run::unset_env(const std::string& name) {
+    unset_.push_back(name);
+    return *this;
+}
+Run& Run::without_save_dir_variable() {
+    save_dir_variable_ = false;
+    return *this;
+}
+
 namespace {
 std::string quote(const std::string& s) {
     std::string out = "'";
@@ -134,6 +147,14 @@ std::string slurp(const std::string& path) {
 }
 }  // namespace
 
+std::string Run::shell_prefix() const {
+    std::string cmd = "cd " + quote(dir_) + " && env ";
+    cmd += save_dir_variable_ ? "SECONDSELF_SAVE_DIR=" + quote(dir_) : std::string("-u SECONDSELF_SAVE_DIR");
+    for (const auto& name : unset_) cmd += " -u " + quote(name);
+    for (const auto& [name, value] : env_) cmd += " " + name + "=" + quote(value);
+    return cmd + " ";
+}
+
 Result Run::go() const {
     std::vector<std::string> args = args_;
     if (has_rooms_) args.insert(args.end(), {"--rooms", rooms_dir_});
@@ -142,7 +163,7 @@ Result Run::go() const {
         args.insert(args.end(), {"--input", dir_ + "/input.txt"});
     }
     args.insert(args.end(), {"--trace", dir_ + "/trace.jsonl", "--log", dir_ + "/debug.log"});
-    std::string cmd = "cd " + quote(dir_) + " && " + quote(binary());
+    std::string cmd = shell_prefix() + quote(binary());
     for (const auto& a : args) cmd += " " + quote(a);
     cmd += " > stdout.txt 2> stderr.txt";
     int status = std::system(cmd.c_str());

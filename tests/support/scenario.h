@@ -54,7 +54,14 @@ public:
     Run& seed(unsigned long long s);
     Run& file(const std::string& name, const std::string& contents);  // pre-seed the working directory
     Run& arg(const std::string& a);
+    // The game's environment: by default SECONDSELF_SAVE_DIR names the run's
+    // own directory, so that no run ever writes into the real home folder.
+    Run& env(const std::string& name, const std::string& value);
+    Run& without_save_dir_variable();
+    Run& unset_env(const std::string& name);
     Result go() const;
+    // "cd DIR && <environment> " for tests that start the binary by hand.
+    std::string shell_prefix() const;
     const std::string& dir() const { return dir_; }
 
 private:
@@ -62,6 +69,9 @@ private:
     std::string rooms_dir_;
     std::vector<std::string> args_;
     bool has_rooms_ = false;
+    bool save_dir_variable_ = true;
+    std::vector<std::pair<std::string, std::string>> env_;
+    std::vector<std::string> unset_;
     std::string script_;
 };
 

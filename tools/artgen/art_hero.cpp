@@ -1,5 +1,5 @@
 // The hero's animations and the small things that belong to it: the death
-// marker, the bone, the restart ring and the button prompts.
+// marker, the bone and the restart ring.
 #include <cmath>
 #include <vector>
 
@@ -335,31 +335,6 @@ void draw_ring(Canvas& c, int, const SpriteDef& def) {
   s.rect(0, 0, w, h, filled(band));
 }
 ART("hero.ring", draw_ring);
-
-// --- button prompts ----------------------------------------------------------
-
-void draw_prompt(Svg& s, char letter, Color face) {
-  auto g = s.fit(96, 96);
-  V2 c{48, 42};
-  ground_shadow(s, {48, 91}, 16, 4, 0.35);
-  Path tail;
-  tail.move({38, 70}).line({48, 90}).line({58, 70}).close();
-  s.path(tail, filled(palette::outline).line(palette::outline, 8));
-  s.circle(c, 35, filled(palette::outline).line(palette::outline, 8));
-  s.path(tail, filled(darken(face, 0.25)));
-  Paint body = s.radial(c + V2{-10, -12}, 46, {{0, lighten(face, 0.45)}, {0.55, face}, {1, darken(face, 0.35)}});
-  s.circle(c, 35, filled(body));
-  s.circle(c, 27, stroked(darken(face, 0.3), 3).alpha(0.6));
-  gloss(s, c + V2{-9, -19}, 17, 7, -15, 0.75);
-  Path glyph = centred_glyph(letter, c + V2{0, 17}, 34);
-  s.path(glyph, stroked(palette::outline, 12));
-  s.path(glyph, stroked(palette::highlight, 6.5));
-}
-
-void draw_prompt_b(Canvas& c, int, const SpriteDef&) { draw_prompt(c.svg(), 'B', hex(0xe0483a)); }
-void draw_prompt_a(Canvas& c, int, const SpriteDef&) { draw_prompt(c.svg(), 'A', hex(0x52b548)); }
-ART("hero.prompt_b", draw_prompt_b);
-ART("hero.prompt_a", draw_prompt_a);
 
 }  // namespace
 }  // namespace art

@@ -1,8 +1,8 @@
 // The world map of the first world: an island of meadows, a forest, a river
 // with its lake and mountains, with the roads between the levels drawn as
 // dirt roads; the two roads that lead back in time to the "a" levels are
-// magic stepping stones. Also the little hero who walks the roads, the level
-// flags and the A button of the map's prompt.
+// magic stepping stones. Also the little hero who walks the roads and the
+// level flags.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -662,22 +662,6 @@ void draw_marker(Canvas& c, int, const SpriteDef& def) {
   s.path(digit, stroked(level == 9 ? palette::outline : palette::highlight, 4));
 }
 ART("map.marker", draw_marker);
-
-// The A button of the map's "Start Level" prompt, round and centred on its origin.
-void draw_button_a(Canvas& c, int, const SpriteDef&) {
-  Svg& s = c.svg();
-  auto g = s.fit(64, 64);
-  const Color face = hex(0x52b548);
-  V2 centre{32, 32};
-  s.circle(centre, 28, filled(palette::outline));
-  s.circle(centre, 25, filled(s.radial(centre - V2{8, 9}, 34, {{0, lighten(face, 0.45)}, {0.55, face}, {1, darken(face, 0.35)}})));
-  s.circle(centre, 19, stroked(darken(face, 0.3), 2.5).alpha(0.6));
-  gloss(s, centre + V2{-7, -14}, 12, 5, -15, 0.7);
-  Path glyph = centred_glyph('A', centre + V2{0, 13}, 26);
-  s.path(glyph, stroked(palette::outline, 9));
-  s.path(glyph, stroked(palette::highlight, 5));
-}
-ART("map.button_a", draw_button_a);
 
 }  // namespace
 }  // namespace art

@@ -418,6 +418,31 @@ void draw_controller(Canvas& c, int, const SpriteDef&) {
 }
 ART("shell.controller", draw_controller);
 
+// --- the application icon ----------------------------------------------------------
+
+// The hero's hood twice: alive in front, its dead self a pale ghost behind,
+// on a tile split between the two worlds' skies. One drawing for every size.
+void draw_icon(Canvas& c, int, const SpriteDef&) {
+  Svg& s = c.svg();
+  auto fit = s.fit(256, 256);
+  s.rect(8, 8, 240, 240, filled(s.linear({8, 8}, {248, 248}, {{0, hex(0x9fd4e8)}, {0.5, hex(0x7fb6d6)}, {0.5, hex(0x4a3f6b)}, {1, hex(0x2c2448)}}))
+                             .line(palette::outline, 10), 48);
+  auto hood = [&](V2 at, double r, Color cloth, double opacity) {
+    Path p;
+    p.move(at + V2{0, -r}).cubic(at + V2{r, -r}, at + V2{r * 1.08, r * 0.2}, at + V2{r * 0.92, r})
+        .line(at + V2{-r * 0.92, r}).cubic(at + V2{-r * 1.08, r * 0.2}, at + V2{-r, -r}, at + V2{0, -r}).close();
+    s.path(p, filled(lit_gradient(s, at - V2{r, r}, at + V2{r, r}, cloth)).line(palette::outline, 9).alpha(opacity));
+    Path face;
+    face.move(at + V2{0, -r * 0.55}).cubic(at + V2{r * 0.6, -r * 0.55}, at + V2{r * 0.62, r * 0.5}, at + V2{0, r * 0.5})
+        .cubic(at + V2{-r * 0.62, r * 0.5}, at + V2{-r * 0.6, -r * 0.55}, at + V2{0, -r * 0.55}).close();
+    s.path(face, filled(darken(cloth, 0.6)).alpha(opacity));
+    for (double dx : {-0.22, 0.22}) s.circle(at + V2{r * dx, 0}, r * 0.1, filled(palette::highlight).alpha(opacity));
+  };
+  hood({166, 112}, 58, hex(0xdfe6ff), 0.55);
+  hood({102, 150}, 70, palette::cloak, 1);
+}
+ART("shell.icon", draw_icon);
+
 // --- wisp that follows the mouse -------------------------------------------------
 
 void draw_wisp(Canvas& c, int frame, const SpriteDef& def) {

@@ -1,4 +1,4 @@
-// A rounded stroke font for logotypes and button letters. Glyphs are centre
+// A rounded stroke font for logotypes, button letters and keycap labels. Glyphs are centre
 // lines; a caller strokes them several times (outline, body, highlight) to
 // get a lettering style. Coordinates are transformed in code rather than by a
 // group transform so that gradients given in canvas pixels line up.
