@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
 #include "runtime/errors.h"
@@ -54,10 +55,18 @@ Property read_property(const json& prop, const std::string& place, std::size_t i
     return p;
 }
 
+// A name given twice is refused: which of the two values counts would be a guess.
 std::vector<Property> read_properties(const JsonFields& owner) {
     std::vector<Property> props;
-    if (const json* list = owner.optional_list("properties"))
-        for (std::size_t i = 0; i < list->size(); ++i) props.push_back(read_property((*list)[i], owner.place(), i));
+    const json* list = owner.optional_list("properties");
+    if (!list) return props;
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        props.push_back(read_property((*list)[i], owner.place(), i));
+        if (!seen.insert(props.back().name).second)
+            throw ContentError(owner.place() + ": property " + std::to_string(i + 1) + ": '" +
+                               short_text(props.back().name) + "' is given twice");
+    }
     return props;
 }
 
