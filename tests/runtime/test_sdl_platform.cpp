@@ -413,6 +413,13 @@ TEST_F(SdlPlatformTest, ShapesFarPastTheScreenAreDroppedAndTheRestIsDrawn) {
     p->prepare(assets);
     Renderer& r = *p->renderer();
     const Sprite& white = assets.sprites.get("white");
+    // The frame drawn, as a screenshot read back (empty when either fails).
+    const auto shown = [this](Platform& platform, const std::string& name) {
+        platform.present(0);
+        const std::string path = dir_.file(name);
+        EXPECT_TRUE(platform.screenshot(path));
+        return Shot(path);
+    };
     struct Huge {
         const char* what;
         double x, y, xscale, yscale, angle;
@@ -438,10 +445,7 @@ TEST_F(SdlPlatformTest, ShapesFarPastTheScreenAreDroppedAndTheRestIsDrawn) {
     r.sprite(white, 0, 1, 1, 1, 1, 0, colors::red, 1);
     r.set_screen_space();
     r.sprite(white, 0, 20, 20, 1, 1, 0, colors::lime, 1);
-    p->present(0);
-    const std::string first = dir_.file("huge.png");
-    ASSERT_TRUE(p->screenshot(first));
-    Shot dropped(first);
+    const Shot dropped = shown(*p, "huge.png");
     ASSERT_TRUE(dropped.ok());
     check_pixels(dropped, {{"nothing huge drawn over the clear colour", 80, 50, kClear, 0},
                            {"nothing huge drawn in a corner", 2, 98, kClear, 0},
@@ -461,10 +465,7 @@ TEST_F(SdlPlatformTest, ShapesFarPastTheScreenAreDroppedAndTheRestIsDrawn) {
         r.set_screen_space();
         r.sprite(white, 0, l.x, l.y, l.scale, l.scale, 0, colors::orange, 1);
         r.rect(l.x, 60, l.x + 10 * l.scale, l.y + 10 * l.scale, colors::lime, 1, false);  // the lower part
-        p->present(0);
-        const std::string path = dir_.file("large.png");
-        ASSERT_TRUE(p->screenshot(path));
-        Shot covered(path);
+        const Shot covered = shown(*p, "large.png");
         ASSERT_TRUE(covered.ok());
         check_pixels(covered, {{"the middle", 80, 50, colors::orange, 0},
                                {"a corner", 1, 1, colors::orange, 0},
