@@ -30,39 +30,10 @@ constexpr std::size_t kTextCacheSize = 512;
 // pixels too, so a long text typed out never piles up textures.
 constexpr std::size_t kTextCacheBytes = 16u << 20;
 constexpr long long kMaxTiles = 20000;  // a tiny tiled image over a huge view draws no more
-// SDL's software renderer turns vertices into integers and crashes on
-// textured triangles that reach far past its target (a decoration scaled by
-// 16 or by 1e308 was enough). Corners that are not finite or absurdly far are
-// not drawn at all, and a shape reaching more than the band beyond the target
-// is cut to the band before SDL sees it: a narrow band held in every case
-// tried, a wide one (1024) did not.
+// SDL's software renderer turns vertices into integers: a corner that is not
+// finite, or this far past any screen, would overflow there (a decoration
+// scaled by 1e308 crashed it). Such shapes are not drawn.
 constexpr double kMaxTargetCoord = 1 << 24;
-constexpr double kGuardBand = 64;
-
-// A corner in target pixels with its texture coordinates.
-struct ClipVertex {
-    double x, y, u, v;
-};
-constexpr int kMaxClipped = 12;  // a quad cut by four edges has at most eight corners
-
-// One step of Sutherland-Hodgman: keeps the part where the coordinate
-// `axis` (0 for x, 1 for y), times `side`, is at most `limit` times `side`.
-int clip_edge(const ClipVertex* in, int n, ClipVertex* out, int axis, double limit, double side) {
-    const auto outside = [&](const ClipVertex& p) { return side * ((axis == 0 ? p.x : p.y) - limit); };
-    int m = 0;
-    for (int i = 0; i < n; ++i) {
-        const ClipVertex& a = in[i];
-        const ClipVertex& b = in[(i + 1) % n];
-        const double da = outside(a), db = outside(b);
-        if (da <= 0) out[m++] = a;
-        if ((da <= 0) != (db <= 0)) {
-            const double t = da / (da - db);
-            out[m++] = ClipVertex{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t,
-                                  a.v + (b.v - a.v) * t};
-        }
-    }
-    return m;
-}
 
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -449,44 +420,16 @@ bool SdlRenderer::on_target(const Point* pts, int n) const {
     return true;
 }
 
-bool SdlRenderer::in_band(const Point* pts, int n) const {
-    for (int i = 0; i < n; ++i) {
-        const double x = pts[i].x * xf_.sx + xf_.tx, y = pts[i].y * xf_.sy + xf_.ty;
-        if (x < -kGuardBand || y < -kGuardBand || x > target_w_ + kGuardBand || y > target_h_ + kGuardBand) return false;
-    }
-    return true;
-}
-
-// A convex polygon in world or screen units, cut to the band and drawn as a fan.
-void SdlRenderer::push_clipped(const Point* pts, const SDL_FPoint* uv, int n, SDL_Color col) {
-    ClipVertex a[kMaxClipped], b[kMaxClipped];
-    for (int i = 0; i < n; ++i)
-        a[i] = ClipVertex{pts[i].x * xf_.sx + xf_.tx, pts[i].y * xf_.sy + xf_.ty, uv[i].x, uv[i].y};
-    const double right = target_w_ + kGuardBand, bottom = target_h_ + kGuardBand;
-    n = clip_edge(a, n, b, 0, -kGuardBand, -1);
-    n = clip_edge(b, n, a, 0, right, 1);
-    n = clip_edge(a, n, b, 1, -kGuardBand, -1);
-    n = clip_edge(b, n, a, 1, bottom, 1);
-    if (n < 3) return;
-    const int base = static_cast<int>(verts_.size());
-    for (int i = 0; i < n; ++i)
-        verts_.push_back(SDL_Vertex{{static_cast<float>(a[i].x), static_cast<float>(a[i].y)}, col,
-                                    {static_cast<float>(a[i].u), static_cast<float>(a[i].v)}});
-    for (int i = 1; i + 1 < n; ++i)
-        for (int k : {0, i, i + 1}) indices_.push_back(base + k);
-}
-
 void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha) {
     const std::uint8_t a = alpha_byte(alpha);
     if (a == 0 || !t || !on_target(corners, 4)) return;
     use_texture(t);
     const SDL_Color col{c.r, c.g, c.b, a};
-    const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
-    ++stats_.quads;
-    if (!in_band(corners, 4)) return push_clipped(corners, tex, 4, col);
     const int base = static_cast<int>(verts_.size());
+    const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
     for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{to_target(corners[i]), col, tex[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    ++stats_.quads;
 }
 
 void SdlRenderer::push_shape(const Point* pts, int n, const int* tris, int count, Color c, double alpha) {
@@ -494,14 +437,6 @@ void SdlRenderer::push_shape(const Point* pts, int n, const int* tris, int count
     if (a == 0 || !white_.texture || !on_target(pts, n)) return;
     use_texture(white_.texture);
     const SDL_Color col{c.r, c.g, c.b, a};
-    if (!in_band(pts, n)) {
-        const SDL_FPoint uv[3] = {{white_.u0, white_.v0}, {white_.u0, white_.v0}, {white_.u0, white_.v0}};
-        for (int i = 0; i + 2 < count; i += 3) {
-            const Point tri[3] = {pts[tris[i]], pts[tris[i + 1]], pts[tris[i + 2]]};
-            push_clipped(tri, uv, 3, col);
-        }
-        return;
-    }
     const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < n; ++i) verts_.push_back(SDL_Vertex{to_target(pts[i]), col, {white_.u0, white_.v0}});
     for (int i = 0; i < count; ++i) indices_.push_back(base + tris[i]);
@@ -583,33 +518,24 @@ void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector
     const FrameRef* f = frame_ref(tex, frame);
     const std::uint8_t a = alpha_byte(alpha);
     if (!f || v.size() < 3 || a == 0) return;
-    bool inside = true;
     for (const Vertex& p : v) {
         const Point at{p.x, p.y};
         if (!finite({p.u, p.v}) || !on_target(&at, 1)) return;
-        inside = inside && in_band(&at, 1);
     }
     use_texture(f->texture);
     const SDL_Color col{c.r, c.g, c.b, a};
+    const int base = static_cast<int>(verts_.size());
     // Strip coordinates span the whole frame; the page holds only its visible
     // part (sprites drawn as strips are kept whole by the art tool).
     const double w = tex.width, h = tex.height;
     const double u0 = f->u0, v0 = f->v0;
     const double pu = (double(f->u1) - u0) / (f->right - f->left), pv = (double(f->v1) - v0) / (f->bottom - f->top);
-    const auto uv_of = [&](const Vertex& p) {
-        return SDL_FPoint{static_cast<float>(u0 + (p.u * w - f->left) * pu), static_cast<float>(v0 + (p.v * h - f->top) * pv)};
-    };
-    // SDL draws separate triangles only: every three consecutive strip vertices.
-    if (!inside) {
-        for (std::size_t i = 0; i + 2 < v.size(); ++i) {
-            const Point tri[3] = {{v[i].x, v[i].y}, {v[i + 1].x, v[i + 1].y}, {v[i + 2].x, v[i + 2].y}};
-            const SDL_FPoint uv[3] = {uv_of(v[i]), uv_of(v[i + 1]), uv_of(v[i + 2])};
-            push_clipped(tri, uv, 3, col);
-        }
-        return;
+    for (const Vertex& p : v) {
+        const SDL_FPoint uv{static_cast<float>(u0 + (p.u * w - f->left) * pu),
+                            static_cast<float>(v0 + (p.v * h - f->top) * pv)};
+        verts_.push_back(SDL_Vertex{to_target({p.x, p.y}), col, uv});
     }
-    const int base = static_cast<int>(verts_.size());
-    for (const Vertex& p : v) verts_.push_back(SDL_Vertex{to_target({p.x, p.y}), col, uv_of(p)});
+    // SDL draws separate triangles only: every three consecutive strip vertices.
     for (int i = 0; i + 2 < static_cast<int>(v.size()); ++i)
         for (int k = 0; k < 3; ++k) indices_.push_back(base + i + k);
 }

@@ -121,8 +121,6 @@ private:
     const FrameRef* frame_ref(const Sprite& s, int frame);
     SDL_FPoint to_target(Point p) const;
     bool on_target(const Point* pts, int n) const;
-    bool in_band(const Point* pts, int n) const;
-    void push_clipped(const Point* pts, const SDL_FPoint* uv, int n, SDL_Color col);
     void use_texture(SDL_Texture* t);
     void flush();
     void push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha);

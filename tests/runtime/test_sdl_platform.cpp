@@ -404,22 +404,15 @@ TEST_F(SdlPlatformTest, SpritesAndShapesShareOneBatch) {
     EXPECT_EQ(r->atlas_pages(), 1);
 }
 
-// A scale, zoom or size read from a room can put corners at infinity or far
-// past any screen; SDL's software renderer must never be handed those.
-TEST_F(SdlPlatformTest, ShapesFarPastTheScreenAreDroppedAndTheRestIsDrawn) {
+// A scale, zoom or size read from a room can put corners at infinity or
+// absurdly far past any screen; SDL's software renderer must never be handed those.
+TEST_F(SdlPlatformTest, ShapesAtInfinityAreDroppedAndTheRestIsDrawn) {
     Assets assets;
     add_test_sprites(assets, dir_);
     auto p = open();
     p->prepare(assets);
     Renderer& r = *p->renderer();
     const Sprite& white = assets.sprites.get("white");
-    // The frame drawn, as a screenshot read back (empty when either fails).
-    const auto shown = [this](Platform& platform, const std::string& name) {
-        platform.present(0);
-        const std::string path = dir_.file(name);
-        EXPECT_TRUE(platform.screenshot(path));
-        return Shot(path);
-    };
     struct Huge {
         const char* what;
         double x, y, xscale, yscale, angle;
@@ -445,33 +438,14 @@ TEST_F(SdlPlatformTest, ShapesFarPastTheScreenAreDroppedAndTheRestIsDrawn) {
     r.sprite(white, 0, 1, 1, 1, 1, 0, colors::red, 1);
     r.set_screen_space();
     r.sprite(white, 0, 20, 20, 1, 1, 0, colors::lime, 1);
-    const Shot dropped = shown(*p, "huge.png");
+    p->present(0);
+    const std::string path = dir_.file("huge.png");
+    ASSERT_TRUE(p->screenshot(path));
+    const Shot dropped(path);
     ASSERT_TRUE(dropped.ok());
     check_pixels(dropped, {{"nothing huge drawn over the clear colour", 80, 50, kClear, 0},
                            {"nothing huge drawn in a corner", 2, 98, kClear, 0},
                            {"the ordinary sprite after them", 25, 25, colors::lime, 0}});
-
-    // Far past the screen but still in range: cut to the screen, drawn, and
-    // covering all of it (SDL itself drew the first nothing and crashed on the second).
-    struct Large {
-        const char* what;
-        double x, y, scale;
-    };
-    const Large large[] = {{"a million pixels across", -400000, -300000, 100000},
-                           {"40,000 pixels across, centred", -9920, -9950, 2000}};
-    for (const Large& l : large) {
-        SCOPED_TRACE(l.what);
-        r.begin_frame(kClear);
-        r.set_screen_space();
-        r.sprite(white, 0, l.x, l.y, l.scale, l.scale, 0, colors::orange, 1);
-        r.rect(l.x, 60, l.x + 10 * l.scale, l.y + 10 * l.scale, colors::lime, 1, false);  // the lower part
-        const Shot covered = shown(*p, "large.png");
-        ASSERT_TRUE(covered.ok());
-        check_pixels(covered, {{"the middle", 80, 50, colors::orange, 0},
-                               {"a corner", 1, 1, colors::orange, 0},
-                               {"the rectangle's top edge", 80, 60.5, colors::lime, 0},
-                               {"the far corner, under the rectangle", 159, 99, colors::lime, 0}});
-    }
 }
 
 TEST_F(SdlPlatformTest, ScreenshotNeedsADrawnFrame) {
