@@ -257,7 +257,10 @@ void gate::on_create() {
     image_speed = 0;
 }
 
-void gate::on_collision(rt::Instance&) { world().goto_room(end_screen); }
+void gate::on_collision(rt::Instance&) {
+    game_of(world()).clock.level_left_by_door(world());
+    world().goto_room(end_screen);
+}
 
 void gate::on_draw() { draw_with_world_tint(*this); }
 

@@ -41,15 +41,6 @@ void laddertop::on_begin_step() {
     y = l->bbox_top();
 }
 
-namespace {
-// The extending ladder's own extent sets how high it reaches; a room may
-// give it a taller image of its own.
-const rt::Sprite& ladder2_image(rt::World& w) {
-    const rt::Sprite* own = w.assets().sprites.find("ladder2");
-    return own ? *own : w.sprite("ladder");
-}
-}  // namespace
-
 void ladder2::vars(rt::VarVisitor& v) {
     wire_base::vars(v);
     v.var("ladder", moving);
@@ -60,7 +51,10 @@ void ladder2::vars(rt::VarVisitor& v) {
 
 void ladder2::on_create() {
     rt::World& w = world();
-    set_sprite(&ladder2_image(w));
+    // Its own box is the room the ladder takes fully extended: the fixed
+    // ladder below its origin, the reach above it. A room shortens the reach
+    // by scaling it; the ladders themselves keep their size.
+    set_sprite("ladder2");
     auto& mover = w.create<game::ladder>(x, y);
     mover.moveable = 1;
     moving = mover.handle();

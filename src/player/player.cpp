@@ -185,14 +185,15 @@ void player::hold_to_restart() {
 }
 
 bool player::write_recording() const {
-    if (replay::write_recording(roomname, recording, static_cast<long>(pos))) return true;
-    std::fprintf(stderr, "secondself: %s: could not save the recording of this run\n",
-                 replay::recording_path(roomname).c_str());
-    return false;
+    std::string note;
+    const bool saved = replay::write_recording(roomname, recording, static_cast<long>(pos), &note);
+    if (!note.empty()) std::fprintf(stderr, "secondself: %s\n", note.c_str());
+    return saved;
 }
 
 void player::record_frame() {
     const long key = static_cast<long>(pos);
+    if (key > replay::kMaxRecordedFrames) return;  // a recording keeps no more
     rt::World& w = world();
     auto& maps = recording.maps;
     maps[replay::ch_left].set(key, key_left);

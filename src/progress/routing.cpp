@@ -82,6 +82,7 @@ void send_player_to_map(rt::World& w, rt::Color door_color) {
     g.path = route.path;
     g.pathreversed = route.reversed;
     g.next.index = route.next_room;
+    game_of(w).clock.level_left_by_door(w);
     w.goto_room(world1_map);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "progress/save_files.h"
+#include "progress/times.h"
 #include "runtime/world.h"
 #include "shell/globals.h"
 #include "shell/prompts.h"
@@ -33,6 +34,8 @@ constexpr std::array<Marker, 9> kMarkers = {{
 }};
 
 constexpr double kPromptX = 35, kPromptAboveBottom = 35, kTextX = 70;
+// The best times stand centred under a marker (its image is 144 wide, origin 48 from the left).
+constexpr double kTimeDx = 24, kTimeDy = 28;
 
 }  // namespace
 
@@ -55,7 +58,36 @@ void map_walker::on_create() {
     font_ = w.assets().fonts.find("font1");
     // Read now, so the level that the routing unlocked a moment ago has its marker.
     read_unlocked_levels(w);
+    if (w.presentation.show_timer) read_best_times();
     start_road();
+}
+
+// Levels with an "a" room show both times, the base level's first.
+void map_walker::read_best_times() {
+    const double fps = world().room_speed();
+    for (std::size_t i = 0; i < best_times_.size(); ++i) {
+        const std::string level = "world1_level" + std::to_string(i + 1);
+        for (const std::string& room : {level, level + "a"}) {
+            const long long best = best_time(room);
+            if (best <= 0) continue;
+            if (!best_times_[i].empty()) best_times_[i] += "#";
+            best_times_[i] += (room == level ? "" : "a ") + format_time(best, fps);
+        }
+    }
+}
+
+void map_walker::draw_best_times() {
+    rt::Draw& d = world().draw();
+    if (!font_) return;
+    rt::DrawStyleScope keep(d);
+    d.font = font_;
+    d.color = rt::colors::white;
+    d.halign = rt::HAlign::center;
+    d.valign = rt::VAlign::top;
+    const Globals& g = globals(world());
+    for (std::size_t i = 0; i < kMarkers.size(); ++i)
+        if (!best_times_[i].empty() && rt::truthy(g.*kMarkers[i].flag))
+            d.text(kMarkers[i].x + kTimeDx, kMarkers[i].y + kTimeDy, best_times_[i]);
 }
 
 void map_walker::start_road() {
@@ -109,6 +141,7 @@ void map_walker::draw_markers() {
 
 void map_walker::on_draw() {
     draw_markers();
+    if (world().presentation.show_timer) draw_best_times();
     draw_self();
 }
 

@@ -35,9 +35,12 @@ public:
 private:
     void start_road();
     void draw_markers();
+    void read_best_times();
+    void draw_best_times();
 
     rt::Path reversed_;  // the reversed copy, when the road is walked backwards
     std::array<const rt::Sprite*, 9> marker_images_{};
+    std::array<std::string, 9> best_times_;  // under each marker, when the timer is shown
     const rt::Sprite* prompt_ = nullptr;
     const rt::Font* font_ = nullptr;
 };

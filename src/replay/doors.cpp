@@ -3,6 +3,7 @@
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "progress/routing.h"
+#include "shell/globals.h"
 #include "runtime/world.h"
 #include "shell/prompts.h"
 
@@ -213,6 +214,7 @@ void doordirect::on_collision(rt::Instance& other) {
     hero.write_recording();
     rt::World& w = world();
     const bool known = dest.index >= 0 && dest.index < w.room_count();
+    game_of(w).clock.level_left_by_door(w);
     w.goto_room(known ? dest.index : w.room_index());
 }
 

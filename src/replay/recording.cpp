@@ -51,7 +51,7 @@ void note_unlisted(std::vector<std::string>* problems, const rt::IniFile& file,
 }  // namespace
 
 void store_input(rt::IniFile& file, std::string_view section, const rt::NumberMap& map, long pos) {
-    const long last = std::clamp(pos - 1, 0L, rt::NumberMap::kMaxKey);
+    const long last = std::clamp(pos - 1, 0L, kMaxRecordedFrames);
     if (last == 0) {  // nothing recorded: no section at all
         file.delete_section(section);
         return;
@@ -95,16 +95,34 @@ void load_input(const rt::IniFile& file, std::string_view section, rt::NumberMap
 
 std::string recording_path(const std::string& room_name) { return rt::save_path(room_name + ".ini"); }
 
-bool write_recording(const std::string& room_name, const Channels& channels, long pos) {
-    rt::IniFile file = rt::IniFile::open(recording_path(room_name));
+bool write_recording(const std::string& room_name, const Channels& channels, long pos, std::string* note) {
+    const std::string path = recording_path(room_name);
+    rt::IniFile file = rt::IniFile::open(path, kMaxRecordingBytes);
     for (std::size_t i = 0; i < kChannelNames.size(); ++i) {
         store_input(file, kChannelNames[i], channels.maps[i], pos);
     }
-    return file.save();
+    auto say = [&](const std::string& text) {
+        if (note) *note = path + ": " + text;
+    };
+    const std::size_t size = file.serialized_size();
+    if (size > kMaxRecordingBytes) {
+        say("the recording would take " + std::to_string(size) + " bytes, more than the " +
+            std::to_string(kMaxRecordingBytes) + " a recording may hold; not saved");
+        return false;
+    }
+    if (!file.save()) {
+        say("could not save the recording of this run");
+        return false;
+    }
+    if (pos - 1 > kMaxRecordedFrames) {
+        say("the run lasted " + std::to_string(pos - 1) + " frames; the recording keeps its first " +
+            std::to_string(kMaxRecordedFrames));
+    }
+    return true;
 }
 
 Channels read_recording(const std::string& room_name, std::vector<std::string>* problems) {
-    const rt::IniFile file = rt::IniFile::open(recording_path(room_name));
+    const rt::IniFile file = rt::IniFile::open(recording_path(room_name), kMaxRecordingBytes);
     if (problems) {
         problems->insert(problems->end(), file.problems().begin(), file.problems().end());
     }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -10,9 +11,13 @@
 
 #include "runtime/errors.h"
 #include "runtime/platform.h"
+#include "runtime/recorder.h"
 #include "runtime/save_dir.h"
 #include "runtime/script.h"
+#include "runtime/session_files.h"
 #include "runtime/soak.h"
+#include "runtime/theatre.h"
+#include "runtime/state_check.h"
 #include "runtime/tiled.h"
 #include "runtime/trace.h"
 
@@ -49,6 +54,7 @@ struct Options {
     std::string trace;
     std::string trace_kinds;
     std::uint64_t seed = 1;
+    bool seed_given = false;
     std::string rooms;
     std::string screenshot;
     std::string log;
@@ -58,8 +64,32 @@ struct Options {
     bool software = false;
     long long soak = 0;
     bool unpaced = false;
+    std::string record;
+    std::string replay;
+    std::string replay_controls;
+    bool timer = false;
+    int game_speed = 100;
+    std::string verify;
+    std::string verify_write;
     std::string save_dir;
 };
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+extern "C" void on_stop_signal(int sig) {
+    g_stop_signal = sig;
+    std::signal(sig, SIG_DFL);  // a second one stops a session that no longer reaches the end of its frame
+}
+
+// SIGINT and SIGTERM end the session between two frames, so that its trace
+// and recording are completed as on a normal exit.
+void stop_between_frames_on_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
 
 std::vector<std::string> split_commas(const std::string& s) {
     std::vector<std::string> out;
@@ -68,6 +98,11 @@ std::vector<std::string> split_commas(const std::string& s) {
     while (std::getline(in, item, ','))
         if (!item.empty()) out.push_back(item);
     return out;
+}
+
+int verify_failed(const std::string& path, const std::string& difference) {
+    std::fprintf(stderr, "secondself: %s: %s\n", path.c_str(), difference.c_str());
+    return 1;
 }
 
 WindowOptions window_options(const Options& o) {
@@ -82,6 +117,20 @@ WindowOptions window_options(const Options& o) {
         w.height = hh;
     }
     return w;
+}
+
+// A replay checked against a check file takes the file's seed and length
+// unless the command line gives them.
+std::optional<CheckVerifier> load_verifier(Options& o) {
+    if (o.verify.empty()) return std::nullopt;
+    if (!o.verify_write.empty()) throw ContentError("--verify and --verify-write: give one of them");
+    CheckVerifier v = CheckVerifier::load(o.verify);
+    if (o.seed_given && o.seed != v.seed())
+        throw ContentError("--seed " + std::to_string(o.seed) + ": " + o.verify + " was written with --seed " +
+                           std::to_string(v.seed()));
+    o.seed = v.seed();
+    if (o.frames <= 0) o.frames = v.frames();
+    return v;
 }
 
 // Random play throws the reset lever and overwrites recordings: unless told
@@ -106,84 +155,232 @@ private:
     std::string dir_;
 };
 
-int run(const Options& o, const GameDefinition& game) {
-    const bool headless = o.headless || o.timedemo || o.soak > 0;
-    const SoakSaveDir soak_dir(o);
-    set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, "secondself") : soak_dir.dir());
+// Every file the game keeps in its save folder: the game's own save files and
+// one recording per room.
+std::vector<std::string> save_folder_files(const GameDefinition& game) {
+    std::vector<std::string> files = game.save_files;
+    for (const std::string& room : game.room_names) files.push_back(room + ".ini");
+    return files;
+}
+
+int room_named(const GameDefinition& game, const std::string& name) {
+    for (std::size_t i = 0; i < game.room_names.size(); ++i)
+        if (game.room_names[i] == name) return static_cast<int>(i);
+    throw ContentError("--room: unknown room '" + name + "'");
+}
+
+// What a replay takes from its recording: the script, and the seed, first
+// room and level pack of the session.
+void take_session_from_recording(Options& o) {
+    const SessionStart start = read_session_start(o.replay);
+    o.input = o.replay;
+    o.seed = start.seed;
+    o.room = start.room;
+    o.rooms = start.rooms;
+}
+
+std::string recording_header(const Options& o) {
+    return "# Second Self session: seed " + std::to_string(o.seed) + (o.room.empty() ? "" : ", room " + o.room) +
+           (o.rooms.empty() ? "" : ", rooms " + o.rooms) + "\n# replay: secondself --replay FILE\n";
+}
+
+class Session {
+public:
+    Session(Options o, const GameDefinition& game) : o_(std::move(o)), game_(game) {}
+    int run();
+
+private:
+    void open();
+    void start_recording();
+    bool run_frame();
+    bool theatre_lets_frame_run();
+    void show_frame();
+    int finish();
+    void report_theatre_pace();
+
+    Options o_;  // a check file may set the seed and the length
+    const GameDefinition& game_;
+    bool headless_ = false;
+    Assets assets_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Platform> platform_;
+    std::optional<InputScript> script_;
+    std::unique_ptr<TraceWriter> trace_;
+    std::optional<SoakInput> soak_;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::optional<ReplayTheatre> theatre_;
+    std::optional<CheckVerifier> verifier_;
+    std::optional<CheckWriter> check_writer_;
+    std::string difference_;  // the first state the check file disagrees with
+    std::optional<InputScript> theatre_script_;
+    Input theatre_input_;
+    std::vector<AsyncEvent> events_, ignored_events_;
+    long long frame_ = 0, frame_limit_ = 0, theatre_frame_ = 0;
+    long rss_early_ = 0;
+    long long shown_ = 0;
+    std::chrono::steady_clock::time_point first_shown_, last_shown_;
+};
+
+void Session::open() {
+    headless_ = o_.headless || o_.timedemo || o_.soak > 0;
     // Random keys reach the end screen too: a soak run must never open a browser.
-    if (o.soak > 0) setenv("SECONDSELF_COMMUNITY_URL", "", 1);
-    Assets assets;
-    load_assets(assets, game, find_asset_dir(), o.rooms, !headless);
-    std::optional<InputScript> script;
-    if (!o.input.empty()) script = InputScript::load(o.input);
-    int start_room = 0;
-    int jump_room = -1;
-    if (!o.room.empty()) {
-        for (std::size_t i = 0; i < game.room_names.size(); ++i)
-            if (game.room_names[i] == o.room) jump_room = static_cast<int>(i);
-        if (jump_room < 0) throw ContentError("--room: unknown room '" + o.room + "'");
+    if (o_.soak > 0) setenv("SECONDSELF_COMMUNITY_URL", "", 1);
+    load_assets(assets_, game_, find_asset_dir(), o_.rooms, !headless_);
+    if (!o_.input.empty()) script_ = InputScript::load(o_.input);
+    verifier_ = load_verifier(o_);
+    if (!o_.verify_write.empty()) check_writer_.emplace(o_.verify_write, o_.seed);
+    if (!o_.replay_controls.empty()) theatre_script_ = InputScript::load(o_.replay_controls);
+    world_ = std::make_unique<World>(assets_, game_.make_hooks(), o_.seed);
+    world_->presentation.show_timer = o_.timer;
+    world_->presentation.game_speed = o_.game_speed / 100.0;
+    if (!o_.log.empty() && !world_->log().open_file(o_.log)) throw ContentError(o_.log + ": cannot write the log");
+    platform_ = headless_ ? make_headless_platform() : make_sdl_platform(window_options(o_), world_->log());
+    platform_->prepare(assets_);
+    world_->draw().set_renderer(platform_->renderer());
+    world_->audio().set_device(platform_->audio());
+    if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, split_commas(o_.trace_kinds));
+    if (!o_.replay.empty() && !headless_) theatre_.emplace();
+}
+
+void Session::start_recording() {
+    keep_session_saves(o_.record, save_dir(), save_folder_files(game_), SessionStart{o_.seed, o_.room, o_.rooms});
+    recorder_ = std::make_unique<InputRecorder>(o_.record, recording_header(o_));
+}
+
+// The theatre's controls come from the real devices (or their own script),
+// never from the session's.
+bool Session::theatre_lets_frame_run() {
+    if (!theatre_) return true;
+    ignored_events_.clear();
+    if (theatre_script_) theatre_script_->apply(++theatre_frame_, theatre_input_, ignored_events_);
+    if (!platform_->poll(theatre_input_, ignored_events_)) return false;
+    theatre_input_.latch();
+    theatre_->read_controls(theatre_input_, world_->room_index());
+    return true;
+}
+
+// One frame of the session; false when the session is over.
+bool Session::run_frame() {
+    ++frame_;
+    events_.clear();
+    if (script_) script_->apply(frame_, world_->input(), events_);
+    if (soak_) soak_->apply(frame_, *world_);
+    if (!theatre_ && !platform_->poll(world_->input(), events_)) return false;
+    for (auto& e : events_) world_->queue_async(e);
+    world_->input().latch();
+    if (recorder_) recorder_->capture(frame_, world_->input(), events_);
+    world_->step();
+    if (trace_) trace_->write_frame(*world_);
+    if (check_writer_) check_writer_->after_frame(frame_, *world_);
+    if (verifier_) {
+        difference_ = verifier_->after_frame(frame_, *world_);
+        if (!difference_.empty()) return false;
     }
+    world_->clear_frame_records();
+    const int room_before = world_->room_index();
+    world_->apply_requests();
+    if (world_->room_index() != room_before) {
+        platform_->set_port(world_->view().port_w, world_->view().port_h);
+        if (recorder_) recorder_->flush();
+    }
+    if (soak_) {
+        soak_->keep_going(*world_);
+        if (frame_ == frame_limit_ / 10) rss_early_ = resident_kb();
+    }
+    if (theatre_) theatre_->frame_done(world_->room_index());
+    if (frame_limit_ > 0 && frame_ >= frame_limit_) return false;
+    if (script_ && script_->end_frame() > 0 && frame_ >= script_->end_frame()) return false;
+    return !world_->ended();
+}
 
-    World world(assets, game.make_hooks(), o.seed);
-    if (!o.log.empty() && !world.log().open_file(o.log)) throw ContentError(o.log + ": cannot write the log");
-    std::unique_ptr<Platform> platform =
-        headless ? make_headless_platform() : make_sdl_platform(window_options(o), world.log());
-    platform->prepare(assets);
-    world.draw().set_renderer(platform->renderer());
-    world.audio().set_device(platform->audio());
-    std::unique_ptr<TraceWriter> trace;
-    if (!o.trace.empty()) trace = std::make_unique<TraceWriter>(o.trace, split_commas(o.trace_kinds));
+// How fast the frames were shown, from the first to the last, for players
+// comparing speeds and for the tests of the speed controls.
+void Session::report_theatre_pace() {
+    if (shown_ < 2) return;
+    const double secs = std::chrono::duration<double>(last_shown_ - first_shown_).count();
+    std::printf("replay: %lld frames shown in %.3f s: %.1f frames per second; %lld run on to a room change\n",
+                shown_, secs, secs > 0 ? (shown_ - 1) / secs : 0.0, theatre_->frames_run_on());
+}
 
-    world.start(start_room);
+void Session::show_frame() {
+    const double fps = o_.unpaced ? 0 : world_->room_speed() * world_->presentation.game_speed;
+    if (!theatre_) return platform_->present(fps);
+    if (Renderer* r = platform_->renderer())
+        theatre_->draw(*r, assets_.fonts, assets_.fonts.get("font_small"), frame_, world_->room_name());
+    platform_->present(o_.unpaced ? 0 : theatre_->pace(world_->room_speed()));
+    last_shown_ = std::chrono::steady_clock::now();
+    if (shown_++ == 0) first_shown_ = last_shown_;
+}
+
+int Session::run() {
+    stop_between_frames_on_signals();
+    open();
+    int jump_room = o_.room.empty() ? -1 : room_named(game_, o_.room);
+    if (!o_.record.empty()) start_recording();
+    world_->start(0);
     if (jump_room >= 0) {
-        world.goto_room(jump_room);
-        world.apply_requests();
+        world_->goto_room(jump_room);
+        world_->apply_requests();
     }
-    platform->set_port(world.view().port_w, world.view().port_h);
-
-    std::optional<SoakInput> soak;
-    if (o.soak > 0) soak.emplace(o.seed);
-    const long long frame_limit = o.soak > 0 ? o.soak : o.frames;
-    long rss_early = 0;
+    platform_->set_port(world_->view().port_w, world_->view().port_h);
+    if (o_.soak > 0) soak_.emplace(o_.seed);
+    frame_limit_ = o_.soak > 0 ? o_.soak : o_.frames;
     auto t0 = std::chrono::steady_clock::now();
-    std::vector<AsyncEvent> events;
-    long long frame = 0;
-    while (!world.ended()) {
-        ++frame;
-        if (script) script->apply(frame, world);
-        if (soak) soak->apply(frame, world);
-        events.clear();
-        if (!platform->poll(world.input(), events)) break;
-        for (auto& e : events) world.queue_async(e);
-        world.input().latch();
-        world.step();
-        if (trace) trace->write_frame(world);
-        world.clear_frame_records();
-        int room_before = world.room_index();
-        world.apply_requests();
-        if (world.room_index() != room_before) platform->set_port(world.view().port_w, world.view().port_h);
-        if (soak) {
-            soak->keep_going(world);
-            if (frame == frame_limit / 10) rss_early = resident_kb();
+    while (!world_->ended() && !g_stop_signal) {
+        if (!theatre_lets_frame_run()) break;
+        if (theatre_ && !theatre_->take_step()) {
+            platform_->wait_frame(world_->room_speed());
+            continue;
         }
-        if (frame_limit > 0 && frame >= frame_limit) break;
-        if (!world.ended()) platform->present(o.unpaced ? 0 : world.room_speed());
+        if (!run_frame()) break;
+        show_frame();
     }
-    if (o.timedemo) {
+    if (theatre_) report_theatre_pace();
+    if (o_.timedemo) {
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("timedemo: %lld frames in %.3f s: %.0f frames per second\n", frame, secs,
-                    secs > 0 ? frame / secs : 0.0);
+        std::printf("timedemo: %lld frames in %.3f s: %.0f frames per second\n", frame_, secs,
+                    secs > 0 ? frame_ / secs : 0.0);
     }
-    if (soak)
+    return finish();
+}
+
+int Session::finish() {
+    if (soak_)
         std::printf("soak: %lld frames, %lld room jumps, %lld restarts, %lld gamepad changes; "
                     "resident memory %ld kB at 10%%, %ld kB at the end\n",
-                    frame, soak->room_jumps, soak->restarts, soak->plugs, rss_early, resident_kb());
-    if (!o.screenshot.empty() && !platform->screenshot(o.screenshot)) {
-        std::fprintf(stderr, "secondself: %s: no frame was drawn to save (screenshots need the window backend)\n",
-                     o.screenshot.c_str());
+                    frame_, soak_->room_jumps, soak_->restarts, soak_->plugs, rss_early_, resident_kb());
+    if (recorder_ && !recorder_->finish(frame_)) {
+        std::fprintf(stderr, "secondself: %s\n", recorder_->error().c_str());
         return 1;
     }
+    if (check_writer_) check_writer_->finish(frame_);
+    if (verifier_) {
+        if (difference_.empty()) difference_ = verifier_->finish(frame_);
+        if (!difference_.empty()) return verify_failed(o_.verify, difference_);
+        std::printf("verify: %s: %lld frames agree\n", o_.verify.c_str(), frame_);
+    }
+    if (!o_.screenshot.empty() && !platform_->screenshot(o_.screenshot)) {
+        std::fprintf(stderr, "secondself: %s: no frame was drawn to save (screenshots need the window backend)\n",
+                     o_.screenshot.c_str());
+        return 1;
+    }
+    if (g_stop_signal) {
+        std::fprintf(stderr, "secondself: stopped by signal %d after frame %lld\n", static_cast<int>(g_stop_signal), frame_);
+        return 128 + g_stop_signal;
+    }
     return 0;
+}
+
+int run(Options o, const GameDefinition& game) {
+    if (!o.replay.empty()) {
+        take_session_from_recording(o);
+        const ReplaySaves saves(o.replay, save_folder_files(game));
+        set_save_dir(saves.folder());
+        return Session(o, game).run();
+    }
+    const SoakSaveDir soak_dir(o);
+    set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, "secondself") : soak_dir.dir());
+    return Session(o, game).run();
 }
 
 }  // namespace
@@ -203,14 +400,34 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_option("--log", o.log, "Write the debug log's lines to FILE as well as to standard error");
     cli.add_flag("--timedemo", o.timedemo, "Replay the input script headless as fast as possible; print frames per second");
     cli.add_option("--soak", o.soak, "Play N frames of random input across every room, headless (seeded by --seed)");
+    cli.add_option("--verify", o.verify,
+                   "While replaying, compare the state every 150 frames with this check file; exit 1 at the first difference");
+    cli.add_option("--verify-write", o.verify_write, "While replaying, write the state every 150 frames to this check file");
     cli.add_flag("--unpaced", o.unpaced, "In the window, draw frames as fast as they come (for screenshots and timing)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
     cli.add_option("--window", o.window, "Initial window size, WIDTHxHEIGHT");
     cli.add_flag("--software-renderer", o.software, "Draw with SDL's software renderer (for exact screenshots)");
     cli.add_option("--save-dir", o.save_dir,
                    "Folder for save files and recordings (default: $SECONDSELF_SAVE_DIR, else the per-user data folder)");
+    auto* record = cli.add_option("--record", o.record,
+                                  "Record the session's input as an input script (and its save files in FILE.saves/)");
+    auto* replay = cli.add_option("--replay", o.replay,
+                                  "Replay a recorded session from its own save files, with playback controls in the window");
+    cli.add_option("--replay-controls", o.replay_controls, "Input script for the replay's playback controls")
+        ->needs(replay);
+    cli.add_flag("--timer", o.timer, "Show the level and run timers");
+    cli.add_option("--game-speed", o.game_speed, "Assist: show frames at 50, 75 or 100 percent of the game's speed")
+        ->check(CLI::IsMember({50, 75, 100}));
+    for (const char* other : {"--soak", "--timedemo"}) {
+        record->excludes(cli.get_option(other));
+        replay->excludes(cli.get_option(other));
+    }
+    replay->excludes(cli.get_option("--input"));
+    for (const char* other : {"--room", "--seed", "--rooms", "--save-dir"}) replay->excludes(cli.get_option(other));
+    record->excludes(replay);
     try {
         cli.parse(argc, argv);
+        o.seed_given = cli.count("--seed") > 0;
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }

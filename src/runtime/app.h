@@ -13,6 +13,7 @@ namespace rt {
 struct GameDefinition {
     std::string title;
     std::vector<std::string> room_names;  // the room order
+    std::vector<std::string> save_files;  // kept in the save folder, beside one recording per room
     std::function<std::unique_ptr<GameHooks>()> make_hooks;
     std::vector<KindLimit> kind_limits;   // at most so many of a kind in one room
 };

@@ -125,6 +125,27 @@ private:
     int screen_w_ = 1280, screen_h_ = 720;
 };
 
+// Keeps the drawing colour, alpha, font and alignment of the Draw facade for
+// the scope, so that drawing done in between leaves later drawing unchanged.
+class DrawStyleScope {
+public:
+    explicit DrawStyleScope(Draw& d)
+        : d_(d), color_(d.color), alpha_(d.alpha), font_(d.font), halign_(d.halign), valign_(d.valign) {}
+    ~DrawStyleScope() {
+        d_.color = color_, d_.alpha = alpha_, d_.font = font_, d_.halign = halign_, d_.valign = valign_;
+    }
+    DrawStyleScope(const DrawStyleScope&) = delete;
+    DrawStyleScope& operator=(const DrawStyleScope&) = delete;
+
+private:
+    Draw& d_;
+    Color color_;
+    double alpha_;
+    const Font* font_;
+    HAlign halign_;
+    VAlign valign_;
+};
+
 // Wraps a frame index into [0, frames): passing the last frame wraps to the
 // first, dropping below 0 wraps to the last; the whole part picks the frame.
 int frame_of(double index, int frames);

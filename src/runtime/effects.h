@@ -34,6 +34,7 @@ public:
     const std::vector<EffectRecord>& created_this_frame() const { return created_; }
     std::size_t live_particles() const { return particles_.size(); }
     void set_seed(std::uint64_t s) { random_.reseed(s); }
+    const Random& random() const { return random_; }
 
 private:
     struct Particle {

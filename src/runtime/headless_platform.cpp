@@ -12,6 +12,7 @@ public:
     Renderer* renderer() override { return nullptr; }
     AudioDevice* audio() override { return nullptr; }
     void present(double) override {}
+    void wait_frame(double) override {}
     bool screenshot(const std::string&) override { return false; }
     void set_port(int, int) override {}
 };

@@ -118,7 +118,7 @@ void sync_parent_directory(const std::string& path) {
 
 enum class ReadResult { ok, missing, failed, not_regular, too_large };
 
-ReadResult read_whole_file(const std::string& path, std::string& text, int& error) {
+ReadResult read_whole_file(const std::string& path, std::size_t max_bytes, std::string& text, int& error) {
     // O_NONBLOCK so that a FIFO put in the file's place cannot stall the game.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     error = errno;
@@ -130,7 +130,7 @@ ReadResult read_whole_file(const std::string& path, std::string& text, int& erro
         result = ReadResult::failed;
     } else if (!S_ISREG(st.st_mode)) {
         result = ReadResult::not_regular;
-    } else if (static_cast<std::uint64_t>(st.st_size) > IniFile::kMaxFileBytes) {
+    } else if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
         result = ReadResult::too_large;
     } else {
         text.resize(static_cast<std::size_t>(st.st_size));
@@ -417,12 +417,21 @@ void IniFile::Section::each(Visit&& visit) const {
 
 // -------------------------------------------------------------- IniFile ---
 
-IniFile IniFile::open(const std::string& path) {
+namespace {
+
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t kMB = std::size_t{1} << 20;
+    return bytes % kMB == 0 ? std::to_string(bytes / kMB) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+IniFile IniFile::open(const std::string& path, std::size_t max_bytes) {
     IniFile ini;
     ini.path_ = path;
     std::string text;
     int error = 0;
-    switch (read_whole_file(path, text, error)) {
+    switch (read_whole_file(path, max_bytes, text, error)) {
         case ReadResult::ok:
             ini.parse_text(text);
             break;
@@ -435,8 +444,7 @@ IniFile IniFile::open(const std::string& path) {
             ini.note_problem(0, "is not a regular file, ignored");
             break;
         case ReadResult::too_large:
-            ini.note_problem(
-                0, "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, ignored");
+            ini.note_problem(0, "is larger than " + size_text(max_bytes) + ", ignored");
             break;
     }
     return ini;
@@ -678,14 +686,28 @@ private:
     char* at_;
 };
 
+// Counts what a LineWriter would write, keeping the first bytes to tell a
+// text that would start like a byte-order mark.
+class LineCounter {
+public:
+    void put(std::string_view text) {
+        if (start_.size() < kBom.size()) start_.append(text.substr(0, kBom.size() - start_.size()));
+        size_ += text.size();
+    }
+    void put(char c) { put(std::string_view(&c, 1)); }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    bool starts_like_bom() const { return start_ == kBom; }
+
+private:
+    std::string start_;
+    std::size_t size_ = 0;
+};
+
 }  // namespace
 
-std::string IniFile::serialize() const {
-    // Per section "\n[" + name + "]\n"; per key "=", "\n" and maybe two quotes.
-    std::size_t most = 0;
-    for (const Section& s : sections_) most += s.name().size() + 4 + s.text_bytes() + 4 * s.live();
-    std::string out;
-    LineWriter w(out, most);
+template <class Writer>
+void IniFile::write_lines(Writer& w) const {
     const auto write_keys = [&](const Section& s) {
         s.each([&](std::string_view key, std::string_view value) {
             w.put(key);
@@ -707,25 +729,43 @@ std::string IniFile::serialize() const {
         w.put("]\n");
         write_keys(s);
     }
+}
+
+std::string IniFile::serialize() const {
+    // Per section "\n[" + name + "]\n"; per key "=", "\n" and maybe two quotes.
+    std::size_t most = 0;
+    for (const Section& s : sections_) most += s.name().size() + 4 + s.text_bytes() + 4 * s.live();
+    std::string out;
+    LineWriter w(out, most);
+    write_lines(w);
     w.finish();
     // A loose key that starts like a byte-order mark must not be read as one.
     if (out.compare(0, kBom.size(), kBom) == 0) out.insert(out.begin(), '\n');
     return out;
 }
 
+std::size_t IniFile::serialized_size() const {
+    LineCounter c;
+    write_lines(c);
+    return c.size() + (c.starts_like_bom() ? 1 : 0);
+}
+
 bool IniFile::save() const {
     if (path_.empty()) return false;
-    const std::string text = serialize();
-    const std::string temp = path_ + ".tmp";
+    return save_file_atomically(path_, serialize());
+}
+
+bool save_file_atomically(const std::string& path, std::string_view text) {
+    const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = write_all(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
-    sync_parent_directory(path_);
+    sync_parent_directory(path);
     return true;
 }
 

@@ -51,9 +51,9 @@ public:
 
     IniFile() = default;
 
-    // Reads the file at `path`; a missing or unreadable file gives an empty
-    // store. Remembers the path for save().
-    static IniFile open(const std::string& path);
+    // Reads the file at `path`; a missing or unreadable file, or one larger
+    // than `max_bytes`, gives an empty store. Remembers the path for save().
+    static IniFile open(const std::string& path, std::size_t max_bytes = kMaxFileBytes);
     // Parses text from memory; `path` names the file in problems() and save().
     static IniFile parse(std::string_view text, std::string path = {});
 
@@ -99,6 +99,8 @@ public:
     // a half-written one. False on failure; the old file then stays as it was.
     bool save() const;
     std::string serialize() const;
+    // The size of serialize()'s text, without making it.
+    std::size_t serialized_size() const;
 
 private:
     class Section;
@@ -215,6 +217,8 @@ private:
     Section& section_for_write(std::string_view name);
     void rebuild_section_index();
     void parse_text(std::string_view text);
+    template <class Writer>
+    void write_lines(Writer& w) const;
     void parse_line(std::string_view line, std::size_t line_no, std::size_t& current);
     void note_problem(std::size_t line_no, std::string_view what);
 
@@ -224,5 +228,9 @@ private:
     std::size_t last_written_ = 0;  // runs of writes go to one section
     std::vector<std::string> problems_;
 };
+
+// Writes "<path>.tmp", flushes it and renames it over `path`: a crash leaves
+// the old file or the new one, never half of one. False on failure.
+bool save_file_atomically(const std::string& path, std::string_view text);
 
 }  // namespace rt

@@ -20,7 +20,18 @@ constexpr KeyName kKeyNames[] = {
     {"left shift", Key::lshift}, {"right shift", Key::rshift}, {"left ctrl", Key::lctrl},
     {"right ctrl", Key::rctrl},  {"left alt", Key::lalt},     {"right alt", Key::ralt},
     {"left", Key::left},         {"right", Key::right},       {"up", Key::up},
-    {"down", Key::down},         {"f11", Key::f11},
+    {"down", Key::down},         {"f11", Key::f11},           {"other", Key::other},
+};
+
+constexpr std::pair<std::string_view, Button> kButtonNames[] = {
+    {"a", Button::a},         {"b", Button::b},         {"x", Button::x},           {"y", Button::y},
+    {"start", Button::start}, {"back", Button::back},   {"lb", Button::lb},         {"rb", Button::rb},
+    {"dpup", Button::dpup},   {"dpdown", Button::dpdown}, {"dpleft", Button::dpleft}, {"dpright", Button::dpright},
+};
+
+constexpr std::pair<std::string_view, Axis> kAxisNames[] = {
+    {"leftx", Axis::leftx}, {"lefty", Axis::lefty}, {"rightx", Axis::rightx},
+    {"righty", Axis::righty}, {"lt", Axis::lt},     {"rt", Axis::rt},
 };
 
 }  // namespace
@@ -36,24 +47,37 @@ Key key_from_name(std::string_view name) {
 }
 
 bool button_from_name(std::string_view name, Button& out) {
-    static constexpr std::pair<std::string_view, Button> kNames[] = {
-        {"a", Button::a},         {"b", Button::b},         {"x", Button::x},           {"y", Button::y},
-        {"start", Button::start}, {"back", Button::back},   {"lb", Button::lb},         {"rb", Button::rb},
-        {"dpup", Button::dpup},   {"dpdown", Button::dpdown}, {"dpleft", Button::dpleft}, {"dpright", Button::dpright},
-    };
-    for (const auto& [n, b] : kNames)
+    for (const auto& [n, b] : kButtonNames)
         if (n == name) return out = b, true;
     return false;
 }
 
 bool axis_from_name(std::string_view name, Axis& out) {
-    static constexpr std::pair<std::string_view, Axis> kNames[] = {
-        {"leftx", Axis::leftx}, {"lefty", Axis::lefty}, {"rightx", Axis::rightx},
-        {"righty", Axis::righty}, {"lt", Axis::lt},     {"rt", Axis::rt},
-    };
-    for (const auto& [n, a] : kNames)
+    for (const auto& [n, a] : kAxisNames)
         if (n == name) return out = a, true;
     return false;
+}
+
+std::string_view key_name(Key k) {
+    for (const auto& n : kKeyNames)
+        if (n.key == k) return n.name;
+    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz", kDigits = "0123456789";
+    const int i = static_cast<int>(k);
+    if (k >= Key::a && k <= Key::z) return kLetters.substr(static_cast<std::size_t>(i - static_cast<int>(Key::a)), 1);
+    if (k >= Key::n0 && k <= Key::n9) return kDigits.substr(static_cast<std::size_t>(i - static_cast<int>(Key::n0)), 1);
+    return {};
+}
+
+std::string_view button_name(Button b) {
+    for (const auto& [n, button] : kButtonNames)
+        if (button == b) return n;
+    return {};
+}
+
+std::string_view axis_name(Axis a) {
+    for (const auto& [n, axis] : kAxisNames)
+        if (axis == a) return n;
+    return {};
 }
 
 void Input::set_key(Key k, bool down) {

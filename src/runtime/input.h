@@ -25,6 +25,10 @@ enum class Key : std::uint16_t {
 Key key_from_name(std::string_view name);
 bool button_from_name(std::string_view name, Button& out);
 bool axis_from_name(std::string_view name, Axis& out);
+// The names those read, for writing scripts ("" for a button no script names).
+std::string_view key_name(Key k);
+std::string_view button_name(Button b);
+std::string_view axis_name(Axis a);
 
 inline constexpr int kPadSlots = 8;
 
@@ -64,6 +68,8 @@ public:
     bool pressed(int slot, Button b) const;
     double axis(int slot, Axis a) const;        // after the slot's dead zone
     bool connected(int slot) const;
+    // The slot's state as this frame latched it (raw buttons and axes).
+    const PadState& latched_pad(int slot) const { return now_[slot]; }
     std::string description(int slot) const;
     void set_deadzone(int slot, double dz);
     void set_threshold(int slot, double t);

@@ -35,6 +35,8 @@ public:
     virtual AudioDevice* audio() = 0;
     // Shows the frame and waits for the next frame time at `fps`.
     virtual void present(double fps) = 0;
+    // Waits for the next frame time at `fps` without showing anything new.
+    virtual void wait_frame(double fps) = 0;
     // Writes the last frame drawn as PNG; false when there is none.
     virtual bool screenshot(const std::string& path) = 0;
     // The game's port size (the letterboxed logical size).

@@ -2,6 +2,7 @@
 // from separate streams, so cosmetic effects never change the game.
 // Draw into locals: never two draws in one expression (argument order is unspecified).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -20,6 +21,9 @@ public:
         int i = below(static_cast<int>(items.size()));
         return *(items.begin() + i);
     }
+
+    // Where the stream stands: two generators with equal states draw alike.
+    std::array<std::uint64_t, 4> state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
 
 private:
     std::uint64_t s_[4]{};

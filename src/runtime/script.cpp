@@ -62,6 +62,11 @@ ScriptEvent parse_line(const std::string& raw, int line_no, const std::string& n
         e.value = v == "1";
         return e;
     }
+    if (device == "session") {
+        if (w.size() != 3 || w[2] != "end") throw fail("expected FRAME session end");
+        e.kind = ScriptEvent::Kind::end;
+        return e;
+    }
     if (device == "mouse") {
         if (w.size() != 4 || !to_number(w[2], e.value) || !to_number(w[3], e.value2)) throw fail("mouse needs X Y");
         e.kind = ScriptEvent::Kind::mouse;
@@ -108,7 +113,13 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
         auto hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        script.events_.push_back(parse_line(line, n, name));
+        ScriptEvent e = parse_line(line, n, name);
+        if (e.kind == ScriptEvent::Kind::end) {
+            if (script.end_frame_ != 0) throw ContentError(name + ":" + std::to_string(n) + ": a second session end");
+            script.end_frame_ = e.frame;
+            continue;
+        }
+        script.events_.push_back(std::move(e));
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
@@ -124,7 +135,12 @@ InputScript InputScript::load(const std::string& path) {
 }
 
 void InputScript::apply(long long frame, World& world) {
-    Input& input = world.input();
+    std::vector<AsyncEvent> events;
+    apply(frame, world.input(), events);
+    for (AsyncEvent& e : events) world.queue_async(std::move(e));
+}
+
+void InputScript::apply(long long frame, Input& input, std::vector<AsyncEvent>& events) {
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const ScriptEvent& e = events_[next_++];
         PadState& pad = input.pad_device(e.slot);
@@ -134,16 +150,17 @@ void InputScript::apply(long long frame, World& world) {
                 pad.connected = true;
                 pad.description = e.text;
                 pad.family = pad_family_from_name(e.text);
-                world.queue_async({"gamepad discovered", e.slot});
+                events.push_back({"gamepad discovered", e.slot});
                 break;
             case ScriptEvent::Kind::disconnect:
                 pad = PadState{};
-                world.queue_async({"gamepad lost", e.slot});
+                events.push_back({"gamepad lost", e.slot});
                 break;
             case ScriptEvent::Kind::button: pad.raw[static_cast<int>(e.button)] = e.value != 0; break;
             case ScriptEvent::Kind::axis: pad.axes[static_cast<int>(e.axis)] = e.value; break;
             case ScriptEvent::Kind::key: input.set_key(e.key, e.value != 0); break;
             case ScriptEvent::Kind::mouse: input.set_mouse(e.value, e.value2); break;
+            case ScriptEvent::Kind::end: break;
         }
     }
 }

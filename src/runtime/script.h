@@ -1,6 +1,7 @@
 // Input scripts: one event a line, "FRAME DEVICE CONTROL [VALUE]".
 // Frames count from 1; a state holds until changed and takes effect at the
 // start of its frame; '#' starts a comment. A bad line refuses the script.
+// "FRAME session end" closes a recorded session: its replay stops there.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,10 +11,11 @@
 namespace rt {
 
 class World;
+struct AsyncEvent;
 
 struct ScriptEvent {
     long long frame = 0;
-    enum class Kind { connect, disconnect, button, axis, key, mouse } kind = Kind::button;
+    enum class Kind { connect, disconnect, button, axis, key, mouse, end } kind = Kind::button;
     int slot = 0;
     Button button = Button::a;
     Axis axis = Axis::leftx;
@@ -30,12 +32,17 @@ public:
     static InputScript parse(const std::string& text, const std::string& name);
     // Applies the events of `frame` to the input's device state and queues notifications.
     void apply(long long frame, World& world);
+    // The same into any input, its notifications appended to `events`.
+    void apply(long long frame, Input& input, std::vector<AsyncEvent>& events);
     long long last_frame() const { return events_.empty() ? 0 : events_.back().frame; }
+    // The frame of a "FRAME session end" line (a recorded session's last frame), or 0.
+    long long end_frame() const { return end_frame_; }
     std::size_t size() const { return events_.size(); }
 
 private:
     std::vector<ScriptEvent> events_;  // sorted by frame, stable
     std::size_t next_ = 0;
+    long long end_frame_ = 0;
 };
 
 }  // namespace rt

@@ -109,6 +109,8 @@ public:
         pace(fps);
     }
 
+    void wait_frame(double fps) override { pace(fps); }
+
     bool screenshot(const std::string& path) override { return renderer_->save_frame(path); }
     void set_port(int w, int h) override { renderer_->set_port(w, h); }
 

@@ -39,40 +39,19 @@ void append_number(std::string& out, double v) {
     out += format_real(v);
 }
 
-class JsonVars : public VarVisitor {
+class JsonVars : public VarText {
 public:
-    JsonVars(std::string& out, World& w) : out_(out), w_(w) {}
-    void var(std::string_view n, double& v) override { key(n), append_number(out_, v); }
-    void var(std::string_view n, std::string& v) override { key(n), append_string(out_, v); }
-    void var(std::string_view n, Color& v) override { key(n), append_string(out_, color_to_string(v)); }
-    void var(std::string_view n, Handle& v) override {
-        key(n);
-        Instance* i = w_.find(v);
-        if (i) out_ += std::to_string(i->id());
-        else out_ += "0";
-    }
-    void var(std::string_view n, RoomRef& v) override {
-        key(n);
-        if (v.index >= 0 && v.index < w_.room_count()) append_string(out_, w_.assets().rooms[v.index].name);
-        else out_ += "null";
-    }
-    void var(std::string_view n, KindRef& v) override {
-        key(n);
-        if (v.kind) append_string(out_, v.kind->name);
-        else out_ += "null";
-    }
-    void var(std::string_view n, bool& v) override { key(n), out_ += v ? "1" : "0"; }
-    void var_int(std::string_view n, int& v) override { key(n), out_ += std::to_string(v); }
-
-private:
-    void key(std::string_view n) {
+    JsonVars(std::string& out, World& w) : VarText(w), out_(out) {}
+    void field(std::string_view n, const std::string& value) override {
         if (!first_) out_ += ',';
         first_ = false;
         append_string(out_, n);
         out_ += ':';
+        out_ += value;
     }
+
+private:
     std::string& out_;
-    World& w_;
     bool first_ = true;
 };
 
@@ -89,6 +68,53 @@ void append_instance(std::string& out, World& w, Instance& inst) {
 }
 
 }  // namespace
+
+void VarText::var(std::string_view n, double& v) {
+    text_.clear();
+    append_number(text_, v);
+    field(n, text_);
+}
+void VarText::var(std::string_view n, std::string& v) {
+    text_.clear();
+    append_string(text_, v);
+    field(n, text_);
+}
+void VarText::var(std::string_view n, Color& v) {
+    text_.clear();
+    append_string(text_, color_to_string(v));
+    field(n, text_);
+}
+void VarText::var(std::string_view n, Handle& v) {
+    Instance* i = w_.find(v);
+    text_ = i ? std::to_string(i->id()) : "0";
+    field(n, text_);
+}
+void VarText::var(std::string_view n, RoomRef& v) {
+    text_.clear();
+    if (v.index >= 0 && v.index < w_.room_count()) append_string(text_, w_.assets().rooms[v.index].name);
+    else text_ = "null";
+    field(n, text_);
+}
+void VarText::var(std::string_view n, KindRef& v) {
+    text_.clear();
+    if (v.kind) append_string(text_, v.kind->name);
+    else text_ = "null";
+    field(n, text_);
+}
+void VarText::var(std::string_view n, bool& v) {
+    text_ = v ? "1" : "0";
+    field(n, text_);
+}
+void VarText::var_int(std::string_view n, int& v) {
+    text_ = std::to_string(v);
+    field(n, text_);
+}
+
+std::string json_string(std::string_view s) {
+    std::string out;
+    append_string(out, s);
+    return out;
+}
 
 std::string instance_json(World& w, Instance& inst) {
     std::string out;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/vars.h"
+
 namespace rt {
 
 class World;
@@ -25,6 +27,30 @@ private:
     std::FILE* file_ = nullptr;
     std::vector<const KindInfo*> kinds_;
 };
+
+// Each variable's value as the trace writes it: numbers that read back as the
+// same double (null when not finite), strings and colours "#RRGGBB" quoted,
+// rooms and kinds by name, references to instances by id (0 for none).
+class VarText : public VarVisitor {
+public:
+    explicit VarText(World& w) : w_(w) {}
+    virtual void field(std::string_view name, const std::string& value) = 0;
+    void var(std::string_view n, double& v) override;
+    void var(std::string_view n, std::string& v) override;
+    void var(std::string_view n, Color& v) override;
+    void var(std::string_view n, Handle& v) override;
+    void var(std::string_view n, RoomRef& v) override;
+    void var(std::string_view n, KindRef& v) override;
+    void var(std::string_view n, bool& v) override;
+    void var_int(std::string_view n, int& v) override;
+
+private:
+    World& w_;
+    std::string text_;
+};
+
+// A string as a quoted JSON string.
+std::string json_string(std::string_view s);
 
 // Every variable of an instance as a JSON object.
 std::string instance_json(World& w, Instance& inst);

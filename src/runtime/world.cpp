@@ -47,17 +47,22 @@ Instance& World::create(const KindInfo& k, double px, double py) {
         slots_.push_back(nullptr);
         generations_.push_back(0);
     }
-    slots_[slot] = &inst;
     inst.handle_ = Handle{slot, ++generations_[slot]};
     inst.x.raw() = px;
     inst.y.raw() = py;
     inst.xstart = inst.xprevious = px;
     inst.ystart = inst.yprevious = py;
-    instances_.push_back(std::move(owned));
-    for (const KindInfo* p = &k; p; p = p->parent) by_kind_[p->id].push_back(&inst);
-    broadphase_.mark_dirty(inst);
+    enlist(std::move(owned));
     inst.on_create();
     return inst;
+}
+
+void World::enlist(std::unique_ptr<Instance> owned) {
+    Instance& inst = *owned;
+    slots_[inst.handle_.slot] = &inst;
+    instances_.push_back(std::move(owned));
+    for (const KindInfo* p = inst.kind_; p; p = p->parent) by_kind_[p->id].push_back(&inst);
+    broadphase_.mark_dirty(inst);
 }
 
 Instance* World::find(Handle h) const {
@@ -88,7 +93,7 @@ void World::activate_all() {
     for (auto& i : instances_) i->active_ = true;
 }
 
-void World::unlist(Instance& inst) {
+void World::withdraw(Instance& inst) {
     for (const KindInfo* p = inst.kind_; p; p = p->parent) {
         auto& list = by_kind_[p->id];
         auto it = std::find(list.begin(), list.end(), &inst);
@@ -96,6 +101,10 @@ void World::unlist(Instance& inst) {
     }
     broadphase_.remove(inst);
     slots_[inst.handle_.slot] = nullptr;
+}
+
+void World::unlist(Instance& inst) {
+    withdraw(inst);
     free_slots_.push_back(inst.handle_.slot);
 }
 
@@ -247,7 +256,8 @@ void World::restart_game_at(int index) {
 
 void World::leave_room() {
     each_active([](Instance& i) { i.on_room_end(); });
-    bool keep = room_persistent_ || room_data().persistent;
+    // The flag, not the room file: falling out clears it so the room is rebuilt.
+    const bool keep = room_persistent_;
     if (static_cast<int>(stashed_.size()) < room_count()) stashed_.resize(room_count());
     std::vector<std::unique_ptr<Instance>> carried;
     for (auto& i : instances_) {
@@ -256,7 +266,9 @@ void World::leave_room() {
             continue;
         }
         if (keep) {
-            unlist(*i);
+            // The slot stays reserved, so references between the stashed
+            // instances still hold when the room comes back.
+            withdraw(*i);
             stashed_[room_index_].push_back(std::move(i));
         } else {
             i->destroyed_ = true;
@@ -266,6 +278,14 @@ void World::leave_room() {
     instances_ = std::move(carried);
     sweep();
     effects_.clear();
+}
+
+// A long-lived instance placed in a room it has come back to is not placed
+// again: there is one of it, however often the room starts.
+bool World::carried_in(const KindInfo& k, std::size_t carried) const {
+    for (std::size_t n = 0; n < carried; ++n)
+        if (instances_[n]->persistent && instances_[n]->kind_ == &k) return true;
+    return false;
 }
 
 void World::load_room(int index) {
@@ -298,20 +318,15 @@ void World::load_room(int index) {
     if (static_cast<int>(stashed_.size()) > index && !stashed_[index].empty()) {
         // A persistent room comes back as it was left.
         for (auto& i : stashed_[index]) {
-            Instance& inst = *i;
-            std::uint32_t slot = static_cast<std::uint32_t>(slots_.size());
-            slots_.push_back(&inst);
-            generations_.push_back(1);
-            inst.handle_ = Handle{slot, 1};
-            inst.in_grid_ = false;
-            inst.dirty_ = false;
-            instances_.push_back(std::move(i));
-            for (const KindInfo* p = inst.kind_; p; p = p->parent) by_kind_[p->id].push_back(&inst);
-            broadphase_.mark_dirty(inst);
+            i->in_grid_ = false;
+            i->dirty_ = false;
+            enlist(std::move(i));
         }
         stashed_[index].clear();
     } else {
+        const std::size_t carried = instances_.size();  // the long-lived ones, from the room before
         for (const auto& placed : rd.instances) {
+            if (carried_in(*placed.kind, carried)) continue;
             Instance& inst = create(*placed.kind, placed.x, placed.y);
             apply_settings(inst, placed);
         }
@@ -520,6 +535,7 @@ void World::run_draw() {
     }
     for (const DrawEntry& e : draw_order_)
         if (e.instance->active()) e.instance->on_draw_gui();
+    hooks_->draw_overlay(*this);
 }
 
 void World::step() {

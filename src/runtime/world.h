@@ -49,6 +49,16 @@ public:
     virtual ~GameHooks() = default;
     virtual void room_creation(World& w) = 0;  // after the placed instances are created
     virtual void visit_globals(VarVisitor& v) = 0;
+    // Screen-space drawing over every instance's HUD, for what is not part of
+    // the simulation (a timer); it must not change any instance or global.
+    virtual void draw_overlay(World&) {}
+};
+
+// How the session's frames are shown. The simulation never reads it: it only
+// chooses what an overlay draws and what the saved best times may count.
+struct Presentation {
+    bool show_timer = false;
+    double game_speed = 1;  // fraction of the room speed at which frames are shown
 };
 
 struct Assets {
@@ -143,6 +153,7 @@ public:
     // Image layer offsets, by layer number (the parallax handler writes them).
     std::vector<ImageLayer>& layers() { return layers_; }
     std::string os_type = "linux";
+    Presentation presentation;
     // Mouse position in room pixels, through the view.
     double mouse_x() const;
     double mouse_y() const;
@@ -168,7 +179,14 @@ private:
     void follow_view();
     void run_draw();
     void sweep();
+    // Into the kind lists and the broad phase, in the slot its handle names.
+    void enlist(std::unique_ptr<Instance> owned);
+    // Out of the lists and the broad phase; the slot stays reserved.
+    void withdraw(Instance& i);
+    // Withdrawn for good: the slot may be reused.
     void unlist(Instance& i);
+    // Whether one of the first `carried` instances is a long-lived one of the kind.
+    bool carried_in(const KindInfo& k, std::size_t carried) const;
     Instance* first_meeting(const Box& b, const KindInfo& k, const Instance* notme,
                             bool (*test)(const Box&, const void*), const void* shape);
 

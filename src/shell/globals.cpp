@@ -30,6 +30,10 @@ void Globals::visit(rt::VarVisitor& v) {
     v.var("VMaxY", VMaxY);
 }
 
+void Game::draw_overlay(rt::World& w) {
+    if (w.presentation.show_timer) draw_timers(w, clock);
+}
+
 // The creation settings of each room, run after its placed instances exist.
 void Game::room_creation(rt::World& w) {
     switch (w.room_index()) {

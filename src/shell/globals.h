@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "progress/times.h"
 #include "runtime/vars.h"
 #include "runtime/world.h"
 
@@ -27,7 +28,9 @@ class Game : public rt::GameHooks {
 public:
     Globals globals;
     std::string community_url;
+    RunClock clock;  // not a global of the rules: the simulation never reads it
     void room_creation(rt::World& w) override;
+    void draw_overlay(rt::World& w) override;
     void visit_globals(rt::VarVisitor& v) override { globals.visit(v); }
 };
 

@@ -1,5 +1,7 @@
 #include "shell/rooms.h"
 
+#include "progress/save_files.h"
+#include "progress/times.h"
 #include "shell/globals.h"
 
 namespace game {
@@ -21,6 +23,7 @@ rt::GameDefinition definition() {
     rt::GameDefinition d;
     d.title = "Second Self";
     d.room_names = room_names();
+    d.save_files = {kUnlockedFile, kStarsFile, kTimesFile};
     d.make_hooks = [] { return std::make_unique<Game>(); };
     // Every hero brings its camera, followers and recording: a room with
     // thousands would take minutes to start, and no level needs more than one.

@@ -1,6 +1,7 @@
 #include "shell/shell_kinds.h"
 
 #include "runtime/world.h"
+#include "shell/globals.h"
 
 namespace game {
 
@@ -17,7 +18,12 @@ void game_controller::on_create() {
     world().draw().font = &world().font("font0");
 }
 
-void game_controller::on_room_start() { world().draw().font = &world().font("font0"); }
+void game_controller::on_room_start() {
+    world().draw().font = &world().font("font0");
+    game_of(world()).clock.room_started(world());
+}
+
+void game_controller::on_step() { game_of(world()).clock.tick(world()); }
 
 void logo::on_create() { set_sprite("logo"); }
 

@@ -6,10 +6,13 @@
 namespace game {
 
 // Makes font0 the current text font at its creation and at every room start.
+// Living in every room from the controller screen on, and suspended with
+// everything else while paused, it also runs the speedrun clock.
 class game_controller : public rt::Instance {
 public:
     void on_create() override;
     void on_room_start() override;
+    void on_step() override;
 };
 
 // The splash: plays once, holds frame 43, and 16 frames later goes on.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "support/levels.h"
@@ -203,6 +204,30 @@ TEST(WorldOneLevelTwo, EveryOtherDoorColourItCanMakeTakesItsRoute) {
         EXPECT_EQ(route["path"], c.path) << c.door;
         EXPECT_EQ(route["pathreversed"], c.reversed) << c.door;
         EXPECT_EQ(route["next"], c.next) << c.door;
+    }
+}
+
+// world1_level4's ridge is reached only by the extending ladder: the same
+// run without the lever's throw finds the ladder too short and never leaves.
+TEST(WorldOneLevelFour, TheRidgeNeedsTheLeverThatRaisesTheLadder) {
+    const std::string solved = levels::solution("world1_level4");
+    std::string without_lever;  // B at the lever dropped, B at the door kept
+    std::istringstream in(solved);
+    for (std::string line; std::getline(in, line);) {
+        const bool at_the_lever = line.find(" pad0 b ") != std::string::npos && std::atol(line.c_str()) < 100;
+        if (!at_the_lever) without_lever += line + "\n";
+    }
+    ASSERT_EQ(std::count(solved.begin(), solved.end(), '\n') - std::count(without_lever.begin(), without_lever.end(), '\n'), 2);
+    for (const bool thrown : {true, false}) {
+        const std::string& script = thrown ? solved : without_lever;
+        auto r = scenario::Run().start("world1_level4").input(script).frames(650).trace_kinds("ladder2").go();
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        double highest = 1e9;
+        for (const auto& f : r.frames)
+            if (f["room"] == "world1_level4") highest = std::min(highest, f["player"]["y"].get<double>());
+        EXPECT_EQ(frame_after_leaving(r, "world1_level4") > 0, thrown) << "lever thrown: " << thrown;
+        EXPECT_EQ(highest <= 1536, thrown) << "the ridge's top is at 1536; highest " << highest;
+        EXPECT_EQ(r.frame(100)["instances"]["ladder2"][0]["powered"], thrown ? 1 : 0);
     }
 }
 

@@ -3,6 +3,8 @@
 // world 1 along the route that meets the past self twice and ends in
 // world1_level9, back on the main screen, world 2 through More_Levels. Each
 // room is played by its committed solution, chained one after another.
+// The game runs once, in this process, frame by frame as the main loop runs
+// it: each solution joins the input on the frame its room begins.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "progress/progress_world.h"
+#include "runtime/script.h"
 #include "support/levels.h"
-#include "support/scenario.h"
 
 namespace {
 
@@ -60,13 +63,51 @@ std::string shifted(const std::string& script, long long first) {
     return out;
 }
 
-long long first_frame_in(const scenario::Result& r, const std::string& room, long long after) {
-    for (const auto& f : r.frames) {
-        long long n = f["frame"].get<long long>();
-        if (n > after && f["room"] == room) return n;
+// The game with the input so far: each part of it a script of its own in
+// whole-game frames, applied in the order they were added, as one script
+// holding them one after another would be.
+class Playing {
+public:
+    Playing() : game_(game::Controller_Message) {}
+    void add_input(const std::string& text) {
+        parts_.push_back(rt::InputScript::parse(text, "part " + std::to_string(parts_.size())));
     }
-    return -1;
-}
+    // One frame as the main loop runs it; the room it ran in.
+    const std::string& frame() {
+        rt::World& w = game_.world();
+        ++frame_;
+        for (auto& part : parts_) part.apply(frame_, w);
+        w.input().latch();
+        w.step();
+        room_ = w.room_name();
+        w.clear_frame_records();
+        w.apply_requests();
+        return room_;
+    }
+    void run_through(long long last) {
+        while (frame_ < last && !ended()) frame();
+    }
+    // Plays on until the next frame would run in `room`, up to frame `limit`;
+    // that frame's number, or -1 when it never comes.
+    long long until_room(const std::string& room, long long limit) {
+        while (frame_ < limit && !ended()) {
+            if (game_.world().room_name() == room) return frame_ + 1;
+            frame();
+        }
+        return -1;
+    }
+    bool ended() { return game_.world().ended(); }
+    long long frames_run() const { return frame_; }
+    const std::string& last_room() const { return room_; }
+    std::string file(const std::string& name) const { return game_.read(name); }
+    bool has_file(const std::string& name) const { return game_.exists(name); }
+
+private:
+    progress_test::ProgressWorld game_;
+    std::vector<rt::InputScript> parts_;
+    long long frame_ = 0;
+    std::string room_;
+};
 
 TEST(Playthrough, FromTheControllerScreenThroughBothWorlds) {
     const std::vector<Segment> segments = {
@@ -107,39 +148,38 @@ TEST(Playthrough, FromTheControllerScreenThroughBothWorlds) {
         {"end_screen", solution("end_screen")},
     };
     setenv("SECONDSELF_COMMUNITY_URL", "", 1);  // the end screen must not start a real browser
-    std::string script = "1 pad0 connect\n";
+    Playing game;
+    game.add_input("1 pad0 connect\n");
     long long first = 1;
-    scenario::Result r;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const Segment& s = segments[i];
         if (i > 0) {
-            r = scenario::Run().input(script).frames(first + 3000).go();
-            ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-            long long next = first_frame_in(r, s.room, first);
+            // The part begins on the first frame after the previous part's first that runs in its room.
+            game.run_through(first);
+            const long long next = game.until_room(s.room, first + 3000);
             ASSERT_GT(next, 0) << "never reached " << s.room << " (part " << i << ") after frame " << first
-                               << "; last room " << r.last()["room"];
+                               << "; last room " << game.last_room();
             first = next;
         }
-        script += shifted(s.script, first);
+        game.add_input(shifted(s.script, first));
     }
     // The end screen closes the game; the route taken left its marks in the
     // save files and the recordings.
-    r = scenario::Run().input(script).frames(first + 3000).go();
+    game.run_through(first + 3000);
     unsetenv("SECONDSELF_COMMUNITY_URL");
-    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-    EXPECT_EQ(r.last()["room"], "end_screen");
-    EXPECT_LT(r.last()["frame"].get<long long>(), first + 3000) << "the game did not end";
-    std::string unlocked = r.file("LevelsUnlocked.ini");
+    EXPECT_EQ(game.last_room(), "end_screen");
+    EXPECT_LT(game.frames_run(), first + 3000) << "the game did not end";
+    std::string unlocked = game.file("LevelsUnlocked.ini");
     for (const char* level : {"world1_level1", "world1_level2", "world1_level5", "world1_level6", "world1_level5a",
                               "world1_level7", "world1_level8", "world1_level7a", "world1_level9"})
         EXPECT_NE(unlocked.find(std::string(level) + "=1"), std::string::npos) << level << "\n" << unlocked;
     for (const char* star : {"world1_level7a", "world1_level9", "world2_level1", "world2_level2", "world2_level3a",
                              "world2_level4", "world2_level5a"})
-        EXPECT_NE(r.file("Stars.ini").find(std::string(star) + "=1"), std::string::npos) << star << "\n"
-                                                                                          << r.file("Stars.ini");
+        EXPECT_NE(game.file("Stars.ini").find(std::string(star) + "=1"), std::string::npos) << star << "\n"
+                                                                                          << game.file("Stars.ini");
     for (const char* rec : {"Main_Screen.ini", "world1_level5.ini", "world1_level7.ini", "world1_level9.ini",
                             "More_Levels.ini", "world2_level3.ini", "world2_level5.ini"})
-        EXPECT_TRUE(r.has_file(rec)) << rec;
+        EXPECT_TRUE(game.has_file(rec)) << rec;
 }
 
 }  // namespace

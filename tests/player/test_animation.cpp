@@ -82,14 +82,14 @@ TEST(HeroLadders, SidewaysOrJumpLetsGoWithoutAJump) {
 }
 
 TEST(HeroLadders, ARisingLadderCarriesTheHeroOnePixelAFrameOnTopOfItsClimb) {
-    // The extending ladder's reach comes from its own box: mirrored upward it
-    // rises up to 512 px above its foot.
+    // The extending ladder's reach comes from its own box: it rises up to 512
+    // px above its origin.
     struct Case {
         int powered;
         double per_frame_still;  // y change per frame while holding on without climbing
     };
     for (const Case c : {Case{1, -1}, Case{0, 0}}) {
-        auto r = hero_test::run(ladder_room({{"powered", c.powered}, {"image_yscale", -1}}),
+        auto r = hero_test::run(ladder_room({{"powered", c.powered}}),
                                 "1 key w 1\n4 key w 0\n", 12, "ladder");
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         for (long long f = 6; f <= 12; ++f)

@@ -39,6 +39,12 @@ TEST(HeroControls, EachFlagFromItsSources) {
         {"keyboard bone", "2 key left shift 1\n", 2, {{"key_x", 1}}},
         {"keyboard sword", "2 key left ctrl 1\n", 2, {{"key_righttrigger", 1}}},
         {"keyboard walk", "2 key a 1\n2 key w 1\n", 2, {{"key_left", 1}, {"key_up", 1}}},
+        // Pressed, not held: a key kept down gives its flag on the first frame only, as a button does.
+        {"space held gives the flag once", "2 key space 1\n", 3, {{"key_a", 0}, {"key_jump", 0}}},
+        {"return held gives the flag once", "2 key return 1\n", 3, {{"key_b", 0}, {"playeraction", 0}}},
+        {"shift held gives the flag once", "2 key left shift 1\n", 3, {{"key_x", 0}}},
+        {"ctrl held gives the flag once", "2 key left ctrl 1\n", 3, {{"key_righttrigger", 0}, {"key_attack", 0}}},
+        {"a key held keeps walking", "2 key a 1\n", 3, {{"key_left", 1}}},
     };
     for (const FlagCase& c : cases) {
         auto r = scenario::Run()

@@ -89,6 +89,32 @@ TEST(HeroJumping, ASecondPressJumpsOnlyWithin100PixelsAboveTheGround) {
     }
 }
 
+// The window for a jump in the air counts the ground of the hero's world
+// and always-solid ground, but not barriers, which still hold the hero up.
+TEST(HeroJumping, TheJumpWindowAboveTheGroundIgnoresBarriers) {
+    struct Case {
+        const char* below;  // 50 px under the hovering hero's feet
+        double want_vsp;
+    };
+    const Case cases[] = {{"ground_wall_dead", -72}, {"barrier", 0}, {"", 0}};
+    for (const Case& c : cases) {
+        scenario::Map m;
+        // Dead and weightless, so it neither drops onto ground at creation nor falls.
+        m.add("player", 1000, 1000, {{"grav", 0}, {"lifestate", 0}, {"prevlifestate", 0}});
+        const std::string below = c.below;
+        if (below == "ground_wall_dead") m.add(below, 900, 1050);
+        // A barrier sinks 40 px on its first frame and rests; its box is 512 px tall.
+        if (below == "barrier") m.add(below, 1000, 1050 + 512 - 40);
+        auto r = hero_test::run(m, "3 key space 1\n4 key space 0\n", 3, "barrier");
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        EXPECT_EQ(hero(r, 3, "vsp"), c.want_vsp) << "over " << (*c.below ? c.below : "nothing");
+        EXPECT_EQ(hero(r, 2, "vsp"), 0) << "hovering, over " << c.below;
+        if (below == "barrier") {
+            EXPECT_EQ(r.frame(2)["instances"]["barrier"][0]["y"], 1050 + 512) << "resting with its top at 1050";
+        }
+    }
+}
+
 TEST(HeroLanding, TheSoundNeedsAFrameWithNoGroundWithin300PixelsAndNeverPlaysInTheFirstFrame) {
     scenario::Map m = floor_room();
     m.add("player", 1000, kFloor);
@@ -118,6 +144,24 @@ TEST(HeroFalling, FallingBelowTheRoomRestartsIt) {
     EXPECT_GT(hero(r, out + 1, "y"), hero(r, out, "y"));
     EXPECT_EQ(hero(r, out + 2, "y"), 506) << "a fresh hero from the room's layout";
     EXPECT_EQ(hero(r, out + 2, "pos"), 2);
+}
+
+TEST(HeroFalling, FallingOutOfAPersistentRoomRebuildsItFromItsLayout) {
+    scenario::Map m;
+    m.prop("persistent", true);
+    m.add("player", 1000, 500);
+    m.add("bone", 1000, 1400);  // in the way of the fall: taken on the way down
+    auto r = hero_test::run(m, "", 40, "bone");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    long long out = 0;
+    for (long long f = 1; f <= 40 && out == 0; ++f)
+        if (hero(r, f, "y") - 256 > 2048) out = f;
+    ASSERT_GT(out, 0) << "the hero never left the room";
+    EXPECT_EQ(hero(r, out, "boneinv"), 1);
+    EXPECT_EQ(r.frame(out)["instances"]["bone"].size(), 0u);
+    EXPECT_EQ(hero(r, out + 2, "y"), 506) << "a fresh hero from the room's layout";
+    EXPECT_EQ(hero(r, out + 2, "boneinv"), 0);
+    EXPECT_EQ(r.frame(out + 2)["instances"]["bone"].size(), 1u) << "the bone is back";
 }
 
 TEST(HeroWorlds, AnOverlapWithASolidOfItsOwnWorldFlipsTheWorld) {

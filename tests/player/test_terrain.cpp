@@ -119,8 +119,8 @@ TEST(GroundPieces, TheDeadPieceKeepsHalfAlphaInEitherWorld) {
 
 TEST(ExtendingLadder, RisesAPixelAFrameToItsReachWhilePoweredAndSinksBackAfter) {
     scenario::Map m;
-    // Mirrored upward, its box reaches 512 px above its foot at y 1000.
-    m.add("ladder2", 1000, 1000, {{"image_yscale", -1}, {"powered", 1}});
+    // Its own box reaches 512 px above its origin at y 1000.
+    m.add("ladder2", 1000, 1000, {{"powered", 1}});
     auto r = hero_test::run(m, "", 520, "ladder,ladder2,laddertop");
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     auto moving_y = [&](long long f) { return r.frame(f)["instances"]["ladder"][0]["y"].get<double>(); };
@@ -134,10 +134,29 @@ TEST(ExtendingLadder, RisesAPixelAFrameToItsReachWhilePoweredAndSinksBackAfter) 
     EXPECT_EQ(top["y"], 901) << "the top mark follows a frame behind";
 
     scenario::Map off;
-    off.add("ladder2", 1000, 1000, {{"image_yscale", -1}});
+    off.add("ladder2", 1000, 1000);
     auto idle = hero_test::run(off, "", 3, "ladder");
     EXPECT_EQ(idle.frame(1)["instances"]["ladder"][0]["y"], 1001) << "sinks to one pixel below its foot";
     EXPECT_EQ(idle.frame(3)["instances"]["ladder"][0]["y"], 1001);
+}
+
+TEST(ExtendingLadder, ScalingItShortensItsReachButNotItsLadders) {
+    struct Case {
+        double yscale;
+        double extended;
+    };
+    for (const Case c : {Case{1, 1000 - 512 + 3}, Case{0.5, 1000 - 256 + 3}, Case{0.25, 1000 - 128 + 3}}) {
+        scenario::Map m;
+        m.add("ladder2", 1000, 1000, {{"powered", 1}, {"image_yscale", c.yscale}});
+        const long long frames = static_cast<long long>(1000 - c.extended) + 4;
+        auto r = hero_test::run(m, "", frames, "ladder,ladder2");
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        EXPECT_EQ(r.frame(1)["instances"]["ladder2"][0]["extended"], c.extended) << c.yscale;
+        EXPECT_EQ(r.last()["instances"]["ladder"][0]["y"], c.extended) << c.yscale << ": risen all the way";
+        EXPECT_EQ(r.frame(frames - 5)["instances"]["ladder"][0]["y"], c.extended + 1) << c.yscale << ": one pixel a frame";
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(r.last()["instances"]["ladder"][k]["image_yscale"], 1) << c.yscale;
+    }
 }
 
 }  // namespace

@@ -84,6 +84,36 @@ TEST(DoorRecording, AShorterRunLeavesNoKeysOfALongerOneBehind) {
     EXPECT_FALSE(f.key_exists("rightbutton", "401"));
 }
 
+// Out through a direct door and back in: a persistent room is as it was left,
+// the platform and its tripod still linked both ways.
+TEST(PersistentRoomThroughDoors, ComesBackWithItsInstancesStillLinked) {
+    scenario::Map kept = floor_room();
+    kept.prop("persistent", true);
+    kept.add("player", 1000, kFloor);
+    kept.add("doordirect", 1000, kFloor, {{"dest", "world1_level2"}});
+    kept.add("bounceplatform", 2500, kFloor - 400);
+    scenario::Map other = floor_room();
+    other.add("player", 1000, kFloor);
+    other.add("doordirect", 1000, kFloor, {{"dest", "world1_level1"}});
+    for (int k = 0; k < 6; ++k) other.add("bone", 1500 + 200 * k, kFloor - 100);  // take the freed places
+    scenario::Run run;
+    run.room("world1_level1", kept).room("world1_level2", other).start("world1_level1").frames(9);
+    run.input("3 key return 1\n4 key return 0\n6 key return 1\n7 key return 0\n").trace_kinds("bounceplatform,tripod");
+    auto r = run.go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    ASSERT_EQ(r.frame(4)["room"], "world1_level2");
+    ASSERT_EQ(r.frame(7)["room"], "world1_level1");
+    for (long long f : {2LL, 8LL}) {
+        const auto& plate = r.frame(f)["instances"]["bounceplatform"].at(0);
+        const auto& tripod = r.frame(f)["instances"]["tripod"].at(0);
+        EXPECT_EQ(plate["tripod"], tripod["id"]) << "frame " << f;
+        EXPECT_EQ(tripod["parent"], plate["id"]) << "frame " << f;
+        EXPECT_NE(plate["tripod"], 0) << "frame " << f;
+    }
+    EXPECT_EQ(r.frame(8)["instances"]["tripod"][0]["y"], r.frame(2)["instances"]["tripod"][0]["y"]);
+    EXPECT_EQ(r.frame(8)["player"]["id"], r.frame(2)["player"]["id"]) << "the same hero, not a new one";
+}
+
 TEST(DoorRecording, TheExitDoorEndsTheGameAndTheMapDoorRecordsNothing) {
     scenario::Map m = floor_room();
     m.add("player", 1000, kFloor);

@@ -1,5 +1,7 @@
 #include "replay/recording.h"
 
+#include "runtime/ini.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -163,6 +165,84 @@ TEST_F(RecordingFiles, AHandRemovedKeyEndsTheReplayThere) {
         EXPECT_FALSE(loaded.maps[c].has(41));
         EXPECT_EQ(loaded.maps[c].get_or(39, -9), input_of(c, 38));
     }
+}
+
+// The longest value a channel can hold: 17 digits, a sign and an exponent.
+constexpr double kLongestStick = -1.2345678901234567e-100;
+
+// A run whose every frame takes the most room in the file: all flags pressed,
+// the stick at its longest text.
+replay::Channels widest_run(long frames) {
+    replay::Channels channels;
+    for (long key = 2; key <= frames; ++key) {
+        for (size_t c = 0; c < 8; ++c) channels.maps[c].set(key, 1);
+        channels.maps[8].set(key, kLongestStick);
+    }
+    return channels;
+}
+
+std::string stored_text(const replay::Channels& channels, long pos) {
+    rt::IniFile file;
+    for (size_t c = 0; c < 9; ++c) replay::store_input(file, replay::kChannelNames[c], channels.maps[c], pos);
+    EXPECT_EQ(file.serialized_size(), file.serialize().size());
+    return file.serialize();
+}
+
+TEST(RecordingSize, TheBoundIsTheSizeOfTheWidestRunAndNoRunExceedsIt) {
+    ASSERT_EQ(rt::format_real(kLongestStick).size(), 24u);
+    for (const long frames : {1L, 2L, 9L, 10L, 11L, 99L, 100L, 101L, 1000L, 12345L}) {
+        EXPECT_EQ(stored_text(widest_run(frames), frames + 1).size(), replay::recording_bytes_bound(frames)) << frames;
+        replay::Channels ordinary;
+        for (long key = 2; key <= frames; ++key)
+            for (size_t c = 0; c < 9; ++c) ordinary.maps[c].set(key, input_of(c, key - 1));
+        EXPECT_LE(stored_text(ordinary, frames + 1).size(), replay::recording_bytes_bound(frames)) << frames;
+    }
+    EXPECT_EQ(replay::kMaxRecordingBytes, replay::recording_bytes_bound(replay::kMaxRecordedFrames));
+}
+
+// At the real limits: the longest recording the game writes is read back in
+// full; a longer run is cut to it with a note; a file that would outgrow it
+// is not written; a file past it is refused with a message.
+TEST_F(RecordingFiles, WhatTheGameWritesAtTheLimitItReadsBack) {
+    constexpr long kMax = replay::kMaxRecordedFrames;
+    const std::string path = "world1_level5.ini";
+    replay::Channels run = widest_run(kMax);
+    const double last_stick = std::nextafter(kLongestStick, 0.0);  // the last frame kept, told apart
+    ASSERT_EQ(rt::format_real(last_stick).size(), 24u);
+    run.maps[8].set(kMax, last_stick);
+    std::string note;
+    ASSERT_TRUE(replay::write_recording("world1_level5", run, kMax + 1, &note));
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(fs::file_size(path), replay::kMaxRecordingBytes);
+    std::vector<std::string> problems;
+    auto loaded = replay::read_recording("world1_level5", &problems);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    for (size_t c = 0; c < 9; ++c) EXPECT_EQ(loaded.maps[c].size(), static_cast<size_t>(kMax)) << c;
+    EXPECT_EQ(bits_of(loaded.maps[8].get_or(kMax, 0)), bits_of(last_stick));
+
+    run.maps[0].set(kMax + 1, 1);  // one frame more than a recording keeps
+    ASSERT_TRUE(replay::write_recording("world1_level5", run, kMax + 2, &note));
+    EXPECT_EQ(note, path + ": the run lasted " + std::to_string(kMax + 1) +
+                        " frames; the recording keeps its first " + std::to_string(kMax));
+    EXPECT_EQ(fs::file_size(path), replay::kMaxRecordingBytes) << "the widest run of the longest kept length, no more";
+
+    std::ofstream(path, std::ios::app) << "\n";  // one byte past the limit
+    problems.clear();
+    loaded = replay::read_recording("world1_level5", &problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], path + ": is larger than " + std::to_string(replay::kMaxRecordingBytes) + " bytes, ignored");
+    EXPECT_EQ(loaded.maps[0].size(), 1u) << "replayed as no recording at all";
+
+    // A section added by hand, kept by the writer, would take the file past the limit.
+    const std::string by_hand = "[notes]\nby_hand=1\n";
+    spill(path, by_hand);
+    note.clear();
+    EXPECT_FALSE(replay::write_recording("world1_level5", run, kMax + 1, &note));
+    EXPECT_EQ(note, path + ": the recording would take " + std::to_string(replay::kMaxRecordingBytes + by_hand.size() + 1) +
+                        " bytes, more than the " + std::to_string(replay::kMaxRecordingBytes) +
+                        " a recording may hold; not saved");
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), by_hand) << "the file stays as it was";
 }
 
 struct BadRecording {

@@ -163,4 +163,20 @@ TEST_F(CollisionTest, AllMeetingListsEveryPartnerInCreationOrder) {
     for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], made[i]);
 }
 
+TEST_F(CollisionTest, PartnersInDifferentGridCellsStillComeInCreationOrder) {
+    // Made right to left and bottom up, many cells apart: the grid holds them
+    // in another order than they were made.
+    std::vector<rt::Instance*> made;
+    for (int i = 0; i < 20; ++i) made.push_back(&w().create<test_solid>(300.0 * (19 - i) + 10, 700.0 * (2 - i % 3) + 10));
+    t.assets.sprites.add(testing_support::box_sprite("whole_room", 8192));
+    auto& seeker = w().create<test_seeker>(0, 0);
+    seeker.set_sprite("whole_room");
+    t.frame();
+    EXPECT_EQ(seeker.met, made) << "collision handlers meet partners in creation order";
+    std::vector<rt::Instance*> out;
+    w().all_meeting({0, 0, 8192, 4096}, rt::kind_of<test_group>(), nullptr, out);
+    EXPECT_EQ(out, made);
+    EXPECT_EQ(w().collision_rectangle({0, 0, 8192, 4096}, rt::kind_of<test_group>()), made.front());
+}
+
 }  // namespace

@@ -26,6 +26,9 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"1 pad0 a nan\n", "s:1:"},
         {"1.5 pad0 a 1\n", "s:1:"},
         {"1 pad0 disconnect now\n", "s:1:"},
+        {"5 session end 1\n", "s:1:"},
+        {"5 session stop\n", "s:1:"},
+        {"5 session end\n9 session end\n", "s:2:"},
     };
     for (const Case& c : cases) {
         try {
@@ -71,6 +74,13 @@ TEST(InputScript, StatesHoldUntilChangedAndTakeEffectAtTheStartOfTheirFrame) {
     run(5);
     EXPECT_FALSE(in.connected(0));
     EXPECT_DOUBLE_EQ(in.axis(0, rt::Axis::leftx), 0);
+}
+
+TEST(InputScript, ASessionEndMarksTheLastFrameAndSetsNothing) {
+    auto script = rt::InputScript::parse("1 key a 1\n40 session end\n", "s");
+    EXPECT_EQ(script.end_frame(), 40);
+    EXPECT_EQ(script.size(), 1u);
+    EXPECT_EQ(rt::InputScript::parse("1 key a 1\n", "s").end_frame(), 0);
 }
 
 TEST(Input, DeadZoneThresholdAndTheEmptySlot) {

@@ -784,10 +784,11 @@ TEST(SdlKeys, MapKeycodesAndFallBackToPositions) {
         EXPECT_EQ(key_from_sdl(c.sym, c.scancode), c.key) << "keycode " << c.sym << " scancode " << c.scancode;
 }
 
-void push_key(SDL_Keycode sym, SDL_Scancode sc, bool down, Uint16 mod = KMOD_NONE) {
+void push_key(SDL_Keycode sym, SDL_Scancode sc, bool down, Uint16 mod = KMOD_NONE, bool repeat = false) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.sym = sym;
     e.key.keysym.scancode = sc;
     e.key.keysym.mod = mod;
@@ -808,6 +809,15 @@ TEST_F(SdlPlatformTest, KeyEventsReachInputAndAltEnterOnlyTogglesFullscreen) {
     poll(*p, input);
     EXPECT_TRUE(input.key_pressed(Key::x));
     EXPECT_TRUE(input.key_held(Key::other));
+    // Held down, the key repeats; neither the next frame nor a repeat is a new press.
+    poll(*p, input);
+    EXPECT_TRUE(input.key_held(Key::x));
+    EXPECT_FALSE(input.key_pressed(Key::x));
+    push_key(SDLK_x, SDL_SCANCODE_X, true, KMOD_NONE, true);
+    poll(*p, input);
+    EXPECT_TRUE(input.key_held(Key::x));
+    EXPECT_FALSE(input.key_pressed(Key::x)) << "a repeat is no new press";
+    EXPECT_FALSE(input.any_key_pressed());
     push_key(SDLK_x, SDL_SCANCODE_X, false);
     poll(*p, input);
     EXPECT_FALSE(input.key_held(Key::x));

@@ -66,9 +66,10 @@ TEST_F(JournalTest, OneFrameRunsTheHandlersInTheDocumentedOrder) {
     TestWorld t;
     t.world->start(0);
     auto& a = t.world->create<journal_kind>(0, 0);
-    auto& b = t.world->create<journal_kind>(10, 10);  // overlapping: both collision handlers run
+    auto& b = t.world->create<journal_kind>(100, 10);  // apart, until the runtime's motion
     a.tag = "a";
     b.tag = "b";
+    a.speed = 50;  // moves a onto b after the frame handlers and before the collisions
     journal.clear();
     t.world->queue_async({"gamepad discovered", 0});
     t.frame();
@@ -77,6 +78,7 @@ TEST_F(JournalTest, OneFrameRunsTheHandlersInTheDocumentedOrder) {
                                      "a:end", "b:end", "a:draw_begin", "b:draw_begin", "a:draw", "b:draw",
                                      "a:gui", "b:gui"};
     EXPECT_EQ(journal, want);
+    EXPECT_EQ(a.x, 50);
 }
 
 // Deeper instances draw first (behind); equal depths draw in creation order;
@@ -186,6 +188,167 @@ TEST_F(JournalTest, PersistentInstancesCrossRoomsAndOthersAreGone) {
     EXPECT_EQ(t.world->count<journal_kind>(), 1);
 }
 
+// Bursts on the first thing it touches, as a cannonball does.
+class bursting_kind : public rt::Instance {
+public:
+    void on_create() override { set_sprite(&world().sprite("block")); }
+    void on_collision(rt::Instance& other) override {
+        note("burst on " + static_cast<journal_kind&>(other).tag);
+        destroy();
+    }
+};
+RT_KIND(bursting_kind, "test_bursting", "", {"test_journal"})
+
+// Clears every journal instance at its first touch, as an explosion would.
+class clearing_kind : public rt::Instance {
+public:
+    void on_create() override { set_sprite(&world().sprite("block")); }
+    void on_collision(rt::Instance& other) override {
+        note("cleared from " + static_cast<journal_kind&>(other).tag);
+        for (rt::Instance* j : world().all<journal_kind>()) j->destroy();
+    }
+};
+RT_KIND(clearing_kind, "test_clearing", "", {"test_journal"})
+
+// Destroyed in the middle of the collision phase, an instance meets nothing
+// more: neither as the one whose handler runs nor as a partner.
+TEST_F(JournalTest, AnInstanceDestroyedDuringCollisionsMeetsNothingMoreThatFrame) {
+    struct Case {
+        bool bursting;  // else clearing
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        // The burst one meets only its first partner; the journals still meet each other.
+        {true,
+         {"burst on a", "a:collision", "a:collision", "b:collision", "b:collision", "c:collision", "c:collision"}},
+        // The cleared journals are met no more, and meet nothing themselves.
+        {false, {"cleared from a"}},
+    };
+    for (const Case& c : cases) {
+        TestWorld t;
+        t.world->start(0);
+        if (c.bursting) t.world->create<bursting_kind>(0, 0);
+        else t.world->create<clearing_kind>(0, 0);
+        for (const char* tag : {"a", "b", "c"}) t.world->create<journal_kind>(8, 8).tag = tag;
+        journal.clear();
+        t.frame();
+        std::vector<std::string> collisions;
+        for (const std::string& line : journal)
+            if (line.find(':') == std::string::npos || line.find(":collision") != std::string::npos)
+                collisions.push_back(line);
+        EXPECT_EQ(collisions, c.want) << (c.bursting ? "bursting" : "clearing");
+    }
+}
+
+// Holds a reference to another instance, as a tripod does to its platform.
+class linked_kind : public rt::Instance {
+public:
+    rt::Handle partner;
+    void on_create() override { set_sprite(&world().sprite("block")); }
+};
+RT_KIND(linked_kind, "test_linked", "")
+
+// A kind that makes itself long-lived when created, like the pause overlay.
+class lasting_kind : public rt::Instance {
+public:
+    void on_create() override { persistent = true; }
+};
+RT_KIND(lasting_kind, "test_lasting", "")
+
+rt::RoomData persistent_room(const std::string& name) {
+    rt::RoomData r = testing_support::empty_room(name);
+    r.persistent = true;
+    return r;
+}
+
+void change_room(TestWorld& t, int index) {
+    t.world->goto_room(index);
+    t.world->apply_requests();
+}
+
+TEST(PersistentRooms, ComeBackWithEveryReferenceBetweenTheirInstancesIntact) {
+    TestWorld t({persistent_room("kept"), testing_support::empty_room("elsewhere")});
+    t.world->start(0);
+    auto& a = t.world->create<linked_kind>(0, 0);
+    auto& b = t.world->create<linked_kind>(500, 0);
+    a.partner = b.handle();
+    b.partner = a.handle();
+    const rt::Handle ha = a.handle(), hb = b.handle();
+    change_room(t, 1);
+    EXPECT_EQ(t.world->find(ha), nullptr) << "out of reach while the room is away";
+    EXPECT_EQ(t.world->count<linked_kind>(), 0);
+    // The other room's instances come and go; none may take a stashed one's place.
+    for (int k = 0; k < 6; ++k) {
+        auto& other = t.world->create<linked_kind>(0, 0);
+        EXPECT_NE(other.handle().slot, ha.slot);
+        EXPECT_NE(other.handle().slot, hb.slot);
+        if (k % 2 == 0) other.destroy();
+        t.frame();
+    }
+    change_room(t, 0);
+    ASSERT_EQ(t.world->count<linked_kind>(), 2);
+    EXPECT_EQ(t.world->find(ha), &a);
+    EXPECT_EQ(t.world->find(hb), &b);
+    EXPECT_EQ(t.world->find(a.partner), &b);
+    EXPECT_EQ(t.world->find(b.partner), &a);
+    EXPECT_EQ(t.world->collision_point(510, 10, rt::kind_of<linked_kind>()), &b) << "back in the broad phase";
+    // And again: a second visit keeps them as well.
+    change_room(t, 1);
+    change_room(t, 0);
+    EXPECT_EQ(t.world->find(a.partner), &b);
+}
+
+TEST(PersistentRooms, ClearingTheFlagRebuildsTheRoomFromItsLayoutWhateverTheFileSays) {
+    rt::RoomData kept = persistent_room("kept");
+    rt::PlacedInstance placed;
+    placed.kind = &rt::kind_of<linked_kind>();
+    kept.instances.push_back(placed);
+    TestWorld t({kept, testing_support::empty_room("elsewhere")});
+    t.world->start(0);
+    auto* first = t.world->first<linked_kind>();
+    ASSERT_NE(first, nullptr);
+    first->destroy();  // as a bone is taken
+    t.frame();
+    t.world->create<linked_kind>(900, 900);
+    change_room(t, 1);
+    change_room(t, 0);
+    ASSERT_EQ(t.world->count<linked_kind>(), 1) << "left and entered: as it was left";
+    EXPECT_EQ(t.world->first<linked_kind>()->x, 900);
+
+    t.world->set_room_persistent(false);
+    t.world->restart_room();
+    t.world->apply_requests();
+    ASSERT_EQ(t.world->count<linked_kind>(), 1) << "restarted: as it was laid out";
+    EXPECT_EQ(t.world->first<linked_kind>()->x, 0);
+    // The rebuilt room is persistent again, as its file says.
+    t.world->create<linked_kind>(700, 0);
+    change_room(t, 1);
+    change_room(t, 0);
+    EXPECT_EQ(t.world->count<linked_kind>(), 2);
+}
+
+TEST(PersistentInstances, ARoomThatPlacesOneIsNeverDoubledByStartingAgain) {
+    rt::RoomData start = testing_support::empty_room("start");
+    rt::PlacedInstance overlay, other;
+    overlay.kind = &rt::kind_of<lasting_kind>();
+    other.kind = &rt::kind_of<linked_kind>();
+    start.instances = {overlay, overlay, other};  // two placed at once are both kept
+    TestWorld t({start, testing_support::empty_room("elsewhere")});
+    t.world->start(0);
+    ASSERT_EQ(t.world->count<lasting_kind>(), 2);
+    const rt::Handle kept = t.world->first<lasting_kind>()->handle();
+    for (int k = 0; k < 40; ++k) {
+        if (k % 2 == 0) t.world->restart_room();
+        else t.world->goto_room(k % 4 == 1 ? 1 : 0);
+        t.frame();
+    }
+    change_room(t, 0);
+    EXPECT_EQ(t.world->count<lasting_kind>(), 2);
+    EXPECT_EQ(t.world->count<linked_kind>(), 1) << "the room's other instances are placed anew";
+    EXPECT_EQ(t.world->first<lasting_kind>()->handle(), kept);
+    EXPECT_EQ(t.world->instances().size(), 3u);
+}
+
 TEST_F(JournalTest, SuspendedInstancesRunNothingAndAreNotCountedUntilReactivated) {
     TestWorld t;
     t.world->start(0);
@@ -200,6 +363,33 @@ TEST_F(JournalTest, SuspendedInstancesRunNothingAndAreNotCountedUntilReactivated
     EXPECT_EQ(t.world->collision_point(1, 1, rt::kind_of<journal_kind>()), nullptr);
     t.world->activate_all();
     EXPECT_EQ(t.world->first<journal_kind>(), &other);
+}
+
+TEST(ViewFollowing, TheViewStaysInsideTheRoomWhereverItsTargetGoes) {
+    struct Case {
+        double room_w, room_h, x, y;
+        double want_x, want_y;
+    };
+    const Case cases[] = {
+        {2048, 2048, 1000, 1000, 1000 - 320, 1000 - 180},  // in the middle: centred
+        {2048, 2048, 10, 10, 0, 0},                        // near the top-left corner
+        {2048, 2048, -500, -900, 0, 0},                    // outside it
+        {2048, 2048, 2040, 2040, 2048 - 640, 2048 - 360},  // near the bottom-right corner
+        {2048, 2048, 5000, 1000, 2048 - 640, 1000 - 180},
+        {500, 300, 400, 250, 0, 0},  // a room smaller than the view
+    };
+    for (const Case& c : cases) {
+        rt::RoomData room = testing_support::empty_room("r", c.room_w, c.room_h);
+        room.view.w = 640, room.view.h = 360;
+        room.view.hborder = 320, room.view.vborder = 180;
+        room.view.follow = "test_linked";
+        TestWorld t({room});
+        t.world->start(0);
+        t.world->create<linked_kind>(c.x, c.y);
+        t.frame();
+        EXPECT_EQ(t.world->view().x, c.want_x) << c.x << "," << c.y << " in " << c.room_w << "x" << c.room_h;
+        EXPECT_EQ(t.world->view().y, c.want_y) << c.x << "," << c.y << " in " << c.room_w << "x" << c.room_h;
+    }
 }
 
 TEST(Animation, IndexWrapsAndSignalsTheEnd) {

@@ -112,6 +112,42 @@ TEST(ViewEasing, LastStepsBeforeTheTargetAreHalfOrWholePixels) {
     }
 }
 
+// Following the camera, the view never shows what lies beyond the room's
+// edges: not at a corner, nor when the arrow keys nudge it outward.
+TEST(Camera, TheViewItLeadsStaysInsideTheRoom) {
+    struct Case {
+        const char* where;
+        double x, y;
+        const char* nudge;  // arrow key held, "" for none
+        double want_x, want_y;
+    };
+    const Case cases[] = {
+        {"top-left corner", 300, 300, "", 0, 0},
+        {"top-left, nudged up", 300, 300, "up", 0, 0},
+        {"bottom-right corner", 3900, 2000, "", 4096 - 1280, 2048 - 720},
+        {"bottom-right, nudged right", 3900, 2000, "right", 4096 - 1280, 2048 - 720},
+        {"middle", 2000, 1000, "", 2000 - 640, 1000 - 360},
+    };
+    for (const Case& c : cases) {
+        scenario::Map m;
+        m.prop("view_follow", "camera");
+        m.add("player", c.x, c.y, {{"grav", 0}});
+        scenario::Run run;
+        run.room("world1_level1", m).start("world1_level1").frames(40);
+        if (*c.nudge) run.input(std::string("1 key ") + c.nudge + " 1\n");
+        auto r = run.go();
+        ASSERT_EQ(r.exit_code, 0) << c.where << ": " << r.stderr_text;
+        for (long long f : {1LL, 40LL}) {
+            EXPECT_GE(r.frame(f)["view"]["x"].get<double>(), 0) << c.where << ", frame " << f;
+            EXPECT_GE(r.frame(f)["view"]["y"].get<double>(), 0) << c.where << ", frame " << f;
+            EXPECT_LE(r.frame(f)["view"]["x"].get<double>(), 4096 - 1280) << c.where << ", frame " << f;
+            EXPECT_LE(r.frame(f)["view"]["y"].get<double>(), 2048 - 720) << c.where << ", frame " << f;
+        }
+        EXPECT_NEAR(r.frame(40)["view"]["x"].get<double>(), c.want_x, 1) << c.where;
+        EXPECT_NEAR(r.frame(40)["view"]["y"].get<double>(), c.want_y, 1) << c.where;
+    }
+}
+
 TEST(StartCamera, OpensOnItsShotAndEasesBackOnceTheHeroHasLeft) {
     scenario::Map outside = level_with_hero();
     outside.add("camera_start", 2000, 300, {{"image_xscale", 1.5}, {"image_yscale", 1.5}});

@@ -118,6 +118,39 @@ TEST(StartUp, AnyFirstRoomGoesThroughTheControllerScreenStartUp) {
     EXPECT_EQ(r.frame(1)["globals"]["W1L2"], 0);
 }
 
+// The pause overlay and the game controller stand in the controller screen's
+// room and live on from there; coming back to it must not add more of them.
+TEST(StartUp, ComingBackToTheControllerScreenKeepsOnePauseAndOneGameController) {
+    scenario::Map menu;  // a main screen whose one door leads back to the controller screen
+    menu.add("ground_wall_solid", 0, 1024, {{"image_xscale", 16}, {"image_yscale", 4}});
+    menu.add("player", 1000, 1024);
+    menu.add("doordirect", 1000, 1024, {{"dest", "Controller_Message"}});
+    // Each round: B in the door, A on the controller screen, the splash, the menu again.
+    constexpr int kRounds = 3, kRound = 64;
+    std::string script = "1 pad0 connect\n";
+    for (int k = 0; k < kRounds; ++k) {
+        const int t = 2 + k * kRound;
+        // The watcher starts without a gamepad each time: the pad announces itself again.
+        for (const auto& [frame, event] : {std::pair{t, "key return 1"}, {t + 1, "key return 0"},
+                                           {t + 2, "pad0 connect"}, {t + 3, "pad0 a 1"}, {t + 4, "pad0 a 0"}})
+            script += std::to_string(frame) + " " + event + "\n";
+    }
+    scenario::Run run;
+    run.room("Main_Screen", menu).start("Main_Screen").frames(kRounds * kRound).input(script);
+    auto r = run.trace_kinds("pause,game_controller,gamepad").go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    int visits = 0;
+    for (const auto& f : r.frames) {
+        const bool first_of_visit = f["room"] == "Controller_Message" &&
+                                    r.frame(f["frame"].get<long long>() - 1)["room"] != "Controller_Message";
+        visits += first_of_visit ? 1 : 0;
+        EXPECT_EQ(f["instances"]["pause"].size(), 1u) << "frame " << f["frame"];
+        EXPECT_EQ(f["instances"]["game_controller"].size(), 1u) << "frame " << f["frame"];
+        if (f["room"] == "Controller_Message") EXPECT_EQ(f["instances"]["gamepad"].size(), 1u) << "frame " << f["frame"];
+    }
+    EXPECT_EQ(visits, kRounds);
+}
+
 TEST(StartUp, UnlockedLevelsComeFromTheSaveFile) {
     auto r = scenario::Run()
                  .file("LevelsUnlocked.ini", "[unlocked]\nworld1_level1=0\nworld1_level4=1\nworld1_level9 = 1\n")

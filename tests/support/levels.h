@@ -48,6 +48,20 @@ inline scenario::Result play_solution(const std::string& room, long long frames,
     return play(room, script, frames, base, base.empty() ? "" : solution(base));
 }
 
+// The frames a replay of `script` runs for: its last event and five seconds
+// more, enough to leave the room and see where the way out leads.
+inline long long replay_length(const std::string& script) {
+    std::istringstream in(script);
+    std::string line;
+    long long last = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        long long frame = 0;
+        if (words >> frame && frame > last) last = frame;
+    }
+    return last + 150;
+}
+
 // Input that walks the hero right for `frames` frames from frame 2, then
 // presses B: the menu door that far along. No gamepad connection in it.
 inline std::string walk_right_then_b(int frames) {

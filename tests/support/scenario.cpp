@@ -115,6 +115,10 @@ Run& Run::file(const std::string& name, const std::string& contents) {
     std::ofstream(dir_ + "/" + name, std::ios::binary) << contents;
     return *this;
 }
+Run& Run::trace(Trace t) {
+    trace_ = t;
+    return *this;
+}
 Run& Run::arg(const std::string& a) {
     args_.push_back(a);
     return *this;
@@ -162,7 +166,8 @@ Result Run::go() const {
         std::ofstream(dir_ + "/input.txt") << script_;
         args.insert(args.end(), {"--input", dir_ + "/input.txt"});
     }
-    args.insert(args.end(), {"--trace", dir_ + "/trace.jsonl", "--log", dir_ + "/debug.log"});
+    if (trace_ != Trace::none) args.insert(args.end(), {"--trace", dir_ + "/trace.jsonl"});
+    args.insert(args.end(), {"--log", dir_ + "/debug.log"});
     std::string cmd = shell_prefix() + quote(binary());
     for (const auto& a : args) cmd += " " + quote(a);
     cmd += " > stdout.txt 2> stderr.txt";
@@ -171,10 +176,12 @@ Result Run::go() const {
     r.dir = dir_;
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.stderr_text = slurp(dir_ + "/stderr.txt");
-    std::ifstream trace(dir_ + "/trace.jsonl");
     std::string line;
-    while (std::getline(trace, line))
-        if (!line.empty()) r.frames.push_back(nlohmann::json::parse(line));
+    if (trace_ == Trace::parsed) {
+        std::ifstream trace(dir_ + "/trace.jsonl");
+        while (std::getline(trace, line))
+            if (!line.empty()) r.frames.push_back(nlohmann::json::parse(line));
+    }
     std::ifstream log(dir_ + "/debug.log");
     while (std::getline(log, line)) r.log.push_back(line);
     return r;

@@ -43,6 +43,10 @@ struct Result {
     bool has_file(const std::string& name) const;
 };
 
+// What becomes of the trace of a run: read back into Result::frames, left
+// unread in the working directory as trace.jsonl, or not written at all.
+enum class Trace { parsed, raw, none };
+
 class Run {
 public:
     Run();
@@ -54,6 +58,7 @@ public:
     Run& seed(unsigned long long s);
     Run& file(const std::string& name, const std::string& contents);  // pre-seed the working directory
     Run& arg(const std::string& a);
+    Run& trace(Trace t);
     // The game's environment: by default SECONDSELF_SAVE_DIR names the run's
     // own directory, so that no run ever writes into the real home folder.
     Run& env(const std::string& name, const std::string& value);
@@ -69,6 +74,7 @@ private:
     std::string rooms_dir_;
     std::vector<std::string> args_;
     bool has_rooms_ = false;
+    Trace trace_ = Trace::parsed;
     bool save_dir_variable_ = true;
     std::vector<std::pair<std::string, std::string>> env_;
     std::vector<std::string> unset_;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,6 +45,7 @@ std::vector<std::int16_t> pcmOf(const sfx::Samples& samples) {
 }
 
 // Renders each sound once for the whole suite; the theme alone takes a second.
+// The tests that use it run in one process (see tests/CMakeLists.txt).
 const std::map<std::string, sfx::Audio>& renderedSounds() {
     static const std::map<std::string, sfx::Audio> sounds = [] {
         std::map<std::string, sfx::Audio> out;
@@ -288,14 +290,18 @@ TEST(SfxgenCatalogue, TheFiveJumpsAndThreeStompsAreDifferentSounds) {
     }
 }
 
+// Every sound rendered again here gives the same bytes, and so did the
+// generator's rendering in a process of its own: the build's sound files. The
+// catalogue shares one rendering of the theme, so the file is its fresh one.
 TEST(SfxgenCatalogue, RenderingTwiceGivesTheSameBytes) {
-    for (const sfx::SoundEntry& entry : sfx::soundCatalogue())
-        EXPECT_EQ(sfx::encodeWav(sfx::renderSound(entry)), sfx::encodeWav(renderedSounds().at(entry.name)))
-            << entry.name;
-    // The catalogue shares one rendering of the theme, so render it afresh.
-    sfx::Audio theme = sfx::renderTheme();
-    sfx::normalisePeak(theme, sfx::kPeakDbfs);
-    EXPECT_EQ(sfx::encodeWav(theme), sfx::encodeWav(renderedSounds().at("sound_music")));
+    for (const sfx::SoundEntry& entry : sfx::soundCatalogue()) {
+        const std::vector<std::uint8_t> here = sfx::encodeWav(renderedSounds().at(entry.name));
+        EXPECT_EQ(sfx::encodeWav(sfx::renderSound(entry)), here) << entry.name;
+        std::ifstream in(std::string(SS_ASSET_DIR) + "/sounds/" + sfx::wavFileName(entry), std::ios::binary);
+        ASSERT_TRUE(in) << entry.name;
+        const std::vector<std::uint8_t> built{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(built, here) << entry.name;
+    }
 }
 
 // --- the music loop ---------------------------------------------------------

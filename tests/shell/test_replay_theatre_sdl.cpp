@@ -1,0 +1,115 @@
+// The replay theatre in a real window (SDL's offscreen driver): its playback
+// controls change how fast the session's frames are shown, never the frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "support/scenario.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Shown {
+    int exit_code = -1;
+    double fps = 0;
+    long long run_on = -1;  // frames shown unpaced on the way to a room change
+    std::string trace, out;
+};
+
+// Replays `recording` in the window with `controls` as the theatre's own input;
+// a small window keeps the frames cheap, so that pacing and not drawing sets the rate.
+Shown replay_in_window(const std::string& dir, const std::string& recording, const std::string& controls,
+                       const std::string& name) {
+    std::ofstream(dir + "/" + name + ".controls") << controls;
+    const std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + scenario::binary() +
+                            "' --software-renderer --window 128x72 --replay '" + recording + "' --replay-controls " + name +
+                            ".controls --trace " + name + ".jsonl > " + name + ".out 2>&1";
+    Shown s;
+    const int status = std::system(cmd.c_str());
+    s.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    s.trace = slurp(dir + "/" + name + ".jsonl");
+    s.out = slurp(dir + "/" + name + ".out");
+    std::smatch m;
+    if (std::regex_search(s.out, m, std::regex(R"(([0-9.]+) frames per second; ([0-9]+) run on)"))) {
+        s.fps = std::stod(m[1]);
+        s.run_on = std::stoll(m[2]);
+    }
+    return s;
+}
+
+class SdlReplayTheatre : public ::testing::Test {
+protected:
+    // A short session on the controller screen and the splash: cheap frames, one room change.
+    void record_menus() { record(run_.input("1 pad0 connect\n12 pad0 a 1\n13 pad0 a 0\n").frames(45)); }
+    // A session in a level, where the theatre's own keys (Space, Right) would move the hero.
+    void record_level() { record(run_.start("world1_level1").input("1 pad0 connect\n30 pad0 dpleft 1\n").frames(40)); }
+    void record(scenario::Run& run) {
+        live_ = run.arg("--record").arg(run_.dir() + "/session.txt").go();
+        ASSERT_EQ(live_.exit_code, 0) << live_.stderr_text;
+        live_trace_ = slurp(run_.dir() + "/trace.jsonl");
+    }
+    Shown replay(const std::string& controls, const std::string& name) {
+        return replay_in_window(run_.dir(), run_.dir() + "/session.txt", controls, name);
+    }
+    scenario::Run run_;
+    scenario::Result live_;
+    std::string live_trace_;
+};
+
+TEST_F(SdlReplayTheatre, SpeedChangesTheFrameRateShownAndNotTheTrace) {
+    record_menus();
+    const Shown slow = replay("1 key 1 1\n2 key 1 0\n", "slow");  // 0.5x: 15 frames a second
+    const Shown fast = replay("1 key 5 1\n2 key 5 0\n", "fast");  // 16x: as fast as the machine can
+    ASSERT_EQ(slow.exit_code, 0) << slow.out;
+    ASSERT_EQ(fast.exit_code, 0) << fast.out;
+    EXPECT_NEAR(slow.fps, 15, 1.5) << slow.out;
+    EXPECT_EQ(slow.run_on, 0) << slow.out;
+    EXPECT_GT(fast.fps, 2 * slow.fps) << fast.out;
+    EXPECT_EQ(slow.trace, live_trace_);
+    EXPECT_EQ(fast.trace, live_trace_);
+}
+
+TEST_F(SdlReplayTheatre, PauseStepAndRunningOnKeepTheTrace) {
+    record_level();
+    // Pause at once, two single steps, play on; then run on to the next room change.
+    const Shown stepped = replay("1 key space 1\n2 key space 0\n8 key right 1\n9 key right 0\n"
+                                 "14 key right 1\n15 key right 0\n20 key space 1\n21 key space 0\n",
+                                 "stepped");
+    ASSERT_EQ(stepped.exit_code, 0) << stepped.out;
+    EXPECT_EQ(stepped.trace, live_trace_);
+}
+
+TEST_F(SdlReplayTheatre, RunningOnToTheNextRoomShowsItsFramesAtOnce) {
+    record(run_.input("1 pad0 connect\n90 pad0 a 1\n91 pad0 a 0\n").frames(95));
+    const Shown skipped = replay("1 key n 1\n2 key n 0\n", "skipped");
+    ASSERT_EQ(skipped.exit_code, 0) << skipped.out;
+    EXPECT_EQ(skipped.trace, live_trace_);
+    // Every frame up to the room change (A on frame 90 starts the splash) ran unpaced, and no more.
+    EXPECT_EQ(skipped.run_on, 90) << skipped.out;
+}
+
+TEST_F(SdlReplayTheatre, WhilePausedNoFrameRuns) {
+    record_menus();
+    // Paused for good: the session is stopped from outside, having run only
+    // the frame that shows the pause and the one step asked for.
+    std::ofstream(run_.dir() + "/held.controls") << "1 key space 1\n2 key space 0\n8 key right 1\n9 key right 0\n";
+    const std::string cmd = "cd '" + run_.dir() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout -s TERM 3 '" +
+                            scenario::binary() + "' --software-renderer --replay session.txt --replay-controls held.controls"
+                                                 " --trace held.jsonl > held.out 2>&1";
+    std::system(cmd.c_str());
+    const std::string trace = slurp(run_.dir() + "/held.jsonl");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 2) << slurp(run_.dir() + "/held.out");
+}
+
+}  // namespace
