@@ -406,7 +406,7 @@ TEST_F(SdlPlatformTest, SpritesAndShapesShareOneBatch) {
 
 // A scale, zoom or size read from a room can put corners at infinity or
 // absurdly far past any screen; SDL's software renderer must never be handed those.
-TEST_F(SdlPlatformTest, ShapesAtInfinityAreDroppedAndTheRestIsDrawn) {
+TEST_F(SdlPlatformTest, ShapesAtInfinityAreDroppedAndHugeOnesDrawnInPieces) {
     Assets assets;
     add_test_sprites(assets, dir_);
     auto p = open();
@@ -446,6 +446,28 @@ TEST_F(SdlPlatformTest, ShapesAtInfinityAreDroppedAndTheRestIsDrawn) {
     check_pixels(dropped, {{"nothing huge drawn over the clear colour", 80, 50, kClear, 0},
                            {"nothing huge drawn in a corner", 2, 98, kClear, 0},
                            {"the ordinary sprite after them", 25, 25, colors::lime, 0}});
+
+    // Finite but far larger than the window: drawn in pieces, covering all of
+    // it (SDL drew the first nothing, and crashed on the second, as one quad).
+    struct Large {
+        const char* what;
+        double x, y, scale;
+    };
+    const Large large[] = {{"a million pixels across", -400000, -300000, 100000},
+                           {"40,000 pixels across, centred", -9920, -9950, 2000}};
+    for (const Large& l : large) {
+        SCOPED_TRACE(l.what);
+        r.begin_frame(kClear);
+        r.set_screen_space();
+        r.sprite(white, 0, l.x, l.y, l.scale, l.scale, 0, colors::orange, 1);
+        p->present(0);
+        ASSERT_TRUE(p->screenshot(path));
+        const Shot covered(path);
+        ASSERT_TRUE(covered.ok());
+        check_pixels(covered, {{"the middle", 80, 50, colors::orange, 0},
+                               {"a corner", 0.5, 0.5, colors::orange, 0},
+                               {"the far corner", 159.5, 99.5, colors::orange, 0}});
+    }
 }
 
 TEST_F(SdlPlatformTest, ScreenshotNeedsADrawnFrame) {

@@ -1,6 +1,6 @@
-// Decorations scaled to infinity in a real window with the software renderer
-// pinned (the renderer the game falls back to by itself): the game draws the
-// rest of the room and does not crash.
+// Decorations scaled to infinity or far past the window, in a real window with
+// the software renderer pinned (the renderer the game falls back to by
+// itself): the game draws the rest of the room and does not crash.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,7 +44,7 @@ bool same_pictures(const picture::Picture& a, const picture::Picture& b) {
     return true;
 }
 
-TEST(HugeScalePicture, InfiniteCornersAreNotDrawnAndLargeScalesStillAre) {
+TEST(HugeScalePicture, InfiniteScalesAreNotDrawnAndHugeOnesDoNotCrash) {
     const Shot plain = shoot("plain", {{"visible", false}});
     ASSERT_EQ(plain.exit_code, 0) << plain.output;
     picture::Picture without(plain.png);
@@ -62,6 +62,8 @@ TEST(HugeScalePicture, InfiniteCornersAreNotDrawnAndLargeScalesStillAre) {
         {"scale 1e30", {{"image_xscale", 1e30}, {"image_yscale", 1e30}}, true},
         {"scale 16", {{"image_xscale", 16}, {"image_yscale", 16}}, false},
         {"scale 100", {{"image_xscale", 100}, {"image_yscale", 100}}, false},
+        {"scale 600", {{"image_xscale", 600}, {"image_yscale", 600}}, false},
+        {"scale 2000, turned", {{"image_xscale", 2000}, {"image_yscale", 2000}, {"image_angle", 30}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
