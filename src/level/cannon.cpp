@@ -7,6 +7,7 @@
 #include "level/props.h"
 #include "player/player.h"
 #include "replay/past_self.h"
+#include "shell/globals.h"
 #include "shell/prompts.h"
 
 namespace game {
@@ -144,8 +145,10 @@ bool cannon::handle_hero() {
     if (!rt::truthy(playermoving)) return true;
     rt::Input& in = world().input();
     double degrees = turn_from_pad(world());
-    if (in.key_held(rt::Key::left)) degrees += kKeyTurn;
-    if (in.key_held(rt::Key::right)) degrees -= kKeyTurn;
+    // The keys that move the view aim the cannon while the hero mans it.
+    const Bindings& keys = settings(world()).bindings;
+    if (keys.key_held(in, Action::view_left)) degrees += kKeyTurn;
+    if (keys.key_held(in, Action::view_right)) degrees -= kKeyTurn;
     turn(degrees);
     if (!pressed) return true;
     let_go(playermoving, hero->movingcannon);

@@ -1,5 +1,7 @@
 #include "level/props.h"
 
+#include <cmath>
+
 #include "level/switches.h"
 #include "player/dual_world.h"
 #include "player/player.h"
@@ -36,8 +38,9 @@ double turn_from_pad(rt::World& w) {
     rt::Input& in = w.input();
     const int pad = globals(w).pad_slot();
     double degrees = -15 * in.axis(pad, rt::Axis::leftx);
-    if (in.held(pad, rt::Button::dpleft)) degrees += 10;
-    if (in.held(pad, rt::Button::dpright)) degrees -= 10;
+    const Bindings& buttons = settings(w).bindings;
+    if (buttons.button_held(in, pad, Action::left)) degrees += 10;
+    if (buttons.button_held(in, pad, Action::right)) degrees -= 10;
     return degrees;
 }
 
@@ -66,6 +69,8 @@ void bounceplatform::stand_tripod() {
     const rt::KindInfo& solid = rt::kind_of<par_solid>();
     t->x = double(x);
     t->y = double(y);
+    if (!std::isfinite(t->y)) return;
+    t->y += w.clear_fall_above_room(*t, alive, solid);
     while (!w.place_meeting(*t, 0, 1, alive) && !w.place_meeting(*t, 0, 1, solid) && t->y < w.room_height())
         t->y += 1;
 }

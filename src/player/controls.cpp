@@ -10,24 +10,31 @@ constexpr double kStickThreshold = 0.2;  // strict: exactly 0.2 gives no directi
 double flag(bool b) { return b ? 1 : 0; }
 }  // namespace
 
+// The player's bindings pick which key and pad button feed each flag; the
+// left stick always walks and climbs.
 void player::read_controls() {
     rt::Input& in = world().input();
     const int pad = globals(world()).pad_slot();
-    using rt::Button;
-    using rt::Key;
+    const Bindings& b = settings(world()).bindings;
     const double lx = in.axis(pad, rt::Axis::leftx), ly = in.axis(pad, rt::Axis::lefty);
-    key_up = flag(in.held(pad, Button::dpup) || ly < -kStickThreshold || in.key_held(Key::w));
-    key_down = flag(in.held(pad, Button::dpdown) || ly > kStickThreshold || in.key_held(Key::s));
-    key_right = flag(in.held(pad, Button::dpright) || lx > kStickThreshold || in.key_held(Key::d));
-    key_left = flag(in.held(pad, Button::dpleft) || lx < -kStickThreshold || in.key_held(Key::a));
-    key_a = flag(in.pressed(pad, Button::a) || in.key_pressed(Key::space));
-    key_b = flag(in.pressed(pad, Button::b) || in.key_pressed(Key::enter));
-    key_x = flag(in.pressed(pad, Button::x) || in.key_pressed(Key::lshift) || in.key_pressed(Key::rshift));
-    key_righttrigger = flag(in.pressed(pad, Button::rt) || in.pressed(pad, Button::rb) ||
-                            in.key_pressed(Key::lctrl) || in.key_pressed(Key::rctrl));
+    auto held = [&](Action a) { return b.button_held(in, pad, a) || b.key_held(in, a); };
+    auto pressed = [&](Action a) { return b.button_pressed(in, pad, a) || b.key_pressed(in, a); };
+    key_up = flag(held(Action::up) || ly < -kStickThreshold);
+    key_down = flag(held(Action::down) || ly > kStickThreshold);
+    key_right = flag(held(Action::right) || lx > kStickThreshold);
+    key_left = flag(held(Action::left) || lx < -kStickThreshold);
+    key_a = flag(pressed(Action::jump));
+    key_b = flag(pressed(Action::action));
+    key_x = flag(pressed(Action::bone));
+    key_righttrigger = flag(pressed(Action::sword));
     key_jump = key_a;
     playeraction = key_b;
     key_attack = key_righttrigger;
+}
+
+void player::drop_presses() {
+    key_a = key_b = key_x = key_righttrigger = 0;
+    key_jump = playeraction = key_attack = 0;
 }
 
 void player::on_begin_step() {

@@ -1,6 +1,7 @@
 #include "player/player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "scenery/camera.h"
@@ -106,6 +107,7 @@ void player::on_room_start() {
 
 void player::drop_to_ground() {
     rt::World& w = world();
+    if (!std::isfinite(y)) return;
     // Levels place the hero above ground. With none anywhere below, down to
     // the room's bottom edge, the hero stays where it was placed.
     rt::Box below = box();
@@ -113,6 +115,7 @@ void player::drop_to_ground() {
     if (!w.collision_rectangle(below, rt::kind_of<par_alive>(), this) &&
         !w.collision_rectangle(below, rt::kind_of<par_solid>(), this))
         return;
+    y += w.clear_fall_above_room(*this, rt::kind_of<par_alive>(), rt::kind_of<par_solid>());
     while (!w.place_meeting(*this, 0, 1, rt::kind_of<par_alive>()) &&
            !w.place_meeting(*this, 0, 1, rt::kind_of<par_solid>()) && bbox_bottom() < w.room_height()) {
         y += 1;
@@ -126,8 +129,9 @@ void player::nudge_view() {
     rt::View& view = w.view();
     view.x += kViewNudge * in.axis(pad, rt::Axis::rightx);
     view.y += kViewNudge * in.axis(pad, rt::Axis::righty);
-    view.x += kViewNudge * (held(in.key_held(rt::Key::right)) - held(in.key_held(rt::Key::left)));
-    view.y += kViewNudge * (held(in.key_held(rt::Key::down)) - held(in.key_held(rt::Key::up)));
+    const Bindings& keys = settings(w).bindings;
+    view.x += kViewNudge * (held(keys.key_held(in, Action::view_right)) - held(keys.key_held(in, Action::view_left)));
+    view.y += kViewNudge * (held(keys.key_held(in, Action::view_down)) - held(keys.key_held(in, Action::view_up)));
 }
 
 void player::check_fall_out() {
@@ -175,7 +179,8 @@ void player::leave_through_door() {
 void player::hold_to_restart() {
     rt::World& w = world();
     rt::Input& in = w.input();
-    const bool holding = in.held(globals(w).pad_slot(), rt::Button::y) || in.key_held(rt::Key::backspace);
+    const Bindings& b = settings(w).bindings;
+    const bool holding = b.button_held(in, globals(w).pad_slot(), Action::restart) || b.key_held(in, Action::restart);
     if (holding) {
         if (restart_timer < kRestartFull) restart_timer += kRestartStep;
     } else if (restart_timer > kRestartRest) {

@@ -137,6 +137,10 @@ public:
 
     // Reads the gamepad in slot `pad` and the keyboard into the action flags.
     void read_controls();
+    // Clears the one-frame flags (jump, action, bone, sword): a press that
+    // opened a menu over the room is used up, not seen again when the room
+    // goes on before the next read.
+    void drop_presses();
     // Writes the channels to "<roomname>.ini", keys 1 .. pos-1; false if the save failed.
     bool write_recording() const;
 

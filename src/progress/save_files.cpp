@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "runtime/files.h"
 #include "runtime/save_dir.h"
 #include "shell/globals.h"
 
@@ -42,13 +43,23 @@ constexpr std::array<const char*, 7> kCountedStars = {"world1_level7a", "world1_
 
 void report(const std::string& message) { std::fprintf(stderr, "secondself: %s\n", message.c_str()); }
 
+// A value that is there but is no number ("nan", "0x1", "yes") reads as the
+// default, and says so with the file and the line, so that a hand-edited save
+// does not lose progress without a word.
+double read_save_real(const rt::IniFile& ini, const char* section, const std::string& key, double fallback,
+                      const char* fallback_text) {
+    double v = fallback;
+    if (ini.lookup_real(section, key, v) != rt::IniLookup::invalid) return v;
+    report(ini.path() + ":" + std::to_string(ini.line_of(section, key)) + ": " + key + " = '" +
+           std::string(*ini.find(section, key)) + "' is not a number; read as " + fallback_text);
+    return fallback;
+}
+
 // Stars are stored as text. A value that is not a number reads as not taken,
 // and any number counts as one star or none, so that a hand-edited "5" can
 // neither count five stars nor show a frame the star does not have.
 double star_state(const rt::IniFile& ini, const std::string& key) {
-    double v = 0;
-    if (!rt::parse_real(ini.read_string(kStarsSection, key, "0"), v)) return 0;
-    return rt::truthy(v) ? 1 : 0;
+    return rt::truthy(read_save_real(ini, kStarsSection, key, 0, "not taken")) ? 1 : 0;
 }
 
 // True when the file is there but the reader had to give up on it as a
@@ -86,16 +97,16 @@ bool update_save_file_if_changed(const std::string& name, const std::function<bo
     rt::IniFile ini = open_save_file(name);
     if (!change(ini)) return true;
     if (!ini.problems().empty()) {
-        std::error_code ec;
-        fs::copy_file(name, name + ".bak", fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            report(name + ": could not keep a copy of the damaged file (" + ec.message() + "); not saved");
+        std::string why;
+        if (!rt::copy_file_replacing(name, name + ".bak", why)) {
+            report(name + ": could not keep a copy of the damaged file (" + why + "); not saved");
             return false;
         }
         report(name + ": the damaged file was copied to " + name + ".bak");
     }
-    if (!ini.save()) {
-        report(name + ": could not be saved; the previous file is unchanged");
+    std::string why;
+    if (!ini.save(why)) {
+        report(name + ": could not be saved (" + why + "); the previous file is unchanged");
         return false;
     }
     return true;
@@ -110,7 +121,8 @@ std::string star_room(const std::string& room) {
 void read_unlocked_levels(rt::World& w) {
     const rt::IniFile ini = open_save_file(rt::save_path(kUnlockedFile));
     Globals& g = globals(w);
-    for (const UnlockFlag& f : kUnlockFlags) g.*f.flag = ini.read_real(kUnlockedSection, f.key, f.fallback);
+    for (const UnlockFlag& f : kUnlockFlags)
+        g.*f.flag = read_save_real(ini, kUnlockedSection, f.key, f.fallback, f.fallback > 0 ? "unlocked" : "locked");
 }
 
 // The key is the room's own name, also in the base rooms whose stars read

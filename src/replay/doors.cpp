@@ -3,6 +3,7 @@
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "progress/routing.h"
+#include "replay/door_marks.h"
 #include "shell/globals.h"
 #include "runtime/world.h"
 #include "shell/prompts.h"
@@ -20,6 +21,9 @@ RT_KIND(doorfake, "doorfake", "")
 namespace {
 constexpr double kOpenFrame = 3;
 constexpr double kPromptAbove = 256;
+// The colour's mark sits on the sign's gem and over the key's bow.
+constexpr double kSignMarkAbove = 70, kSignMarkScale = 0.9;
+constexpr double kKeyMarkScale = 0.55;
 bool on(double flag) { return rt::truthy(flag); }
 }  // namespace
 
@@ -133,6 +137,7 @@ void doorcolor::vars(rt::VarVisitor& v) {
 void doorcolor::on_create() {
     set_sprite("doorcolor");
     image_speed = 0;
+    mark_ = world().assets().sprites.find("door_marks");
 }
 
 void doorcolor::on_step() {
@@ -151,8 +156,12 @@ void doorcolor::on_step() {
 
 void doorcolor::on_draw() {
     if (!sprite()) return;
-    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle, final_color,
-                          image_alpha);
+    rt::Draw& d = world().draw();
+    d.sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle, final_color, image_alpha);
+    if (mark_)
+        d.sprite(*mark_, door_mark_frame(final_color), x, y - kSignMarkAbove * image_yscale,
+                 kSignMarkScale * image_xscale, kSignMarkScale * image_yscale, image_angle, rt::colors::white,
+                 image_alpha);
 }
 
 // ---------------------------------------------------------------- key
@@ -164,6 +173,7 @@ void key::vars(rt::VarVisitor& v) {
 }
 
 void key::on_create() {
+    mark_ = world().assets().sprites.find("door_marks");
     set_sprite("key");
     image_speed = 0;
     image_index = 1;  // lying
@@ -193,7 +203,11 @@ void key::follow(const hero_base& carrier) { carrier.place_as_key(*this); }
 
 void key::on_draw() {
     if (!sprite()) return;
-    world().draw().sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle, color, image_alpha);
+    rt::Draw& d = world().draw();
+    d.sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle, color, image_alpha);
+    // Unmirrored, so the shape reads the same whichever way the key hangs.
+    if (mark_)
+        d.sprite(*mark_, door_mark_frame(color), x, y, kKeyMarkScale, kKeyMarkScale, 0, rt::colors::white, image_alpha);
 }
 
 // ---------------------------------------------------------------- open doors

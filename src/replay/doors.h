@@ -58,6 +58,9 @@ public:
     void on_step() override;
     void on_draw() override;
     void vars(rt::VarVisitor& v) override;
+
+private:
+    const rt::Sprite* mark_ = nullptr;
 };
 
 class key : public carried_item {
@@ -71,6 +74,9 @@ public:
     void on_draw() override;
     void follow(const hero_base& carrier) override;
     void vars(rt::VarVisitor& v) override;
+
+private:
+    const rt::Sprite* mark_ = nullptr;
 };
 
 // Records the run and goes to `dest` (by default its own room) on B.

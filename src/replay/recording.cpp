@@ -110,8 +110,9 @@ bool write_recording(const std::string& room_name, const Channels& channels, lon
             std::to_string(kMaxRecordingBytes) + " a recording may hold; not saved");
         return false;
     }
-    if (!file.save()) {
-        say("could not save the recording of this run");
+    std::string why;
+    if (!file.save(why)) {
+        say("could not save the recording of this run (" + why + ")");
         return false;
     }
     if (pos - 1 > kMaxRecordedFrames) {

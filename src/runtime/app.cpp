@@ -1,11 +1,16 @@
 #include "runtime/app.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -61,6 +66,7 @@ struct Options {
     bool timedemo = false;
     bool fullscreen = false;
     std::string window;
+    int window_w = 0, window_h = 0;
     bool software = false;
     long long soak = 0;
     bool unpaced = false;
@@ -105,16 +111,51 @@ int verify_failed(const std::string& path, const std::string& difference) {
     return 1;
 }
 
-WindowOptions window_options(const Options& o) {
+// Numbers on the command line are plain decimal digits within the range:
+// a sign, blanks or trailing junk are refused rather than wrapped around,
+// clamped or read as "no limit".
+bool read_whole(std::string_view text, std::uint64_t least, std::uint64_t most, std::uint64_t& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end && out >= least && out <= most;
+}
+
+template <class Whole>
+std::function<void(const std::string&)> whole_option(const char* name, std::uint64_t least, std::uint64_t most,
+                                                     Whole& out) {
+    return [=, &out](const std::string& text) {
+        std::uint64_t value = 0;
+        if (!read_whole(text, least, most, value))
+            throw CLI::ValidationError(name, "expected a whole number from " + std::to_string(least) + " to " +
+                                                 std::to_string(most) + ", got '" + text + "'");
+        out = static_cast<Whole>(value);
+    };
+}
+
+constexpr int kLeastWindow = 64, kMostWindow = 16384;
+
+void read_window_size(const std::string& text, Options& o) {
+    const auto x = text.find('x');
+    const std::string_view all(text);
+    std::uint64_t w = 0, h = 0;
+    if (x == std::string::npos || !read_whole(all.substr(0, x), kLeastWindow, kMostWindow, w) ||
+        !read_whole(all.substr(x + 1), kLeastWindow, kMostWindow, h))
+        throw CLI::ValidationError("--window", "expected WIDTHxHEIGHT, each from " + std::to_string(kLeastWindow) +
+                                                   " to " + std::to_string(kMostWindow) + ", got '" + text + "'");
+    o.window = text;
+    o.window_w = static_cast<int>(w);
+    o.window_h = static_cast<int>(h);
+}
+
+WindowOptions window_options(const Options& o, const DisplayMode& chosen) {
     WindowOptions w;
-    w.fullscreen = o.fullscreen;
+    w.fullscreen = o.fullscreen || chosen.fullscreen;
+    w.vsync = chosen.vsync;
     w.software_renderer = o.software;
     if (!o.window.empty()) {
-        int ww = 0, hh = 0;
-        if (std::sscanf(o.window.c_str(), "%dx%d", &ww, &hh) != 2 || ww < 64 || hh < 64 || ww > 16384 || hh > 16384)
-            throw ContentError("--window: expected WIDTHxHEIGHT, got '" + o.window + "'");
-        w.width = ww;
-        w.height = hh;
+        w.width = o.window_w;
+        w.height = o.window_h;
     }
     return w;
 }
@@ -218,6 +259,7 @@ private:
     long long frame_ = 0, frame_limit_ = 0, theatre_frame_ = 0;
     long rss_early_ = 0;
     long long shown_ = 0;
+    DisplayMode display_shown_;  // what the window was last told
     std::chrono::steady_clock::time_point first_shown_, last_shown_;
 };
 
@@ -233,8 +275,13 @@ void Session::open() {
     world_ = std::make_unique<World>(assets_, game_.make_hooks(), o_.seed);
     world_->presentation.show_timer = o_.timer;
     world_->presentation.game_speed = o_.game_speed / 100.0;
-    if (!o_.log.empty() && !world_->log().open_file(o_.log)) throw ContentError(o_.log + ": cannot write the log");
-    platform_ = headless_ ? make_headless_platform() : make_sdl_platform(window_options(o_), world_->log());
+    if (!o_.log.empty() && !world_->log().open_file(o_.log))
+        throw OutputError(o_.log + ": cannot write the log: " + std::strerror(errno));
+    world_->hooks().prepare(*world_);
+    if (o_.fullscreen) world_->display_mode.fullscreen = true;
+    platform_ = headless_ ? make_headless_platform()
+                          : make_sdl_platform(window_options(o_, world_->display_mode), world_->log());
+    display_shown_ = world_->display_mode;
     platform_->prepare(assets_);
     world_->draw().set_renderer(platform_->renderer());
     world_->audio().set_device(platform_->audio());
@@ -256,7 +303,7 @@ bool Session::theatre_lets_frame_run() {
     if (!platform_->poll(theatre_input_, ignored_events_)) return false;
     theatre_input_.latch();
     theatre_->read_controls(theatre_input_, world_->room_index());
-    return true;
+    return !theatre_->leaving();
 }
 
 // One frame of the session; false when the session is over.
@@ -266,11 +313,15 @@ bool Session::run_frame() {
     if (script_) script_->apply(frame_, world_->input(), events_);
     if (soak_) soak_->apply(frame_, *world_);
     if (!theatre_ && !platform_->poll(world_->input(), events_)) return false;
+    // A toggle by F11 or Alt+Enter is the player's choice too.
+    display_shown_.fullscreen = world_->display_mode.fullscreen = platform_->is_fullscreen(display_shown_);
     for (auto& e : events_) world_->queue_async(e);
     world_->input().latch();
     if (recorder_) recorder_->capture(frame_, world_->input(), events_);
     world_->step();
     if (trace_) trace_->write_frame(*world_);
+    if (!world_->log().file_error().empty())
+        throw OutputError(o_.log + ": cannot write the log: " + world_->log().file_error());
     if (check_writer_) check_writer_->after_frame(frame_, *world_);
     if (verifier_) {
         difference_ = verifier_->after_frame(frame_, *world_);
@@ -283,6 +334,7 @@ bool Session::run_frame() {
         platform_->set_port(world_->view().port_w, world_->view().port_h);
         if (recorder_) recorder_->flush();
     }
+    if (world_->display_mode != display_shown_) platform_->apply_display(display_shown_ = world_->display_mode);
     if (soak_) {
         soak_->keep_going(*world_);
         if (frame_ == frame_limit_ / 10) rss_early_ = resident_kb();
@@ -359,11 +411,12 @@ int Session::finish() {
         if (!difference_.empty()) return verify_failed(o_.verify, difference_);
         std::printf("verify: %s: %lld frames agree\n", o_.verify.c_str(), frame_);
     }
-    if (!o_.screenshot.empty() && !platform_->screenshot(o_.screenshot)) {
-        std::fprintf(stderr, "secondself: %s: no frame was drawn to save (screenshots need the window backend)\n",
-                     o_.screenshot.c_str());
-        return 1;
-    }
+    if (trace_) trace_->finish();
+    if (!o_.log.empty() && !world_->log().close_file())
+        throw OutputError(o_.log + ": cannot write the log: " + world_->log().file_error());
+    std::string why;
+    if (!o_.screenshot.empty() && !platform_->screenshot(o_.screenshot, why))
+        throw OutputError(o_.screenshot + ": cannot write the screenshot: " + why);
     if (g_stop_signal) {
         std::fprintf(stderr, "secondself: stopped by signal %d after frame %lld\n", static_cast<int>(g_stop_signal), frame_);
         return 128 + g_stop_signal;
@@ -391,21 +444,27 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_flag("--headless", o.headless, "No window and no audio device; frames run as fast as they can");
     cli.add_option("--room", o.room, "Run the start-up, then go to this room instead of waiting for A");
     cli.add_option("--input", o.input, "Input script: one event a line, FRAME DEVICE CONTROL [VALUE]");
-    cli.add_option("--frames", o.frames, "Stop after N frames (exit 0), or earlier when the game ends");
+    constexpr std::uint64_t kMostFrames = std::numeric_limits<long long>::max();
+    cli.add_option_function<std::string>("--frames", whole_option("--frames", 1, kMostFrames, o.frames),
+                                         "Stop after N frames (exit 0), or earlier when the game ends");
     cli.add_option("--trace", o.trace, "Write one JSON object per frame to FILE (JSON Lines)");
     cli.add_option("--trace-kinds", o.trace_kinds, "Comma-separated kinds whose instances the trace lists");
-    cli.add_option("--seed", o.seed, "Seed of the simulation's random numbers (default 1)");
+    cli.add_option_function<std::string>("--seed",
+                                         whole_option("--seed", 0, std::numeric_limits<std::uint64_t>::max(), o.seed),
+                                         "Seed of the simulation's random numbers (default 1)");
     cli.add_option("--rooms", o.rooms, "Load room files from DIR first, then from the game's own rooms");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame drawn (window backend)");
     cli.add_option("--log", o.log, "Write the debug log's lines to FILE as well as to standard error");
     cli.add_flag("--timedemo", o.timedemo, "Replay the input script headless as fast as possible; print frames per second");
-    cli.add_option("--soak", o.soak, "Play N frames of random input across every room, headless (seeded by --seed)");
+    cli.add_option_function<std::string>("--soak", whole_option("--soak", 1, kMostFrames, o.soak),
+                                         "Play N frames of random input across every room, headless (seeded by --seed)");
     cli.add_option("--verify", o.verify,
                    "While replaying, compare the state every 150 frames with this check file; exit 1 at the first difference");
     cli.add_option("--verify-write", o.verify_write, "While replaying, write the state every 150 frames to this check file");
     cli.add_flag("--unpaced", o.unpaced, "In the window, draw frames as fast as they come (for screenshots and timing)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
-    cli.add_option("--window", o.window, "Initial window size, WIDTHxHEIGHT");
+    cli.add_option_function<std::string>(
+        "--window", [&o](const std::string& text) { read_window_size(text, o); }, "Initial window size, WIDTHxHEIGHT");
     cli.add_flag("--software-renderer", o.software, "Draw with SDL's software renderer (for exact screenshots)");
     cli.add_option("--save-dir", o.save_dir,
                    "Folder for save files and recordings (default: $SECONDSELF_SAVE_DIR, else the per-user data folder)");
@@ -436,6 +495,9 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     } catch (const ContentError& e) {
         std::fprintf(stderr, "secondself: %s\n", e.what());
         return 2;
+    } catch (const OutputError& e) {
+        std::fprintf(stderr, "secondself: %s\n", e.what());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "secondself: %s\n", e.what());
         return 3;

@@ -1,5 +1,6 @@
 #include "runtime/audio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -50,6 +51,10 @@ void SoundBank::load(const std::string& manifest, const std::string& dir, bool r
             s.name = j.at("name").get<std::string>();
             s.file = dir + "/" + j.at("file").get<std::string>();
             s.seconds = wav_seconds(s.file);
+            const std::string group = j.value("group", "effects");
+            if (group != "music" && group != "effects")
+                throw AssetError(manifest + ": sound '" + s.name + "': group must be \"music\" or \"effects\"");
+            s.group = group == "music" ? SoundGroup::music : SoundGroup::effects;
             if (s.seconds < 0) {
                 if (require_files) throw AssetError(s.file + ": sound file is missing or unreadable");
                 s.seconds = 0;
@@ -76,6 +81,18 @@ const Sound* SoundBank::find(std::string_view name) const {
 const Sound& SoundBank::get(std::string_view name) const {
     if (const Sound* s = find(name)) return *s;
     throw AssetError("sound '" + std::string(name) + "' is not in sounds.json");
+}
+
+void Audio::set_device(AudioDevice* d) {
+    device_ = d;
+    if (!device_) return;
+    for (SoundGroup g : {SoundGroup::music, SoundGroup::effects}) device_->set_group_volume(g, volume(g));
+}
+
+void Audio::set_volume(SoundGroup group, double volume) {
+    const double v = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 1.0;
+    volumes_[static_cast<int>(group)] = v;
+    if (device_) device_->set_group_volume(group, v);
 }
 
 void Audio::play(const Sound& s) {

@@ -9,11 +9,15 @@
 
 namespace rt {
 
+// The player sets one volume for the music and one for everything else.
+enum class SoundGroup { music, effects };
+
 struct Sound {
     std::string name;
     std::string file;
     double seconds = 0;
     int index = 0;
+    SoundGroup group = SoundGroup::effects;
 };
 
 class AudioDevice {
@@ -21,6 +25,8 @@ public:
     virtual ~AudioDevice() = default;
     virtual void play(const Sound& s, bool loop) = 0;
     virtual void stop(const Sound& s) = 0;
+    // 0 (silent) to 1 (as the file is); applies to sounds already playing too.
+    virtual void set_group_volume(SoundGroup group, double volume) = 0;
 };
 
 class SoundBank {
@@ -39,12 +45,17 @@ private:
 
 class Audio {
 public:
-    void set_device(AudioDevice* d) { device_ = d; }
+    // The device hears the volumes set so far.
+    void set_device(AudioDevice* d);
     void set_clock(const long long* frame, const double* room_speed) { frame_ = frame, speed_ = room_speed; }
     void play(const Sound& s);
     void loop(const Sound& s);
     void stop(const Sound& s);
     bool is_playing(const Sound& s) const;
+    // The player's volume of a group, 0 to 1 (clamped). It only changes what
+    // is heard: what plays, and for how long, stays the same at any volume.
+    void set_volume(SoundGroup group, double volume);
+    double volume(SoundGroup group) const { return volumes_[static_cast<int>(group)]; }
     // Names of the sounds started during the current frame (for the trace).
     const std::vector<std::string>& started_this_frame() const { return started_; }
     void begin_frame() { started_.clear(); }
@@ -60,6 +71,7 @@ private:
     const double* speed_ = nullptr;
     std::unordered_map<const Sound*, Playing> playing_;
     std::vector<std::string> started_;
+    double volumes_[2] = {1, 1};
 };
 
 }  // namespace rt

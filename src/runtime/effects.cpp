@@ -34,18 +34,30 @@ double size_factor(EffectSize s) {
     return 1;
 }
 constexpr std::size_t kMaxParticles = 20000;  // a hard cap keeps a flood of effects bounded
+// Reduced flashing: one burst in this many is drawn, at this share of its light.
+constexpr unsigned kReducedEvery = 5;
+constexpr double kReducedLight = 0.35;
 }  // namespace
 
 void Effects::create(EffectType type, EffectSize size, double x, double y, Color color) {
     EffectRecord e{type, size, x, y, color};
     created_.push_back(e);
-    burst(e);
+    burst(e, drawn_when_reduced(type));
 }
 
-void Effects::burst(const EffectRecord& e) {
+bool Effects::drawn_when_reduced(EffectType type) {
+    if (!reduced_flashing_ || type == EffectType::explosion) return true;
+    return flashes_skipped_++ % kReducedEvery == 0;
+}
+
+// A burst that reduced flashing leaves out still draws its random numbers,
+// so the effects' stream runs the same with the option on or off.
+void Effects::burst(const EffectRecord& e, bool shown) {
     double f = size_factor(e.size);
+    const bool dim = reduced_flashing_ && e.type != EffectType::explosion;
     auto add = [&](Particle p) {
-        if (particles_.size() < kMaxParticles) particles_.push_back(p);
+        p.dim = dim;
+        if (shown && particles_.size() < kMaxParticles) particles_.push_back(p);
     };
     switch (e.type) {
         case EffectType::spark: {
@@ -94,6 +106,11 @@ void Effects::update() {
 void Effects::draw(Renderer& r) const {
     for (const auto& p : particles_) {
         double a = std::clamp(p.life / p.max_life, 0.0, 1.0);
+        if (p.dim) {
+            // Dim and without the white core that makes a spark flash.
+            r.circle(p.x, p.y, p.size, p.color, a * kReducedLight, false);
+            continue;
+        }
         if (p.ring) {
             r.circle(p.x, p.y, p.size, p.color, a, true);
             r.circle(p.x, p.y, p.size * 0.7, p.color, a * 0.5, false);

@@ -34,6 +34,10 @@ public:
     const std::vector<EffectRecord>& created_this_frame() const { return created_; }
     std::size_t live_particles() const { return particles_.size(); }
     void set_seed(std::uint64_t s) { random_.reseed(s); }
+    // Sparks and fireworks drawn sparse and dim (explosions stay as they
+    // are). What the game asked for is recorded the same either way.
+    void set_reduced_flashing(bool on) { reduced_flashing_ = on; }
+    bool reduced_flashing() const { return reduced_flashing_; }
     const Random& random() const { return random_; }
 
 private:
@@ -41,11 +45,16 @@ private:
         double x, y, vx, vy, size, grow, life, max_life, gravity;
         Color color;
         bool ring;
+        bool dim = false;  // reduced flashing: no white core, a share of the light
     };
-    void burst(const EffectRecord& e);
+    void burst(const EffectRecord& e, bool shown);
+    // With reduced flashing, whether this burst is one of the few drawn.
+    bool drawn_when_reduced(EffectType type);
     std::vector<Particle> particles_;
     std::vector<EffectRecord> created_;
     Random random_{7};
+    bool reduced_flashing_ = false;
+    unsigned flashes_skipped_ = 0;
 };
 
 }  // namespace rt

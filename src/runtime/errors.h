@@ -16,4 +16,11 @@ public:
     explicit AssetError(const std::string& what) : ContentError(what) {}
 };
 
+// An output the player asked for (trace, log, screenshot) could not be
+// written in full; the message names the file and the system's reason.
+class OutputError : public std::runtime_error {
+public:
+    explicit OutputError(const std::string& what) : std::runtime_error(what) {}
+};
+
 }  // namespace rt

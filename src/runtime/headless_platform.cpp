@@ -1,7 +1,10 @@
 // No window, no audio device, no pacing: frames run as fast as they can.
 #include "runtime/platform.h"
+#include "runtime/world.h"
 
 namespace rt {
+
+bool Platform::is_fullscreen(const DisplayMode& chosen) const { return chosen.fullscreen; }
 
 namespace {
 
@@ -13,7 +16,10 @@ public:
     AudioDevice* audio() override { return nullptr; }
     void present(double) override {}
     void wait_frame(double) override {}
-    bool screenshot(const std::string&) override { return false; }
+    bool screenshot(const std::string&, std::string& error) override {
+        error = "no frame was drawn to save (screenshots need the window backend)";
+        return false;
+    }
     void set_port(int, int) override {}
 };
 

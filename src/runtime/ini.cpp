@@ -1,5 +1,7 @@
 #include "runtime/ini.h"
 
+#include "runtime/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,29 +93,6 @@ std::uint32_t hash_key(std::string_view key) {
         number = number * 10 + static_cast<std::uint32_t>(c - '0');
     }
     return number;
-}
-
-bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Makes the rename itself durable; failure here cannot hurt the file.
-void sync_parent_directory(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 enum class ReadResult { ok, missing, failed, not_regular, too_large };
@@ -272,7 +251,25 @@ std::optional<std::string_view> IniFile::Section::find_from(std::string_view key
     return value_of(entries_[at]);
 }
 
-bool IniFile::Section::put(std::string_view key, std::string_view value) {
+std::size_t IniFile::Section::line_of(std::string_view key) const {
+    const auto at = locate(key, key_hash(key));
+    return at == Index::kNone ? 0 : entries_[at].line;
+}
+
+bool IniFile::Section::add_comment(std::string_view text) {
+    compact_if_wasteful();
+    if (!make_room(text.size())) return false;
+    Entry e{};
+    e.key_at = static_cast<std::uint32_t>(text_.size());
+    e.key_len = static_cast<std::uint32_t>(text.size());
+    e.value_at = Entry::kComment;
+    text_.append(text);
+    entries_.push_back(e);
+    ++comments_;
+    return true;
+}
+
+bool IniFile::Section::put(std::string_view key, std::string_view value, std::uint32_t line) {
     compact_if_wasteful();
     if (!make_room(key.size() + value.size())) return false;
     const auto matches = [&](std::uint32_t position) { return live_key_at(position, key); };
@@ -286,9 +283,10 @@ bool IniFile::Section::put(std::string_view key, std::string_view value) {
     }
     if (probe.found != Index::kNone) {
         set_value(entries_[probe.found], value);
+        entries_[probe.found].line = line;
         return true;
     }
-    append(key, value);
+    append(key, value, line);
     index_.insert_at(probe.cell, hash, static_cast<std::uint32_t>(entries_.size() - 1));
     return true;
 }
@@ -297,7 +295,7 @@ void IniFile::Section::rebuild_index() {
     index_.clear();
     index_.reserve(live_);
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].erased()) index_.insert(key_hash(key_of(entries_[i])), i);
+        if (entries_[i].holds_key()) index_.insert(key_hash(key_of(entries_[i])), i);
     }
 }
 
@@ -314,8 +312,9 @@ void IniFile::Section::set_value(Entry& e, std::string_view value) {
     e.value_len = static_cast<std::uint32_t>(value.size());
 }
 
-void IniFile::Section::append(std::string_view key, std::string_view value) {
+void IniFile::Section::append(std::string_view key, std::string_view value, std::uint32_t line) {
     Entry e{};
+    e.line = line;
     e.key_at = static_cast<std::uint32_t>(text_.size());
     e.key_len = static_cast<std::uint32_t>(key.size());
     text_.append(key);
@@ -376,7 +375,7 @@ void IniFile::Section::erase(std::string_view key) {
 }
 
 void IniFile::Section::compact_if_wasteful() {
-    const std::size_t erased = entries_.size() - live_;
+    const std::size_t erased = entries_.size() - live_ - comments_;
     const bool many_erased = erased > 1024 && erased > live_;
     const bool much_dead_text =
         dead_bytes_ > (std::size_t{1} << 20) && dead_bytes_ * 2 > text_.size();
@@ -387,20 +386,20 @@ void IniFile::Section::compact() {
     std::string text;
     text.reserve(text_.size() - dead_bytes_);
     std::vector<Entry> entries;
-    entries.reserve(live_);
+    entries.reserve(live_ + comments_);
     Index index;
     for (const Entry& old : entries_) {
         if (old.erased()) continue;
         const auto key = key_of(old);
-        Entry e{};
+        Entry e = old;
         e.key_at = static_cast<std::uint32_t>(text.size());
-        e.key_len = old.key_len;
         text.append(key);
-        e.value_at = static_cast<std::uint32_t>(text.size());
-        e.value_len = old.value_len;
-        text.append(value_of(old));
+        if (old.holds_key()) {
+            e.value_at = static_cast<std::uint32_t>(text.size());
+            text.append(value_of(old));
+        }
         entries.push_back(e);
-        index.insert(key_hash(key), static_cast<std::uint32_t>(entries.size() - 1));
+        if (e.holds_key()) index.insert(key_hash(key), static_cast<std::uint32_t>(entries.size() - 1));
     }
     text_.swap(text);
     entries_.swap(entries);
@@ -411,7 +410,15 @@ void IniFile::Section::compact() {
 template <class Visit>
 void IniFile::Section::each(Visit&& visit) const {
     for (const Entry& e : entries_) {
-        if (!e.erased()) visit(key_of(e), value_of(e));
+        if (e.holds_key()) visit(key_of(e), value_of(e));
+    }
+}
+
+template <class VisitKey, class VisitComment>
+void IniFile::Section::each_line(VisitKey&& key, VisitComment&& comment) const {
+    for (const Entry& e : entries_) {
+        if (e.holds_key()) key(key_of(e), value_of(e));
+        if (e.comment()) comment(key_of(e));
     }
 }
 
@@ -486,7 +493,11 @@ void IniFile::parse_text(std::string_view text) {
 
 void IniFile::parse_line(std::string_view line, std::size_t line_no, std::size_t& current) {
     line = trim(line);
-    if (line.empty() || line.front() == ';' || line.front() == '#') return;
+    if (line.empty()) return;
+    if (line.front() == ';' || line.front() == '#') {
+        keep_comment(line, current);
+        return;
+    }
     if (line.front() == '[') {
         const auto close = line.rfind(']');
         if (close == std::string_view::npos) {
@@ -517,9 +528,17 @@ void IniFile::parse_line(std::string_view line, std::size_t line_no, std::size_t
     if (current == kSkipSection) return;
     if (current == kNoSection)
         current = static_cast<std::size_t>(&section_for_write("") - sections_.data());
-    if (!sections_[current].put(key, unquote(trim(line.substr(eq + 1))))) {
+    const auto line_number = static_cast<std::uint32_t>(std::min<std::size_t>(line_no, UINT32_MAX));
+    if (!sections_[current].put(key, unquote(trim(line.substr(eq + 1))), line_number)) {
         note_problem(line_no, "section too large; key skipped");
     }
+}
+
+void IniFile::keep_comment(std::string_view line, std::size_t& current) {
+    if (current == kSkipSection) return;
+    if (current == kNoSection)
+        current = static_cast<std::size_t>(&section_for_write("") - sections_.data());
+    sections_[current].add_comment(line);
 }
 
 void IniFile::note_problem(std::size_t line_no, std::string_view what) {
@@ -573,6 +592,11 @@ std::optional<std::string_view> IniFile::find(std::string_view section_name,
     const Section* s = find_section(section_name);
     if (!s) return std::nullopt;
     return s->find(key);
+}
+
+std::size_t IniFile::line_of(std::string_view section_name, std::string_view key) const {
+    const Section* s = find_section(section_name);
+    return s ? s->line_of(key) : 0;
 }
 
 IniLookup IniFile::lookup_real(std::string_view section_name, std::string_view key,
@@ -709,15 +733,20 @@ private:
 template <class Writer>
 void IniFile::write_lines(Writer& w) const {
     const auto write_keys = [&](const Section& s) {
-        s.each([&](std::string_view key, std::string_view value) {
-            w.put(key);
-            w.put('=');
-            const bool quoted = needs_quotes(value);
-            if (quoted) w.put('"');
-            w.put(value);
-            if (quoted) w.put('"');
-            w.put('\n');
-        });
+        s.each_line(
+            [&](std::string_view key, std::string_view value) {
+                w.put(key);
+                w.put('=');
+                const bool quoted = needs_quotes(value);
+                if (quoted) w.put('"');
+                w.put(value);
+                if (quoted) w.put('"');
+                w.put('\n');
+            },
+            [&](std::string_view comment) {
+                w.put(comment);
+                w.put('\n');
+            });
     };
     // Keys without a section can only be read back from above the first header.
     if (const Section* loose = find_section("")) write_keys(*loose);
@@ -734,7 +763,7 @@ void IniFile::write_lines(Writer& w) const {
 std::string IniFile::serialize() const {
     // Per section "\n[" + name + "]\n"; per key "=", "\n" and maybe two quotes.
     std::size_t most = 0;
-    for (const Section& s : sections_) most += s.name().size() + 4 + s.text_bytes() + 4 * s.live();
+    for (const Section& s : sections_) most += s.name().size() + 4 + s.text_bytes() + 4 * s.lines();
     std::string out;
     LineWriter w(out, most);
     write_lines(w);
@@ -751,22 +780,21 @@ std::size_t IniFile::serialized_size() const {
 }
 
 bool IniFile::save() const {
-    if (path_.empty()) return false;
-    return save_file_atomically(path_, serialize());
+    std::string error;
+    return save(error);
+}
+
+bool IniFile::save(std::string& error) const {
+    if (path_.empty()) {
+        error = "the store has no file";
+        return false;
+    }
+    return replace_file(path_, serialize(), error);
 }
 
 bool save_file_atomically(const std::string& path, std::string_view text) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = write_all(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    sync_parent_directory(path);
-    return true;
+    std::string error;
+    return replace_file(path, text, error);
 }
 
 }  // namespace rt

@@ -13,6 +13,9 @@
 // lines, blank lines, a UTF-8 BOM, CRLF or CR line ends and values in one pair
 // of double quotes.
 //
+// Comment lines are kept where they stand, in their section, and written
+// back on the next save, so that notes a player put in a save survive it.
+//
 // Damaged files never stop the game: unusable lines are skipped and listed in
 // problems(). A key that appears twice in a section keeps its first position
 // and its last value (SimpleIni does the same); a section that appears twice
@@ -70,6 +73,9 @@ public:
                             std::string_view def) const;
     // The stored text without a copy; the view lives until the next change.
     std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
+    // The line the key's value was read from, counting from 1; 0 for a key
+    // that is missing or was written since.
+    std::size_t line_of(std::string_view section, std::string_view key) const;
 
     // Both return false, and change nothing, when the name or value cannot be
     // written as one INI line: a line break anywhere; a key that is empty,
@@ -94,10 +100,13 @@ public:
     std::vector<std::string> key_names(std::string_view section) const;
     std::size_t key_count(std::string_view section) const;
 
-    // Writes "<path>.tmp", flushes it to disk and renames it over the file, so
-    // a crash or a kill mid-save leaves either the old or the new file, never
-    // a half-written one. False on failure; the old file then stays as it was.
+    // Writes a fresh temporary file beside the file, flushes it to disk and
+    // renames it over the file (see replace_file), so a crash or a kill
+    // mid-save leaves either the old or the new file, never a half-written
+    // one, and a link planted beside it is never written through. False on
+    // failure, with the reason in `error`; the old file then stays as it was.
     bool save() const;
+    bool save(std::string& error) const;
     std::string serialize() const;
     // The size of serialize()'s text, without making it.
     std::size_t serialized_size() const;
@@ -157,13 +166,18 @@ private:
         std::size_t filled_ = 0;
     };
 
+    // A key and its value, or a comment line (its text stored as the key).
     struct Entry {
         static constexpr std::uint32_t kErased = UINT32_MAX;
+        static constexpr std::uint32_t kComment = UINT32_MAX - 1;
         std::uint32_t key_at;
         std::uint32_t key_len;
-        std::uint32_t value_at;  // kErased once the key is deleted
+        std::uint32_t value_at;  // kErased once the key is deleted, kComment for a comment
         std::uint32_t value_len;
+        std::uint32_t line;  // where the value was read, 0 for a value written
         bool erased() const { return value_at == kErased; }
+        bool comment() const { return value_at == kComment; }
+        bool holds_key() const { return value_at < kComment; }
     };
 
     class Section {
@@ -171,23 +185,29 @@ private:
         explicit Section(std::string_view name) : name_(name) {}
         const std::string& name() const { return name_; }
         std::size_t live() const { return live_; }
+        std::size_t lines() const { return live_ + comments_; }
         std::optional<std::string_view> find(std::string_view key) const;
         // Tries position `next` before hashing; leaves it just past the key found.
         std::optional<std::string_view> find_from(std::string_view key, std::uint32_t& next) const;
-        bool put(std::string_view key, std::string_view value);
+        std::size_t line_of(std::string_view key) const;
+        bool put(std::string_view key, std::string_view value, std::uint32_t line = 0);
+        bool add_comment(std::string_view text);
         void erase(std::string_view key);
         void reserve(std::size_t keys);
         // Only on an empty section.
         void fill_numbered(const double* values, std::size_t count);
         template <class Visit>
         void each(Visit&& visit) const;
+        // Keys and comments in file order.
+        template <class VisitKey, class VisitComment>
+        void each_line(VisitKey&& key, VisitComment&& comment) const;
         std::size_t text_bytes() const { return text_.size(); }
 
     private:
         std::uint32_t locate(std::string_view key, std::uint32_t hash) const;
         bool live_key_at(std::uint32_t position, std::string_view key) const {
             const Entry& e = entries_[position];
-            return !e.erased() && key_of(e) == key;
+            return e.holds_key() && key_of(e) == key;
         }
         std::string_view key_of(const Entry& e) const {
             return {text_.data() + e.key_at, e.key_len};
@@ -196,7 +216,7 @@ private:
             return {text_.data() + e.value_at, e.value_len};
         }
         void set_value(Entry& e, std::string_view value);
-        void append(std::string_view key, std::string_view value);
+        void append(std::string_view key, std::string_view value, std::uint32_t line);
         bool make_room(std::size_t bytes);
         void compact_if_wasteful();
         void compact();
@@ -208,6 +228,7 @@ private:
         std::vector<Entry> entries_;
         Index index_;
         std::size_t live_ = 0;
+        std::size_t comments_ = 0;
         std::size_t dead_bytes_ = 0;
         bool scattered_ = false;  // every key hashed by its text, numbers too
     };
@@ -220,6 +241,7 @@ private:
     template <class Writer>
     void write_lines(Writer& w) const;
     void parse_line(std::string_view line, std::size_t line_no, std::size_t& current);
+    void keep_comment(std::string_view line, std::size_t& current);
     void note_problem(std::size_t line_no, std::string_view what);
 
     std::string path_;

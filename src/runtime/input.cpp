@@ -80,6 +80,23 @@ std::string_view axis_name(Axis a) {
     return {};
 }
 
+namespace {
+// Scripts name the triggers as axes; settings bind them as buttons.
+constexpr std::pair<std::string_view, Button> kTriggerButtons[] = {{"lt", Button::lt}, {"rt", Button::rt}};
+}  // namespace
+
+std::string_view button_setting_name(Button b) {
+    for (const auto& [n, button] : kTriggerButtons)
+        if (button == b) return n;
+    return button_name(b);
+}
+
+bool button_from_setting_name(std::string_view name, Button& out) {
+    for (const auto& [n, b] : kTriggerButtons)
+        if (n == name) return out = b, true;
+    return button_from_name(name, out);
+}
+
 void Input::set_key(Key k, bool down) {
     if (k == Key::unknown) k = Key::other;
     keys_device_.set(static_cast<std::size_t>(k), down);
@@ -171,5 +188,17 @@ bool Input::key_pressed(Key k) const {
 }
 
 bool Input::any_key_pressed() const { return (keys_now_ & ~keys_prev_).any(); }
+
+bool Input::first_key_pressed(Key& out) const {
+    for (int k = 0; k < static_cast<int>(Key::count); ++k)
+        if (key_pressed(static_cast<Key>(k))) return out = static_cast<Key>(k), true;
+    return false;
+}
+
+bool Input::first_button_pressed(int slot, Button& out) const {
+    for (int b = 0; b < static_cast<int>(Button::count); ++b)
+        if (pressed(slot, static_cast<Button>(b))) return out = static_cast<Button>(b), true;
+    return false;
+}
 
 }  // namespace rt

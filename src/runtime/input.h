@@ -29,6 +29,10 @@ bool axis_from_name(std::string_view name, Axis& out);
 std::string_view key_name(Key k);
 std::string_view button_name(Button b);
 std::string_view axis_name(Axis a);
+// Pad buttons by the names settings use: the script names, and "lt" and "rt"
+// for the triggers, which count as buttons there.
+std::string_view button_setting_name(Button b);
+bool button_from_setting_name(std::string_view name, Button& out);
 
 inline constexpr int kPadSlots = 8;
 
@@ -76,6 +80,10 @@ public:
     bool key_held(Key k) const;
     bool key_pressed(Key k) const;
     bool any_key_pressed() const;
+    // The first key (in key order) pressed this frame; false if none.
+    bool first_key_pressed(Key& out) const;
+    // The first button of the slot pressed this frame; false if none.
+    bool first_button_pressed(int slot, Button& out) const;
     // When the player last used the keyboard (pressed a key) or a pad
     // (pressed a button, or pushed a stick well past its centre), as a count
     // of frames; 0 for never. For prompts only: the game's play never asks.

@@ -11,6 +11,12 @@ class Log {
 public:
     ~Log();
     bool open_file(const std::string& path);
+    // The first failed write to the file, as the system's reason; "" while
+    // every line reached it.
+    const std::string& file_error() const { return file_error_; }
+    // Closes the file; false, with the reason in file_error(), when any line
+    // or the close itself failed.
+    bool close_file();
     void set_quiet(bool q) { quiet_ = q; }
     void line(const std::string& text);
     const std::vector<std::string>& this_frame() const { return frame_lines_; }
@@ -18,6 +24,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    std::string file_error_;
     bool quiet_ = false;
     std::vector<std::string> frame_lines_;
 };

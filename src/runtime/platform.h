@@ -14,6 +14,7 @@ namespace rt {
 
 struct AsyncEvent;
 struct Assets;
+struct DisplayMode;
 class Log;
 
 struct WindowOptions {
@@ -37,10 +38,20 @@ public:
     virtual void present(double fps) = 0;
     // Waits for the next frame time at `fps` without showing anything new.
     virtual void wait_frame(double fps) = 0;
-    // Writes the last frame drawn as PNG; false when there is none.
-    virtual bool screenshot(const std::string& path) = 0;
+    // Writes the last frame drawn as PNG; false, with the reason in `error`,
+    // when there is none or the file cannot be written in full.
+    virtual bool screenshot(const std::string& path, std::string& error) = 0;
+    bool screenshot(const std::string& path) {
+        std::string error;
+        return screenshot(path, error);
+    }
     // The game's port size (the letterboxed logical size).
     virtual void set_port(int w, int h) = 0;
+    // Fullscreen or window, and vsync, as the player chose them in the game.
+    virtual void apply_display(const DisplayMode&) {}
+    // Whether the window is fullscreen now (F11 and Alt+Enter toggle it
+    // outside the game); without a window, what the game chose.
+    virtual bool is_fullscreen(const DisplayMode& chosen) const;
 };
 
 std::unique_ptr<Platform> make_headless_platform();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "runtime/errors.h"
+#include "runtime/files.h"
 #include "runtime/world.h"
 
 namespace rt {
@@ -103,35 +103,56 @@ ScriptEvent parse_line(const std::string& raw, int line_no, const std::string& n
 
 }  // namespace
 
+namespace {
+
+// Lines end in "\n", "\r\n" or a lone "\r" (old editors, a file that went
+// through the wrong converter); a UTF-8 byte-order mark is skipped.
+template <class Visit>
+void each_line(std::string_view text, Visit&& visit) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+    while (!text.empty()) {
+        const auto end = text.find_first_of("\r\n");
+        visit(text.substr(0, end));
+        if (end == std::string_view::npos) return;
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
+    }
+}
+
+}  // namespace
+
 InputScript InputScript::parse(const std::string& text, const std::string& name) {
+    // Counted first, so that an overlong script is refused before its events
+    // take any memory.
+    std::size_t lines = 0;
+    each_line(text, [&](std::string_view) { ++lines; });
+    if (lines > kMaxLines)
+        throw ContentError(name + ": more than " + std::to_string(kMaxLines) +
+                           " lines; an input script holds at most that many");
     InputScript script;
-    std::istringstream in(text);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
+    std::size_t n = 0;
+    each_line(text, [&](std::string_view view) {
         ++n;
-        auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        ScriptEvent e = parse_line(line, n, name);
+        std::string line(view.substr(0, view.find('#')));
+        if (line.find_first_not_of(" \t") == std::string::npos) return;
+        ScriptEvent e = parse_line(line, static_cast<int>(n), name);
         if (e.kind == ScriptEvent::Kind::end) {
             if (script.end_frame_ != 0) throw ContentError(name + ":" + std::to_string(n) + ": a second session end");
             script.end_frame_ = e.frame;
-            continue;
+            return;
         }
         script.events_.push_back(std::move(e));
-    }
+    });
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     return script;
 }
 
 InputScript InputScript::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path + ": cannot read input script");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return parse(buf.str(), path);
+    std::string text, why;
+    if (!read_regular_file(path, text, why, kMaxBytes)) throw ContentError(path + ": cannot read the input script: " + why);
+    return parse(text, path);
 }
 
 void InputScript::apply(long long frame, World& world) {

@@ -3,6 +3,7 @@
 // start of its frame; '#' starts a comment. A bad line refuses the script.
 // "FRAME session end" closes a recorded session: its replay stops there.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct ScriptEvent {
 
 class InputScript {
 public:
+    // Longer scripts are refused: ten million lines (over three days of play
+    // at 30 frames a second, one event a frame) parse in seconds, and any
+    // script a test or a level author writes is far shorter.
+    static constexpr std::size_t kMaxLines = 10'000'000;
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
     // Throws ContentError "FILE:LINE: problem".
     static InputScript load(const std::string& path);
     static InputScript parse(const std::string& text, const std::string& name);

@@ -97,7 +97,10 @@ bool read_visible_parts(const std::string& path, int frame_w, int frame_h, int f
                         std::string& error) {
     out.assign(static_cast<std::size_t>(std::max(0, frames)), FrameRect{0, 0, frame_w, frame_h});
     std::ifstream in(path);
-    if (!in) return true;
+    if (!in) {
+        error = path + ": missing or unreadable; every drawn sheet needs its list of visible parts (artgen writes it)";
+        return false;
+    }
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& problem) {

@@ -53,9 +53,9 @@ struct FrameRect {
 };
 
 // The visible part of every frame of a sheet, from the `<sheet>.frames` file
-// the art tool writes beside it: one "x y w h" line per frame. Without that
-// file every frame is whole. False, with a message naming the file and the
-// line, when the file is damaged or a part lies outside its frame.
+// the art tool writes beside it: one "x y w h" line per frame. False, with a
+// message naming the file (and the line), when the file is missing or
+// damaged or a part lies outside its frame.
 bool read_visible_parts(const std::string& path, int frame_w, int frame_h, int frames, std::vector<FrameRect>& out,
                         std::string& error);
 

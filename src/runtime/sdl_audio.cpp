@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
 #include <string>
 
 #include "runtime/log.h"
@@ -71,7 +72,9 @@ void SdlAudio::load(const SoundBank& bank, Log& log) {
     Mix_HaltChannel(-1);
     free_chunks();
     chunks_.assign(bank.all().size(), nullptr);
+    groups_.assign(bank.all().size(), SoundGroup::effects);
     for (const auto& s : bank.all()) {
+        groups_[static_cast<std::size_t>(s->index)] = s->group;
         Mix_Chunk* c = Mix_LoadWAV(s->file.c_str());
         if (!c) {
             log.line("warning: " + s->file + ": cannot load sound '" + s->name + "': " + Mix_GetError());
@@ -87,7 +90,27 @@ Mix_Chunk* SdlAudio::chunk(const Sound& s) const {
 }
 
 void SdlAudio::play(const Sound& s, bool loop) {
-    if (Mix_Chunk* c = chunk(s)) Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    Mix_Chunk* c = chunk(s);
+    if (!c) return;
+    const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch >= 0) Mix_Volume(ch, channel_volume(s.group));
+}
+
+int SdlAudio::channel_volume(SoundGroup group) const {
+    return static_cast<int>(std::lround(volumes_[static_cast<int>(group)] * MIX_MAX_VOLUME));
+}
+
+// Channels are shared by both groups, so each playing one is set by the group
+// of the chunk it plays.
+void SdlAudio::set_group_volume(SoundGroup group, double volume) {
+    volumes_[static_cast<int>(group)] = volume;
+    if (!open_) return;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (!Mix_Playing(ch)) continue;
+        const Mix_Chunk* playing = Mix_GetChunk(ch);
+        for (std::size_t i = 0; i < chunks_.size(); ++i)
+            if (chunks_[i] == playing && groups_[i] == group) Mix_Volume(ch, channel_volume(group));
+    }
 }
 
 void SdlAudio::stop(const Sound& s) {

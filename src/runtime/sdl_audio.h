@@ -25,11 +25,16 @@ public:
 
     void play(const Sound& s, bool loop) override;
     void stop(const Sound& s) override;
+    void set_group_volume(SoundGroup group, double volume) override;
+    // The mixer volume (0 to MIX_MAX_VOLUME) a sound of the group is played at.
+    int channel_volume(SoundGroup group) const;
 
 private:
     Mix_Chunk* chunk(const Sound& s) const;
     void free_chunks();
     std::vector<Mix_Chunk*> chunks_;  // by sound index
+    std::vector<SoundGroup> groups_;  // by sound index
+    double volumes_[2] = {1, 1};
     bool open_ = false;
     bool subsystem_ = false;
     bool forced_dummy_ = false;

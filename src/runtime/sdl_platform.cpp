@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "runtime/errors.h"
 #include "runtime/log.h"
 #include "runtime/platform.h"
 #include "runtime/sdl_audio.h"
@@ -103,18 +104,39 @@ public:
     Renderer* renderer() override { return renderer_.get(); }
     AudioDevice* audio() override { return &audio_; }
 
+    // A sheet found damaged (checked as it is decoded, before it is first
+    // drawn) stops the game before a frame without it is shown or saved.
     void present(double fps) override {
+        stop_on_damaged_art();
         renderer_->show();
-        for (const std::string& e : renderer_->take_errors()) log_.line("warning: " + e);
+        stop_on_damaged_art();
         pace(fps);
     }
 
     void wait_frame(double fps) override { pace(fps); }
 
-    bool screenshot(const std::string& path) override { return renderer_->save_frame(path); }
+    bool screenshot(const std::string& path, std::string& error) override {
+        stop_on_damaged_art();
+        return renderer_->save_frame(path, error);
+    }
     void set_port(int w, int h) override { renderer_->set_port(w, h); }
 
+    bool is_fullscreen(const DisplayMode&) const override {
+        return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
+    void apply_display(const DisplayMode& mode) override {
+        SDL_SetWindowFullscreen(window_.get(), mode.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!software_ && SDL_RenderSetVSync(sdl_renderer_.get(), mode.vsync ? 1 : 0) != 0)
+            log_.line(std::string("warning: cannot change vsync: ") + SDL_GetError());
+    }
+
 private:
+    void stop_on_damaged_art() {
+        const std::vector<std::string> errors = renderer_->take_errors();
+        if (!errors.empty()) throw AssetError(errors.front());
+    }
+
     void open_window(const WindowOptions& o) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -122,6 +144,7 @@ private:
                                        o.height, flags));
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
         Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
+        software_ = o.software_renderer;
         if (o.software_renderer) {
             rflags |= SDL_RENDERER_SOFTWARE;
         } else {
@@ -200,6 +223,7 @@ private:
     SdlGamepads pads_;
     SdlAudio audio_;
     bool quit_ = false;
+    bool software_ = false;  // pinned for screenshots: vsync is not touched
     double next_frame_ = 0, paced_fps_ = 0;
 };
 

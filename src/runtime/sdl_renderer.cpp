@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "runtime/errors.h"
+#include "runtime/files.h"
 #include "runtime/sdl_atlas.h"
 #include "runtime/sprite.h"
 
@@ -65,6 +66,26 @@ SDL_Texture* make_page(SDL_Renderer* r, int w, int h) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
+}
+
+// SDL_image writes through an SDL_RWops; this one collects the bytes.
+bool encode_png(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(r->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* r) -> int {
+        SDL_FreeRW(r);
+        return 0;
+    };
+    rw->hidden.unknown.data1 = &out;
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
 }
 
 // The sheet's size from its header, checked against its manifest entry.
@@ -245,7 +266,8 @@ void SdlRenderer::upload_frame(std::size_t sprite, std::size_t frame, const std:
     SDL_UpdateTexture(frames_[sprite][frame].texture, &dst, pixels.data(), dst.w * 4);
 }
 
-// A sheet that failed draws as nothing, and says so once.
+// A sheet that failed draws as nothing and is handed on as an error, which
+// the window stops on before it shows the frame.
 bool SdlRenderer::accept(std::size_t sprite, DecodedSheet& d) {
     Sheet& sh = sheets_[sprite];
     sh.ready = true;
@@ -373,16 +395,26 @@ void SdlRenderer::show() {
     upload_some(kUploadPerFrame);
 }
 
-bool SdlRenderer::save_frame(const std::string& path) {
-    if (!frame_drawn_ || !target_) return false;
+bool SdlRenderer::save_frame(const std::string& path, std::string& error) {
+    if (!frame_drawn_ || !target_) {
+        error = "no frame was drawn to save";
+        return false;
+    }
     flush();
     SDL_Texture* previous = SDL_GetRenderTarget(r_);
     SDL_SetRenderTarget(r_, target_);
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, target_w_, target_h_, 24, SDL_PIXELFORMAT_RGB24));
-    bool ok = shot && SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
-              IMG_SavePNG(shot.get(), path.c_str()) == 0;
+    std::string png;
+    const bool encoded = shot &&
+                         SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
+                         encode_png(shot.get(), png);
     SDL_SetRenderTarget(r_, previous);
-    return ok;
+    if (!encoded) {
+        error = std::string("cannot read back the frame: ") + SDL_GetError();
+        return false;
+    }
+    // Encoded in memory first, so that every write of the file is checked.
+    return write_file(path, png, error);
 }
 
 void SdlRenderer::window_to_port(double wx, double wy, int window_w, int window_h, double& px, double& py) const {

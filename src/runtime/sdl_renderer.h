@@ -39,7 +39,7 @@ public:
     // Copies the finished frame to the window and shows it.
     void show();
     // Writes the last finished frame (bars included) as PNG.
-    bool save_frame(const std::string& path);
+    bool save_frame(const std::string& path, std::string& error);
     // Window pixels to port pixels, through the letterbox.
     void window_to_port(double wx, double wy, int window_w, int window_h, double& px, double& py) const;
     RenderStats last_frame_stats() const { return last_stats_; }

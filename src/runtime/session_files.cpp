@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "runtime/errors.h"
+#include "runtime/files.h"
 #include "runtime/ini.h"
 
 namespace rt {
@@ -16,14 +17,19 @@ namespace {
 
 constexpr const char* kSection = "session";
 
+// The copies are saves too: each appears whole, and a link planted in the
+// saves folder is replaced, never written through.
 void copy_existing(const fs::path& from_dir, const fs::path& to_dir, const std::vector<std::string>& files) {
     for (const std::string& name : files) {
         std::error_code ec;
         const fs::path to = to_dir / name;
-        fs::remove(to, ec);
-        if (!fs::is_regular_file(from_dir / name, ec)) continue;
-        fs::copy_file(from_dir / name, to, ec);
-        if (ec) throw ContentError(to.string() + ": cannot keep a copy of the save file: " + ec.message());
+        if (!fs::is_regular_file(from_dir / name, ec)) {
+            fs::remove(to, ec);  // not in the session's saves: no copy of an earlier session stays
+            continue;
+        }
+        std::string error;
+        if (!copy_file_replacing((from_dir / name).string(), to.string(), error))
+            throw ContentError(to.string() + ": cannot keep a copy of the save file: " + error);
     }
 }
 

@@ -30,6 +30,7 @@ void ReplayTheatre::read_controls(const Input& controls, int room) {
     if (pressed(controls, Key::up, Button::rb) && speed_ + 1 < kSpeeds.size()) ++speed_;
     if (pressed(controls, Key::down, Button::lb) && speed_ > 0) --speed_;
     if (pressed(controls, Key::n, Button::y)) skip_from_room_ = room;
+    if (pressed(controls, Key::escape, Button::back)) leave_ = true;
 }
 
 // A frame is only shown after it ran, so pausing runs one more frame: the one
@@ -59,7 +60,7 @@ void ReplayTheatre::draw(Renderer& r, const FontBank& fonts, const Font& font, l
     else
         std::snprintf(state, sizeof state, "%s %gx   frame %lld", paused_ ? "paused" : "playing", speed(), frame);
     const std::string text = std::string(state) + "#" + std::string(room) +
-                             "#Space pause  Right step  1-5 speed  N next room";
+                             "#Space pause  Right step  1-5 speed  N next room  Esc leave";
     const TextLayout& layout = fonts.layout(font, text, -1, -1);
     const double margin = 12, pad = 8;
     const double right = r.screen_width() - margin, bottom = r.screen_height() - margin;

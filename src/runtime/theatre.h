@@ -7,6 +7,7 @@
 //   Right / d-pad right one frame on, while paused
 //   1 2 3 4 5          0.5x 1x 2x 4x 16x;  Up or RB / Down or LB: faster / slower
 //   N / Y              run on to the next room change
+//   Escape / Back      leave the replay
 #pragma once
 #include <array>
 #include <string_view>
@@ -33,6 +34,7 @@ public:
     void frame_done(int room);
 
     bool paused() const { return paused_; }
+    bool leaving() const { return leave_; }
     double speed() const { return kSpeeds[speed_]; }
     bool skipping() const { return skip_from_room_ >= 0; }
     // Frames shown unpaced while running on to a room change.
@@ -43,7 +45,8 @@ private:
     std::size_t speed_ = 1;
     bool paused_ = false;
     bool step_ = false;
-    bool show_pause_ = false;  // the frame after a pause shows the paused overlay
+    bool show_pause_ = false;
+    bool leave_ = false;  // the frame after a pause shows the paused overlay
     int skip_from_room_ = -1;
     long long run_on_ = 0;
 };

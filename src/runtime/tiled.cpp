@@ -377,18 +377,53 @@ RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, con
     return room;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+void check_pack_folder(const std::string& dir) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(dir, ec);
+    if (!fs::exists(st)) throw ContentError(dir + ": no such folder of rooms (--rooms)");
+    if (!fs::is_directory(st)) throw ContentError(dir + ": is not a folder (--rooms needs a folder of rooms)");
+}
+
+// A room file is read only when it is a plain file: a folder says so, and a
+// FIFO or a device is refused before it could block the start or feed it
+// endless bytes.
+void check_room_file(const std::string& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (fs::is_regular_file(st)) return;
+    if (fs::is_symlink(fs::symlink_status(file, ec)) && !fs::exists(st))
+        throw ContentError(file + ": room file is a link to " + fs::read_symlink(file, ec).string() +
+                           ", which does not exist");
+    if (!fs::exists(st)) throw ContentError(file + ": room file is missing");
+    if (fs::is_directory(st)) throw ContentError(file + ": is a folder, not a room file");
+    throw ContentError(file + ": is not a regular file (a FIFO, socket or device), not read as a room");
+}
+
+// The pack's file wins whenever the pack has anything under the room's name,
+// even a broken link: falling back to the game's own room would hide it.
+std::string room_file(const std::string& name, const std::string& override_dir, const std::string& base_dir) {
+    if (!override_dir.empty()) {
+        std::string alt = override_dir + "/" + name + ".tmj";
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(alt, ec))) return alt;
+    }
+    return base_dir + "/" + name + ".tmj";
+}
+
+}  // namespace
+
 std::vector<RoomData> load_rooms(const std::vector<std::string>& names, const std::string& override_dir,
                                  const std::string& base_dir, const SpriteBank& sprites,
                                  const std::vector<KindLimit>& kind_limits) {
-    namespace fs = std::filesystem;
+    if (!override_dir.empty()) check_pack_folder(override_dir);
     std::vector<RoomData> rooms;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        std::string file = base_dir + "/" + names[i] + ".tmj";
-        if (!override_dir.empty()) {
-            std::string alt = override_dir + "/" + names[i] + ".tmj";
-            if (fs::exists(alt)) file = alt;
-        }
-        if (!fs::exists(file)) throw ContentError(file + ": room file is missing");
+        const std::string file = room_file(names[i], override_dir, base_dir);
+        check_room_file(file);
         rooms.push_back(load_tiled_room(file, sprites, names, kind_limits));
         rooms.back().index = static_cast<int>(i);
         rooms.back().name = names[i];

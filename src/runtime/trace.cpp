@@ -1,6 +1,9 @@
 #include "runtime/trace.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "runtime/errors.h"
 #include "runtime/world.h"
@@ -128,8 +131,15 @@ TraceWriter::TraceWriter(const std::string& path, const std::vector<std::string>
         if (!info) throw ContentError("--trace-kinds: unknown kind '" + k + "'");
         kinds_.push_back(info);
     }
+    path_ = path;
     file_ = std::fopen(path.c_str(), "w");
-    if (!file_) throw ContentError(path + ": cannot write the trace");
+    if (!file_) throw OutputError(path + ": cannot write the trace: " + std::strerror(errno));
+}
+
+void TraceWriter::finish() {
+    if (!file_) return;
+    std::FILE* file = std::exchange(file_, nullptr);
+    if (std::fclose(file) != 0) throw OutputError(path_ + ": cannot write the trace: " + std::strerror(errno));
 }
 
 TraceWriter::~TraceWriter() {
@@ -219,7 +229,8 @@ std::string TraceWriter::frame_json(World& w, const std::vector<const KindInfo*>
 void TraceWriter::write_frame(World& w) {
     std::string line = frame_json(w, kinds_);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), file_);
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size())
+        throw OutputError(path_ + ": cannot write the trace: " + std::strerror(errno));
 }
 
 }  // namespace rt

@@ -19,12 +19,16 @@ public:
     // Throws ContentError when the file cannot be written or a kind is unknown.
     TraceWriter(const std::string& path, const std::vector<std::string>& kinds);
     ~TraceWriter();
+    // Both throw OutputError, naming the file and the system's reason, when
+    // a line cannot be written (a full disk) or the file cannot be closed.
     void write_frame(World& w);
+    void finish();
     // The same object as text, for tests and tools.
     static std::string frame_json(World& w, const std::vector<const KindInfo*>& kinds);
 
 private:
     std::FILE* file_ = nullptr;
+    std::string path_;
     std::vector<const KindInfo*> kinds_;
 };
 

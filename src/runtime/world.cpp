@@ -213,6 +213,20 @@ void World::all_meeting(const Box& b, const KindInfo& k, const Instance* notme, 
     std::sort(out.begin(), out.end(), [](const Instance* a, const Instance* c) { return a->id_ < c->id_; });
 }
 
+double World::clear_fall_above_room(const Instance& self, const KindInfo& a, const KindInfo& b) {
+    const Box box = self.box();
+    if (!std::isfinite(box.top) || !std::isfinite(box.bottom) || box.bottom >= 0) return 0;
+    // Nothing can be touched before the box reaches the top of the highest
+    // instance in its path above the room (or the room's top edge).
+    double stop = 0;
+    const Box path{box.left, box.top, box.right, 1};
+    for (const KindInfo* k : {&a, &b}) {
+        all_meeting(path, *k, &self, meeting_);
+        for (const Instance* i : meeting_) stop = std::min(stop, i->bbox_top());
+    }
+    return std::max(0.0, std::floor(stop - 1 - box.bottom));
+}
+
 double World::mouse_x() const {
     return view_.x + input_.mouse_window_x() * view_.w / std::max(1, view_.port_w);
 }

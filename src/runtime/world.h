@@ -42,6 +42,14 @@ struct AsyncEvent {
 
 class World;
 
+// How the window shows the game; the window backend follows every change.
+struct DisplayMode {
+    bool fullscreen = false;
+    bool vsync = true;
+    bool operator==(const DisplayMode& o) const { return fullscreen == o.fullscreen && vsync == o.vsync; }
+    bool operator!=(const DisplayMode& o) const { return !(*this == o); }
+};
+
 // What the game adds to the runtime: its globals, room creation settings and
 // the room order. The runtime owns one, so several worlds can live in one process.
 class GameHooks {
@@ -49,6 +57,9 @@ public:
     virtual ~GameHooks() = default;
     virtual void room_creation(World& w) = 0;  // after the placed instances are created
     virtual void visit_globals(VarVisitor& v) = 0;
+    // Once, before the backend starts: the player's own settings (volumes,
+    // display, effects) are put into the world here.
+    virtual void prepare(World&) {}
     // Screen-space drawing over every instance's HUD, for what is not part of
     // the simulation (a timer); it must not change any instance or global.
     virtual void draw_overlay(World&) {}
@@ -133,6 +144,12 @@ public:
                              const Instance* notme = nullptr);
     // Every instance of the kind meeting the box, creation order, into `out`.
     void all_meeting(const Box& b, const KindInfo& k, const Instance* notme, std::vector<Instance*>& out);
+    // The whole pixels `self` can move straight down, while it is above the
+    // room's top edge, before its box could touch an instance of `a` or `b`;
+    // 0 once it is in the room, or for a box that is not finite. A drop one
+    // pixel at a time that starts far above the room skips the empty part with
+    // it, so it takes no more steps than one from the room's top.
+    double clear_fall_above_room(const Instance& self, const KindInfo& a, const KindInfo& b);
 
     // ---- services ----
     View& view() { return view_; }
@@ -153,6 +170,8 @@ public:
     // Image layer offsets, by layer number (the parallax handler writes them).
     std::vector<ImageLayer>& layers() { return layers_; }
     std::string os_type = "linux";
+    // What the player chose for the window; the backend applies it between frames.
+    DisplayMode display_mode;
     Presentation presentation;
     // Mouse position in room pixels, through the view.
     double mouse_x() const;
@@ -198,7 +217,7 @@ private:
     std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_slots_;
     std::vector<std::vector<std::unique_ptr<Instance>>> stashed_;  // persistent rooms
-    std::vector<Instance*> scratch_, candidates_, partners_;  // reused: no allocation per frame
+    std::vector<Instance*> scratch_, candidates_, partners_, meeting_;  // reused: no allocation per frame
     struct DrawEntry {
         double depth;       // NaN counts as the deepest, so the order stays total
         std::size_t order;  // place in creation order, for equal depths

@@ -30,6 +30,11 @@ void Globals::visit(rt::VarVisitor& v) {
     v.var("VMaxY", VMaxY);
 }
 
+void Game::prepare(rt::World& w) {
+    settings = load_settings();
+    apply_settings(settings, w);
+}
+
 void Game::draw_overlay(rt::World& w) {
     if (w.presentation.show_timer) draw_timers(w, clock);
 }

@@ -5,6 +5,7 @@
 #include "progress/times.h"
 #include "runtime/vars.h"
 #include "runtime/world.h"
+#include "shell/settings.h"
 
 namespace game {
 
@@ -28,13 +29,17 @@ class Game : public rt::GameHooks {
 public:
     Globals globals;
     std::string community_url;
+    // The player's settings; the options screen changes and saves them.
+    Settings settings;
     RunClock clock;  // not a global of the rules: the simulation never reads it
     void room_creation(rt::World& w) override;
     void draw_overlay(rt::World& w) override;
     void visit_globals(rt::VarVisitor& v) override { globals.visit(v); }
+    void prepare(rt::World& w) override;
 };
 
 inline Game& game_of(rt::World& w) { return static_cast<Game&>(w.hooks()); }
 inline Globals& globals(rt::World& w) { return game_of(w).globals; }
+inline const Settings& settings(rt::World& w) { return game_of(w).settings; }
 
 }  // namespace game

@@ -5,12 +5,15 @@
 
 #include "runtime/world.h"
 #include "shell/globals.h"
+#include "shell/options_menu.h"
 #include "shell/prompts.h"
 #include "shell/rooms.h"
 
 namespace game {
 
 RT_KIND(pause, "pause", "")
+
+const char* const kOptionsHint = "Press O/Back for options";
 
 const char* const kPauseChoices =
     "##Press X to return to the main screen#Press ESC/Start to resume#Press B to exit the game";
@@ -19,6 +22,8 @@ namespace {
 
 // Drawn after everything else so the text is never covered.
 constexpr double kOverlayDepth = -1000000;
+constexpr double kHintAboveBottom = 24;
+constexpr rt::Color kHintInk = rt::Color::rgb(0xFFD75E);
 // The prompt beside each choice: a line high, a little apart from its text.
 constexpr double kPromptScale = 0.6, kPromptGap = 40;
 constexpr PromptControl kChoiceControls[] = {PromptControl::pause_return, PromptControl::pause_resume,
@@ -86,9 +91,11 @@ void pause::end_pause() {
 }
 
 void pause::on_step() {
-    if (!acts_here()) return;
+    if (!acts_here() || options_open(world())) return;
     rt::Input& in = world().input();
     const int slot = globals(world()).pad_slot();
+    if (rt::truthy(paused) && (in.pressed(slot, rt::Button::back) || in.key_pressed(rt::Key::o)))
+        return open_options(world(), true);
     bool toggle = in.pressed(slot, rt::Button::start) || in.key_pressed(rt::Key::escape);
     const bool go_back = in.pressed(slot, rt::Button::x) || in.key_pressed(rt::Key::q) || in.key_pressed(rt::Key::x);
     const bool quit = in.pressed(slot, rt::Button::b) || in.key_pressed(rt::Key::b);
@@ -106,7 +113,7 @@ void pause::on_step() {
 }
 
 void pause::on_draw_gui() {
-    if (!rt::truthy(paused)) return;
+    if (!rt::truthy(paused) || options_open(world())) return;
     rt::Draw& d = world().draw();
     const rt::Font* keep_font = d.font;
     const rt::HAlign keep_h = d.halign;
@@ -117,9 +124,18 @@ void pause::on_draw_gui() {
     d.valign = rt::VAlign::middle;
     d.text(d.screen_width() / 2.0, d.screen_height() / 2.0, shown_);
     draw_choice_prompts();
+    draw_options_hint(d);
     d.font = keep_font;
     d.halign = keep_h;
     d.valign = keep_v;
+}
+
+// A line of its own at the foot of the screen, below the overlay's text, in
+// a colour of its own so it reads as apart from the choices.
+void pause::draw_options_hint(rt::Draw& d) const {
+    d.color = kHintInk;
+    d.valign = rt::VAlign::bottom;
+    d.text(d.screen_width() / 2.0, d.screen_height() - kHintAboveBottom, kOptionsHint);
 }
 
 // The text stays as it is; the control of the device in hand stands to the

@@ -32,6 +32,7 @@ private:
     bool acts_here() const;
     void begin_pause();
     void end_pause();
+    void draw_options_hint(rt::Draw& d) const;
     void draw_choice_prompts();
 };
 
@@ -40,5 +41,7 @@ std::string pause_remark(int earlier, rt::Random& random);
 
 // What the overlay shows under the remark.
 extern const char* const kPauseChoices;
+// The line below them: the way to the options while paused.
+extern const char* const kOptionsHint;
 
 }  // namespace game

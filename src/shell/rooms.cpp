@@ -3,6 +3,7 @@
 #include "progress/save_files.h"
 #include "progress/times.h"
 #include "shell/globals.h"
+#include "shell/settings.h"
 
 namespace game {
 
@@ -23,7 +24,8 @@ rt::GameDefinition definition() {
     rt::GameDefinition d;
     d.title = "Second Self";
     d.room_names = room_names();
-    d.save_files = {kUnlockedFile, kStarsFile, kTimesFile};
+    // The settings too: a replay must map the recorded keys and buttons to the same actions.
+    d.save_files = {kUnlockedFile, kStarsFile, kTimesFile, kSettingsFile};
     d.make_hooks = [] { return std::make_unique<Game>(); };
     // Every hero brings its camera, followers and recording: a room with
     // thousands would take minutes to start, and no level needs more than one.

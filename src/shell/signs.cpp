@@ -2,7 +2,9 @@
 
 #include "player/dual_world.h"
 #include "player/player.h"
+#include "replay/door_marks.h"
 #include "runtime/world.h"
+#include "shell/globals.h"
 #include "shell/prompts.h"
 #include "shell/textbox.h"
 
@@ -25,6 +27,12 @@ void sign_base::on_create() {
     font_ = &world().font("font2");
 }
 
+void sign_base::on_room_start() { marked_text_ = with_door_marks(text); }
+
+const std::string& sign_base::shown_text() const {
+    return settings(world()).door_marks && !marked_text_.empty() ? marked_text_ : text;
+}
+
 bool sign_base::hero_in_range() {
     return world().collision_circle(x, y, kRange, rt::kind_of<player>()) != nullptr;
 }
@@ -34,7 +42,7 @@ void sign_base::on_step() {
     if (rt::truthy(touching) && !rt::truthy(prevtouching)) {
         // One boxed text at a time: the sign just reached takes over.
         for (rt::Instance* box : world().all<textbox>()) box->destroy();
-        create_textbox(*this, text, 1, box_x(), box_y());
+        create_textbox(*this, shown_text(), 1, box_x(), box_y());
     }
     prevtouching = touching;
 }
@@ -51,7 +59,7 @@ void sign_base::draw_own_text() {
     d.color = kSignInk;
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
-    d.text(x, y, text, -1, -1, image_angle);
+    d.text(x, y, shown_text(), -1, -1, image_angle);
     d.font = keep;
 }
 

@@ -19,6 +19,7 @@ public:
     static constexpr double kAnimationSpeed = 0.5;
 
     void on_create() override;
+    void on_room_start() override;
     void on_step() override;
     void on_draw() override;
     void vars(rt::VarVisitor& v) override;
@@ -33,7 +34,10 @@ protected:
 private:
     bool hero_in_range();
     void draw_own_text();
+    // The text as the player sees it: with door marks when they asked for them.
+    const std::string& shown_text() const;
     const rt::Font* font_ = nullptr;
+    std::string marked_text_;  // the text with its door marks, made once the room has set it
 };
 
 class sign1 : public sign_base {

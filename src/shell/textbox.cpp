@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/world.h"
+#include "shell/globals.h"
 
 namespace game {
 
@@ -41,11 +42,21 @@ void typed_text::set_up(const std::string& full_text, double typing_speed, doubl
     spd = typing_speed;
     depth = depth_of_spawner - 1;
     text_length = static_cast<double>(character_count(text));
+    apply_text_speed(settings(w).text_speed);
     auto [tw, th] = w.draw().measure(*font_, text, line_separation(), maxlength);
     text_width = tw;
     text_height = th;
     boxwidth = text_width + 2 * padding;
     boxheight = text_height + 2 * padding;
+}
+
+// The player's text speed: typing three times as fast (and fading in so), or
+// the whole text from the first frame.
+void typed_text::apply_text_speed(TextSpeed pace) {
+    if (pace == TextSpeed::faster) spd *= kFasterTyping;
+    if (pace != TextSpeed::at_once) return;
+    time = text_length;
+    print = text;
 }
 
 void typed_text::on_step() {

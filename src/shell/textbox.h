@@ -6,6 +6,7 @@
 
 #include "runtime/draw.h"
 #include "runtime/instance.h"
+#include "shell/settings.h"
 
 namespace game {
 
@@ -33,11 +34,14 @@ public:
     void set_up(const std::string& full_text, double typing_speed, double depth_of_spawner);
     double line_separation() const { return 1.5 * font_size; }
 
+    static constexpr double kFasterTyping = 3;
+
 protected:
     virtual bool boxed() const = 0;
     virtual rt::Color ink() const = 0;
 
 private:
+    void apply_text_speed(TextSpeed pace);
     const rt::Font* font_ = nullptr;
 };
 

@@ -142,15 +142,19 @@ TEST(Crate, TwoOverlappingCratesAreMovedApartIn20PixelJumps) {
 // ---------------------------------------------------------------- bounce platform and tripod
 
 TEST(BouncePlatform, ItsTripodStandsOnTheGroundBelowIt) {
-    scenario::Map m = floor_with_hero(300);
-    m.add("bounceplatform", 1400, 300);
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(1).trace_kinds("bounceplatform,tripod").go();
-    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-    const json& tripod = nth(r, 1, "tripod");
-    EXPECT_EQ(num(tripod, "x"), 1400);
-    EXPECT_EQ(num(tripod, "y"), kGround - 128);  // its feet on the ground
-    EXPECT_EQ(tripod["parent"], nth(r, 1, "bounceplatform")["id"]);
-    EXPECT_EQ(nth(r, 1, "bounceplatform")["tripod"], tripod["id"]);
+    // Placed just above the ground or absurdly far above the room, the tripod
+    // ends on the ground at once.
+    for (double platform_y : {300.0, -1e9, -1e17}) {
+        scenario::Map m = floor_with_hero(300);
+        m.add("bounceplatform", 1400, platform_y);
+        auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(1).trace_kinds("bounceplatform,tripod").go();
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        const json& tripod = nth(r, 1, "tripod");
+        EXPECT_EQ(num(tripod, "x"), 1400) << platform_y;
+        EXPECT_EQ(num(tripod, "y"), kGround - 128) << platform_y;  // its feet on the ground
+        EXPECT_EQ(tripod["parent"], nth(r, 1, "bounceplatform")["id"]);
+        EXPECT_EQ(nth(r, 1, "bounceplatform")["tripod"], tripod["id"]);
+    }
 }
 
 TEST(BouncePlatform, TheSquashSequence) {

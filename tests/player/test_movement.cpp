@@ -130,6 +130,37 @@ TEST(HeroLanding, TheSoundNeedsAFrameWithNoGroundWithin300PixelsAndNeverPlaysInT
     EXPECT_EQ(landings, std::vector<long long>{23});
 }
 
+// The drop onto the ground at the start goes one pixel at a time; a hero
+// placed absurdly far above the room must still start on the ground at once,
+// on the same spot as one placed just above it, also on ground that lies
+// above the room's top edge.
+TEST(HeroFalling, AHeroPlacedFarAboveTheRoomStartsOnTheGroundBelowIt) {
+    struct Case {
+        double start_y;
+        bool ledge_above_the_room;  // a piece of ground at y = -2000 under the hero
+        double near_y;              // a start just above the same ground
+    };
+    const Case cases[] = {
+        {-1e17, false, 500}, {-1e12, false, 500}, {-3000, false, 500},
+        {-1e17, true, -2500}, {-1e9, true, -2500},
+    };
+    for (const Case& c : cases) {
+        auto room = [&](double y) {
+            scenario::Map m = hero_test::floor_room();
+            if (c.ledge_above_the_room) m.add("ground_wall_solid", 0, -2000);
+            m.add("player", 100, y);
+            return m;
+        };
+        auto far = hero_test::run(room(c.start_y), "", 2);
+        auto near = hero_test::run(room(c.near_y), "", 2);
+        ASSERT_EQ(far.exit_code, 0) << c.start_y << ": " << far.stderr_text;
+        for (long long f : {1, 2}) {
+            EXPECT_EQ(hero(far, f, "y"), hero(near, f, "y")) << "start " << c.start_y << ", frame " << f;
+            EXPECT_EQ(hero(far, f, "landed"), 1) << "start " << c.start_y << ", frame " << f;
+        }
+    }
+}
+
 TEST(HeroFalling, FallingBelowTheRoomRestartsIt) {
     scenario::Map m;  // no ground at all: the hero stays where it is placed, then falls
     m.add("player", 1000, 500);

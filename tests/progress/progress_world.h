@@ -6,17 +6,29 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "runtime/app.h"
+#include "runtime/ini.h"
 #include "runtime/save_dir.h"
 #include "runtime/world.h"
 #include "shell/globals.h"
 #include "shell/rooms.h"
 
 namespace progress_test {
+
+// Every key of a store with its value, to compare two stores' contents.
+using Entries = std::map<std::pair<std::string, std::string>, std::string>;
+
+inline Entries entries_of(const rt::IniFile& ini) {
+    Entries out;
+    for (const std::string& section : ini.section_names())
+        for (const std::string& key : ini.key_names(section)) out[{section, key}] = std::string(*ini.find(section, key));
+    return out;
+}
 
 inline rt::Assets& game_assets() {
     static rt::Assets* assets = [] {

@@ -14,6 +14,9 @@
 
 namespace {
 
+using progress_test::Entries;
+using progress_test::entries_of;
+
 using namespace game;
 
 struct Cell {
@@ -170,15 +173,6 @@ TEST(SendPlayerToMap, WithoutARouteNothingIsWrittenAndTheHeroStays) {
             EXPECT_EQ(g.next.index, world1_level4) << what;
         }
     }
-}
-
-using Entries = std::map<std::pair<std::string, std::string>, std::string>;
-
-Entries entries_of(const rt::IniFile& ini) {
-    Entries out;
-    for (const std::string& section : ini.section_names())
-        for (const std::string& key : ini.key_names(section)) out[{section, key}] = std::string(*ini.find(section, key));
-    return out;
 }
 
 // The routing changes one key; whatever else the player's file holds stays,

@@ -9,13 +9,19 @@
 #include <array>
 #include <filesystem>
 #include <iostream>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "progress/routing.h"
 #include "progress/save_files.h"
+#include "replay/recording.h"
 #include "progress_world.h"
 
 namespace {
+
+using progress_test::Entries;
+using progress_test::entries_of;
 
 using progress_test::ProgressWorld;
 using namespace std::string_literals;
@@ -25,13 +31,12 @@ std::array<double, 9> unlocked_flags(const game::Globals& g) {
     return {g.W1L1, g.W1L2, g.W1L3, g.W1L4, g.W1L5, g.W1L6, g.W1L7, g.W1L8, g.W1L9};
 }
 
-using Entries = std::map<std::pair<std::string, std::string>, std::string>;
-
-Entries entries_of(const rt::IniFile& ini) {
-    Entries out;
-    for (const std::string& section : ini.section_names())
-        for (const std::string& key : ini.key_names(section)) out[{section, key}] = std::string(*ini.find(section, key));
-    return out;
+// Temporary files a save left behind.
+std::vector<std::string> temporaries_in(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".tmp" && !e.is_symlink() && !e.is_directory()) found.push_back(e.path().filename());
+    return found;
 }
 
 TEST(SaveFiles, WithoutSaveFilesEverythingReadsAsANewGameAndNothingIsWritten) {
@@ -109,6 +114,69 @@ TEST(SaveFiles, DamagedStarFilesCountOnlyStarsThatReadAsTaken) {
         EXPECT_EQ(game::read_stars(pw.world()), c.count) << c.what;
         EXPECT_EQ(game::read_star(pw.world()), c.star_of_level7) << c.what;
         EXPECT_EQ(pw.read(game::kStarsFile), c.text) << c.what << ": reading changed the file";
+    }
+}
+
+TEST(SaveFiles, ValuesThatAreNoNumberAreReportedWithFileAndLine) {
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {game::kUnlockedFile, "[unlocked]\nworld1_level1=1\n\nworld1_level2=nan\n",
+         "LevelsUnlocked.ini:4: world1_level2 = 'nan' is not a number; read as locked"},
+        {game::kUnlockedFile, "; notes\n[unlocked]\nworld1_level1=0x1\n",
+         "LevelsUnlocked.ini:3: world1_level1 = '0x1' is not a number; read as unlocked"},
+        {game::kUnlockedFile, "[unlocked]\nworld1_level9=1\nworld1_level9=1e999\n",
+         "LevelsUnlocked.ini:3: world1_level9 = '1e999' is not a number; read as locked"},
+        {game::kStarsFile, "[stars]\r\nworld2_level4=1\r\nworld1_level9=yes\r\n",
+         "Stars.ini:3: world1_level9 = 'yes' is not a number; read as not taken"},
+        {game::kStarsFile, "[stars]\nworld2_level1=\n", "Stars.ini:2: world2_level1 = '' is not a number; read as not taken"},
+    };
+    for (const Case& c : cases) {
+        ProgressWorld pw(game::world1_map);
+        pw.write(c.file, c.text);
+        testing::internal::CaptureStderr();
+        if (c.file == std::string(game::kUnlockedFile)) game::read_unlocked_levels(pw.world());
+        else game::read_stars(pw.world());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    // Numbers in any form the reader takes say nothing.
+    ProgressWorld pw(game::world1_map);
+    pw.write(game::kUnlockedFile, "[unlocked]\nworld1_level2 = 1\nworld1_level3=\"0\"\nworld1_level4=1e0\n");
+    testing::internal::CaptureStderr();
+    game::read_unlocked_levels(pw.world());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Notes a player put in a save survive the game's next save where they were,
+// and keeping them needs no backup.
+TEST(SaveFiles, CommentLinesAreKeptWhenTheGameSaves) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"stars with notes everywhere", game::kStarsFile,
+         "; my run\n# second line\n[stars]\n; taken on day one\nworld1_level9=1\n# end of stars\n[mine]\nk=v\n",
+         "; my run\n# second line\n\n[stars]\n; taken on day one\nworld1_level9=1\n# end of stars\nworld1_level7a=1\n"
+         "\n[mine]\nk=v\n"},
+        {"an unlock file with a note after its header", game::kUnlockedFile,
+         "[unlocked]\n  ; unlocked by hand\nworld1_level2=1\n",
+         "[unlocked]\n; unlocked by hand\nworld1_level2=1\nworld1_level8=1\n"},
+        {"a note in a file with CRLF line ends", game::kStarsFile, "[stars]\r\n; note\r\n",
+         "[stars]\n; note\nworld1_level7a=1\n"},
+    };
+    for (const Case& c : cases) {
+        ProgressWorld pw(game::world1_level7a);
+        pw.write(c.file, c.before);
+        if (c.file == std::string(game::kStarsFile)) game::write_stars(pw.world());
+        else game::send_player_to_map(pw.world(), rt::colors::blue);
+        EXPECT_EQ(pw.read(c.file), c.after) << c.what;
+        EXPECT_FALSE(pw.exists(std::string(c.file) + ".bak")) << c.what;
     }
 }
 
@@ -202,7 +270,79 @@ TEST(SaveFiles, AFileThatCannotBeReadIsNeverSavedOver) {
             EXPECT_EQ(fs::file_size(file), size) << c.what;
             EXPECT_EQ(pw.read(game::kStarsFile).substr(0, 22), "[stars]\nworld1_level9=") << c.what;
         }
-        EXPECT_FALSE(pw.exists(std::string(game::kStarsFile) + ".tmp")) << c.what;
+        EXPECT_EQ(temporaries_in(pw.dir()), std::vector<std::string>{}) << c.what;
+    }
+}
+
+// Saves replace their file through a fresh temporary file of their own, so
+// whatever someone planted under the names a save uses (a link to a file
+// elsewhere, a dangling link, a folder) is never written through, and the
+// save file ends up a plain file holding what the game meant to write.
+struct Outside {
+    fs::path dir = fs::temp_directory_path() / ("ss_outside_" + std::to_string(getpid()));
+    fs::path victim = dir / "victim.txt";
+    Outside() {
+        fs::create_directories(dir);
+        std::ofstream(victim) << "not the game's\n";
+    }
+    ~Outside() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string victim_text() const {
+        std::ifstream in(victim);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST(SaveFiles, ThingsPlantedBesideASaveAreNeverWrittenThrough) {
+    struct Case {
+        const char* what;
+        std::string planted;  // a name in the save folder
+        enum { link_to_victim, dangling_link, folder } plant;
+        std::string damaged_stars;  // "" for none
+        std::string saved;          // the file the action saves
+        std::string saved_line;     // what it must hold afterwards
+    };
+    const std::string star_line = "world1_level7a=1";
+    const std::string unlock_line = "world1_level8=1";
+    const Case cases[] = {
+        {"a link at the star file's old temporary name", "Stars.ini.tmp", Case::link_to_victim, "", "Stars.ini", star_line},
+        {"a link at the unlock file's old temporary name", "LevelsUnlocked.ini.tmp", Case::link_to_victim, "",
+         "LevelsUnlocked.ini", unlock_line},
+        {"a link at a recording's old temporary name", "world1_level7a.ini.tmp", Case::link_to_victim, "",
+         "world1_level7a.ini", "1=0"},
+        {"a link at the backup's name", "Stars.ini.bak", Case::link_to_victim, "[stars\njunk\n", "Stars.ini", star_line},
+        {"the save file itself a link", "Stars.ini", Case::link_to_victim, "", "Stars.ini", star_line},
+        {"a dangling link at the old temporary name", "Stars.ini.tmp", Case::dangling_link, "", "Stars.ini", star_line},
+        {"a folder at the old temporary name", "Stars.ini.tmp", Case::folder, "", "Stars.ini", star_line},
+    };
+    for (const Case& c : cases) {
+        Outside outside;
+        ProgressWorld pw(game::world1_level7a);
+        if (!c.damaged_stars.empty()) pw.write(game::kStarsFile, c.damaged_stars);
+        const fs::path planted = pw.dir() / c.planted;
+        if (c.plant == Case::link_to_victim) fs::create_symlink(outside.victim, planted);
+        if (c.plant == Case::dangling_link) fs::create_symlink(outside.dir / "made_by_the_game", planted);
+        if (c.plant == Case::folder) fs::create_directory(planted);
+
+        if (c.saved == game::kStarsFile) game::write_stars(pw.world());
+        if (c.saved == game::kUnlockedFile) game::send_player_to_map(pw.world(), rt::colors::blue);
+        if (c.saved == "world1_level7a.ini") {
+            ASSERT_TRUE(replay::write_recording("world1_level7a", replay::Channels{}, 3)) << c.what;
+        }
+
+        EXPECT_EQ(outside.victim_text(), "not the game's\n") << c.what;
+        EXPECT_FALSE(fs::exists(outside.dir / "made_by_the_game")) << c.what;
+        const fs::path saved = pw.dir() / c.saved;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saved))) << c.what << ": the save is a link or missing";
+        EXPECT_NE(pw.read(c.saved).find(c.saved_line + "\n"), std::string::npos) << c.what << ": " << pw.read(c.saved);
+        if (!c.damaged_stars.empty()) {
+            const fs::path backup = pw.dir() / "Stars.ini.bak";
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup))) << c.what;
+            EXPECT_EQ(pw.read("Stars.ini.bak"), c.damaged_stars) << c.what;
+        }
+        EXPECT_EQ(temporaries_in(pw.dir()), std::vector<std::string>{}) << c.what;
     }
 }
 
@@ -258,8 +398,7 @@ TEST(SaveFiles, KillingTheGameDuringSavesNeverLeavesAHalfWrittenFile) {
         waitpid(child, &status, 0);
         close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
-        const bool mid_save = pw.exists(std::string(game::kUnlockedFile) + ".tmp") ||
-                              pw.exists(std::string(game::kStarsFile) + ".tmp");
+        const bool mid_save = !temporaries_in(pw.dir()).empty();
         caught_mid_save += mid_save ? 1 : 0;
         ASSERT_TRUE(whole(game::kUnlockedFile, kKeys, "unlocked", "world1_level8")) << "round " << round;
         ASSERT_TRUE(whole(game::kStarsFile, kKeys, "stars", "world1_level7a")) << "round " << round;
@@ -269,7 +408,8 @@ TEST(SaveFiles, KillingTheGameDuringSavesNeverLeavesAHalfWrittenFile) {
     // A stale temporary file from a killed save is never read, and the next save still works.
     game::write_stars(pw.world());
     EXPECT_TRUE(whole(game::kStarsFile, kKeys, "stars", "world1_level7a"));
-    EXPECT_FALSE(pw.exists(std::string(game::kStarsFile) + ".tmp"));
+    for (const std::string& left : temporaries_in(pw.dir()))
+        EXPECT_NE(left.rfind(game::kStarsFile, 0), 0u) << left << ": a killed save's file outlived the next save";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "replay/recording.h"
+#include "support/mutator.h"
 
 namespace {
 
@@ -32,64 +33,7 @@ const std::string kSaveFile =
     "\xEF\xBB\xBF; progress\r\n[unlocked]\r\nworld1_level1 = 1\r\nworld1_level2 = \"0\"\r\n"
     "[stars]\r\nworld1_level7a=1\r\n";
 
-// Bytes that matter to the INI grammar come up far more often than chance.
-constexpr char kSpecial[] = {'[',  ']', '=', '\n', '\r', '"', ';', '#', ' ', '\t',
-                             '\0', '+', '-', '.',  'e',  '0', '1', '9', 'n', 'i'};
-
-class Mutator {
-public:
-    explicit Mutator(std::uint64_t seed) : rng_(seed) {}
-
-    std::string mutate(std::string text) {
-        const int edits = 1 + static_cast<int>(below(8));
-        for (int i = 0; i < edits; ++i) edit(text);
-        return text;
-    }
-
-    std::string garbage() {
-        std::string text(below(2048), '\0');
-        for (char& c : text) c = random_byte();
-        return text;
-    }
-
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(rng_() % n); }
-
-private:
-    char random_byte() {
-        if (below(2) == 0) return kSpecial[below(sizeof kSpecial)];
-        return static_cast<char>(below(256));
-    }
-
-    void edit(std::string& text) {
-        const std::size_t at = below(text.size() + 1);
-        switch (below(6)) {
-            case 0:  // overwrite a byte
-                if (at < text.size()) text[at] = random_byte();
-                break;
-            case 1:  // insert a few bytes
-                for (std::size_t n = below(6) + 1; n > 0; --n)
-                    text.insert(text.begin() + static_cast<long>(at), random_byte());
-                break;
-            case 2:  // cut a range
-                text.erase(at, below(64));
-                break;
-            case 3: {  // duplicate a range somewhere else
-                const std::string piece = text.substr(at, below(128));
-                text.insert(below(text.size() + 1), piece);
-                break;
-            }
-            case 4:  // a line that looks like a frame key
-                text.insert(at, "\n" + std::to_string(static_cast<long long>(rng_() % 200000) - 5) +
-                                    "=" + (below(2) ? "nan" : "0.5") + "\n");
-                break;
-            default:  // a long line
-                text.insert(at, std::string(below(5000), static_cast<char>('a' + below(26))));
-                break;
-        }
-    }
-
-    std::mt19937_64 rng_;
-};
+using fuzz::Mutator;
 
 void check_store(const std::string& text) {
     const auto ini = rt::IniFile::parse(text, "fuzz.ini");
@@ -118,9 +62,10 @@ void check_store(const std::string& text) {
 }
 
 TEST(FuzzRecording, DamagedFilesNeverCrashOrLoadNonFiniteValues) {
-    Mutator mutator(0x5eed5e1f);
+    Mutator mutator(fuzz::seed(0x5eed5e1f));
     const std::string seeds[] = {sample_recording(), kSaveFile};
-    for (int i = 0; i < 3000; ++i) {
+    const int cases = fuzz::cases(3000);
+    for (int i = 0; i < cases; ++i) {
         std::string text;
         if (i % 10 == 9) {
             text = mutator.garbage();

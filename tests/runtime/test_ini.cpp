@@ -7,6 +7,7 @@
 #include <SimpleIni.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +71,14 @@ public:
 private:
     fs::path path_;
 };
+
+// Temporary files a save left behind.
+std::vector<std::string> temporaries_in(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".tmp") found.push_back(e.path().filename());
+    return found;
+}
 
 bool have_python() { return std::system("python3 -c 'import configparser' >/dev/null 2>&1") == 0; }
 
@@ -309,6 +320,26 @@ TEST(IniHostile, ProblemsNameTheFileAndLine) {
     EXPECT_EQ(flooded.problems().size(), rt::IniFile::kMaxProblems + 1);
 }
 
+// Comments keep their place among the keys through rewrites, deletes and the
+// compaction that many deletes set off; they are never keys.
+TEST(IniHostile, CommentsStayInPlaceThroughEditsAndCompaction) {
+    std::string text = "; top\n[s]\n; first\n";
+    for (int i = 0; i < 3000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "# last\n";
+    auto ini = rt::IniFile::parse(text, "f.ini");
+    EXPECT_EQ(ini.key_count("s"), 3000u);
+    EXPECT_FALSE(ini.key_exists("s", "; first"));
+    EXPECT_EQ(ini.key_names("").size(), 0u);
+    EXPECT_EQ(ini.line_of("s", "k0"), 4u);
+    EXPECT_EQ(ini.line_of("s", "k2999"), 3003u);
+    for (int i = 1; i < 3000; ++i) ini.delete_key("s", "k" + std::to_string(i));
+    ini.write_string("s", "k0", "changed");
+    ini.write_string("s", "new", "1");
+    EXPECT_EQ(ini.line_of("s", "k0"), 0u) << "a value written since has no line";
+    EXPECT_EQ(ini.line_of("s", "gone"), 0u);
+    EXPECT_EQ(ini.serialize(), "; top\n\n[s]\n; first\nk0=changed\n# last\nnew=1\n");
+}
+
 TEST(IniHostile, SectionFloodIsCappedButKnownSectionsStillMerge) {
     std::string text = "[first]\na=1\n";
     for (size_t i = 0; i < rt::IniFile::kMaxSections + 50; ++i) {
@@ -400,7 +431,7 @@ TEST(IniFiles, SaveThenOpenGivesTheSameStore) {
     EXPECT_TRUE(ini.problems().empty());
     ini.write_real("unlocked", "world1_level2", 1);
     ASSERT_TRUE(ini.save());
-    EXPECT_FALSE(fs::exists(dir.file("LevelsUnlocked.ini.tmp")));
+    EXPECT_EQ(temporaries_in(dir.path()), std::vector<std::string>{});
     const auto back = rt::IniFile::open(dir.file("LevelsUnlocked.ini"));
     EXPECT_EQ(back.path(), dir.file("LevelsUnlocked.ini"));
     EXPECT_EQ(back.read_real("unlocked", "world1_level2", 0), 1.0);
@@ -434,15 +465,79 @@ TEST(IniFiles, UnreadablePlacesGiveAnEmptyStoreAndSavesFailCleanly) {
     EXPECT_NE(too_big.problems()[0].find("big.ini"), std::string::npos);
 }
 
+// The temporary file cannot be written in full (a file size limit stands in
+// for a full disk, also when the tests run as root); the old file stays, the
+// reason is told, and no temporary file is left.
 TEST(IniFiles, SaveKeepsTheOldFileWhenTheTempCannotBeWritten) {
     TempDir dir;
     const std::string path = dir.file("Stars.ini");
     spill(path, "[stars]\nworld1_level9=1\n");
-    fs::create_directory(path + ".tmp");  // blocks the temp file
-    auto ini = rt::IniFile::open(path);
-    ini.write_string("stars", "world2_level1", "1");
-    EXPECT_FALSE(ini.save());
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        auto ini = rt::IniFile::open(path);
+        ini.write_string("stars", "world2_level1", "1");
+        std::string why;
+        const std::string report = ini.save(why) ? std::string("saved") : why;
+        if (::write(fds[1], report.data(), report.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    char buffer[256] = {};
+    const ssize_t got = ::read(fds[0], buffer, sizeof buffer - 1);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_GT(got, 0);
+    EXPECT_EQ(std::string(buffer), std::strerror(EFBIG));
     EXPECT_EQ(slurp(path), "[stars]\nworld1_level9=1\n");
+    EXPECT_EQ(temporaries_in(dir.path()), std::vector<std::string>{});
+}
+
+// Two games saving the same file at once: each save must land whole, so the
+// file always holds one game's complete text, never a mix of both or a cut.
+TEST(IniFiles, TwoGamesSavingAtOnceNeverTearTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("Stars.ini");
+    constexpr int kKeys = 3000;
+    std::vector<pid_t> games;
+    for (const char* value : {"first", "second"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rt::IniFile ini(rt::IniFile::parse("", path));
+            for (int k = 0; k < kKeys; ++k) ini.write_string("stars", "key" + std::to_string(k), value);
+            for (int round = 0; round < 60; ++round)
+                if (!ini.save()) ::_exit(3);
+            ::_exit(0);
+        }
+        games.push_back(child);
+    }
+    int torn = 0, looks = 0;
+    for (int running = 2; running > 0;) {
+        for (pid_t& g : games) {
+            int status = 0;
+            if (g > 0 && ::waitpid(g, &status, WNOHANG) == g) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+                g = 0;
+                --running;
+            }
+        }
+        if (!fs::exists(path)) continue;
+        const auto ini = rt::IniFile::open(path);
+        ++looks;
+        const std::string first = ini.read_string("stars", "key0", "?");
+        const bool whole = ini.problems().empty() && ini.key_count("stars") == kKeys &&
+                           ini.read_string("stars", "key" + std::to_string(kKeys - 1), "") == first;
+        torn += whole ? 0 : 1;
+    }
+    EXPECT_EQ(torn, 0) << "of " << looks << " looks at the file";
+    EXPECT_EQ(temporaries_in(dir.path()), std::vector<std::string>{});
 }
 
 // A child saves in a loop and is killed at random moments; whatever is left
@@ -473,7 +568,7 @@ TEST(IniFiles, SaveIsAtomicWhenKilledMidWrite) {
         int status = 0;
         ::waitpid(child, &status, 0);
         // A temp file left behind means the kill landed inside a save.
-        if (fs::exists(path + ".tmp")) ++killed_mid_save;
+        if (!temporaries_in(dir.path()).empty()) ++killed_mid_save;
         const auto ini = rt::IniFile::open(path);
         ASSERT_TRUE(ini.problems().empty()) << "round " << round;
         ASSERT_EQ(ini.key_count("data"), static_cast<size_t>(kKeys + 1)) << "round " << round;
@@ -483,8 +578,6 @@ TEST(IniFiles, SaveIsAtomicWhenKilledMidWrite) {
             ASSERT_EQ(ini.read_real("data", std::to_string(k), -1), generation)
                 << "round " << round;
         }
-        std::error_code ec;
-        fs::remove(path + ".tmp", ec);
     }
     std::printf("killed inside a save in %d of 25 rounds\n", killed_mid_save);
 }

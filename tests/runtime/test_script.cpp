@@ -76,6 +76,67 @@ TEST(InputScript, StatesHoldUntilChangedAndTakeEffectAtTheStartOfTheirFrame) {
     EXPECT_DOUBLE_EQ(in.axis(0, rt::Axis::leftx), 0);
 }
 
+// The same script with each kind of line end, and behind a byte-order mark,
+// gives the same events: the pad's description ends at its line's end.
+TEST(InputScript, EveryLineEndAndAByteOrderMarkReadTheSame) {
+    const std::string lines[] = {"1 pad0 connect My Pad", "2 pad0 a 1", "# a comment", "3 key left shift 1",
+                                 "4 pad0 leftx -0.5"};
+    struct Case {
+        const char* what;
+        std::string start, end;
+    };
+    const Case cases[] = {
+        {"LF", "", "\n"},
+        {"CRLF", "", "\r\n"},
+        {"CR only", "", "\r"},
+        {"byte-order mark and LF", "\xEF\xBB\xBF", "\n"},
+        {"byte-order mark and CR only", "\xEF\xBB\xBF", "\r"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.start;
+        for (const std::string& line : lines) text += line + c.end;
+        testing_support::TestWorld t;
+        t.world->start(0);
+        rt::InputScript script = rt::InputScript::parse("", "s");
+        try {
+            script = rt::InputScript::parse(text, "s");
+        } catch (const rt::ContentError& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+            continue;
+        }
+        EXPECT_EQ(script.size(), 4u) << c.what;
+        rt::Input& in = t.world->input();
+        for (long long f = 1; f <= 4; ++f) {
+            script.apply(f, *t.world);
+            in.latch();
+        }
+        EXPECT_EQ(in.description(0), "My Pad") << c.what;
+        EXPECT_TRUE(in.held(0, rt::Button::a)) << c.what;
+        EXPECT_TRUE(in.key_held(rt::Key::lshift)) << c.what;
+        EXPECT_DOUBLE_EQ(in.axis(0, rt::Axis::leftx), -0.5) << c.what;
+    }
+    // A bad line is still found by its number whatever the line ends.
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        try {
+            rt::InputScript::parse(std::string("1 pad0 a 1") + end + "2 pad0 a 1" + end + "3 pad0 fly 1" + end, "s");
+            ADD_FAILURE() << "accepted a bad third line";
+        } catch (const rt::ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("s:3:", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(InputScript, ScriptsPastTheLineLimitAreRefused) {
+    const std::size_t most = rt::InputScript::kMaxLines;
+    EXPECT_EQ(rt::InputScript::parse(std::string(most - 1, '\n') + "1 pad0 a 1\n", "s").size(), 1u);
+    try {
+        rt::InputScript::parse(std::string(most, '\n') + "1 pad0 a 1\n", "s");
+        ADD_FAILURE() << "a script one line past the limit was accepted";
+    } catch (const rt::ContentError& e) {
+        EXPECT_EQ(std::string(e.what()), "s: more than 10000000 lines; an input script holds at most that many");
+    }
+}
+
 TEST(InputScript, ASessionEndMarksTheLastFrameAndSetsNothing) {
     auto script = rt::InputScript::parse("1 key a 1\n40 session end\n", "s");
     EXPECT_EQ(script.end_frame(), 40);

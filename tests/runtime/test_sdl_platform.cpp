@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,6 +80,17 @@ Sprite sprite_def(const std::string& name, int w, int h, int frames = 1, int col
     return s;
 }
 
+// A drawn sprite as artgen leaves it: its sheet with the list of visible
+// parts beside it (whole frames, unless the test wrote its own list).
+void add_drawn_sprite(Assets& assets, const TempDir& dir, const Sprite& s) {
+    const std::string parts = dir.file("sprites/" + s.name + ".frames");
+    if (!fs::exists(parts)) {
+        std::ofstream out(parts);
+        for (int f = 0; f < s.frames; ++f) out << "0 0 " << s.width << " " << s.height << "\n";
+    }
+    assets.sprites.add(s);
+}
+
 // The sprites the pixel tests draw.
 void add_test_sprites(Assets& assets, const TempDir& dir) {
     write_sheet(dir, "white", 10, 10, {{{0, 0, 10, 10}, colors::white}});
@@ -86,10 +99,10 @@ void add_test_sprites(Assets& assets, const TempDir& dir) {
     write_sheet(dir, "frames", 16, 16,
                 {{{0, 0, 8, 8}, colors::red}, {{8, 0, 8, 8}, colors::lime}, {{0, 8, 8, 8}, kBlue}});
     write_sheet(dir, "tile", 16, 16, {{{0, 0, 8, 16}, colors::red}, {{8, 0, 8, 16}, kBlue}});
-    assets.sprites.add(sprite_def("white", 10, 10));
-    assets.sprites.add(sprite_def("halves", 20, 10));
-    assets.sprites.add(sprite_def("frames", 8, 8, 3, 2));
-    assets.sprites.add(sprite_def("tile", 16, 16));
+    add_drawn_sprite(assets, dir, sprite_def("white", 10, 10));
+    add_drawn_sprite(assets, dir, sprite_def("halves", 20, 10));
+    add_drawn_sprite(assets, dir, sprite_def("frames", 8, 8, 3, 2));
+    add_drawn_sprite(assets, dir, sprite_def("tile", 16, 16));
     assets.dir = dir.str();
 }
 
@@ -511,30 +524,61 @@ TEST_F(SdlPlatformTest, BadSpriteSheetsNameTheirFile) {
     }
 }
 
-// Sheets are decoded after start-up; one whose body turns out broken draws as
-// nothing and is named in a warning, while the others still draw.
-TEST_F(SdlPlatformTest, BrokenSheetBodyDrawsNothingAndIsNamed) {
-    Assets assets;
-    add_test_sprites(assets, dir_);
-    write_sheet(dir_, "broken", 10, 10, {{{0, 0, 10, 10}, kBlue}});
-    fs::resize_file(dir_.file("sprites/broken.png"), 40);  // the header survives, the pixels do not
-    assets.sprites.add(sprite_def("broken", 10, 10));
-    auto p = open();
-    p->prepare(assets);
-    Renderer* r = p->renderer();
-    r->begin_frame(kClear);
-    r->set_world_view(0, 0, 160, 100);
-    r->sprite(assets.sprites.get("broken"), 0, 10, 10, 1, 1, 0, colors::white, 1);
-    r->sprite(assets.sprites.get("white"), 0, 50, 10, 1, 1, 0, colors::white, 1);
-    p->present(0);
-    const std::string shot = dir_.file("broken.png");
-    ASSERT_TRUE(p->screenshot(shot));
-    Shot s(shot);
-    ASSERT_TRUE(s.ok());
-    check_pixels(s, {{"broken sprite", 15, 15, kClear, 2}, {"sound sprite", 55, 15, colors::white, 2}});
-    const auto w = warnings();
-    ASSERT_EQ(w.size(), 1u);
-    EXPECT_NE(w[0].find(dir_.file("sprites/broken.png")), std::string::npos) << w[0];
+// Sheets are decoded after start-up, each checked whole before it is first
+// drawn: a damaged one stops the game with its name before a frame without
+// it is shown, and a sheet without its list of parts stops it at start-up.
+TEST_F(SdlPlatformTest, DamagedArtStopsTheGameNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& png, const std::string& parts)> damage;
+        bool at_start_up;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"cut short: the header survives, the pixels do not",
+         [](const std::string& png, const std::string&) { fs::resize_file(png, 40); }, false, "broken.png"},
+        {"cut in half",
+         [](const std::string& png, const std::string&) { fs::resize_file(png, fs::file_size(png) / 2); }, false,
+         "broken.png"},
+        {"a byte of the pixel data changed (its checksum no longer matches)",
+         [](const std::string& png, const std::string&) {
+             std::fstream f(png, std::ios::in | std::ios::out | std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+             const auto idat = bytes.find("IDAT");
+             ASSERT_NE(idat, std::string::npos);
+             f.seekp(static_cast<std::streamoff>(idat + 6));
+             f.put(static_cast<char>(bytes[idat + 6] ^ 0x5A));
+         },
+         false, "broken.png"},
+        {"no list of visible parts", [](const std::string&, const std::string& parts) { fs::remove(parts); }, true,
+         "broken.frames: missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Assets assets;
+        add_test_sprites(assets, dir);
+        write_sheet(dir, "broken", 64, 64, {{{0, 0, 64, 64}, kBlue}, {{10, 10, 20, 30}, kYellow}});
+        add_drawn_sprite(assets, dir, sprite_def("broken", 64, 64));
+        c.damage(dir.file("sprites/broken.png"), dir.file("sprites/broken.frames"));
+        auto p = open();
+        std::string stopped;
+        try {
+            p->prepare(assets);
+            EXPECT_FALSE(c.at_start_up) << "the start-up did not stop";
+            Renderer* r = p->renderer();
+            r->begin_frame(kClear);
+            r->set_world_view(0, 0, 160, 100);
+            r->sprite(assets.sprites.get("broken"), 0, 10, 10, 1, 1, 0, colors::white, 1);
+            r->sprite(assets.sprites.get("white"), 0, 50, 10, 1, 1, 0, colors::white, 1);
+            p->present(0);
+            ADD_FAILURE() << "a frame without the damaged sheet was shown";
+        } catch (const AssetError& e) {
+            stopped = e.what();
+        }
+        EXPECT_NE(stopped.find(dir.file("sprites/")), std::string::npos) << stopped;
+        EXPECT_NE(stopped.find(c.message_part), std::string::npos) << stopped;
+    }
 }
 
 // Only the visible part of a frame is kept on a page: drawn every way the
@@ -548,8 +592,8 @@ TEST_F(SdlPlatformTest, FramesKeptByTheirVisiblePartDrawLikeWholeFrames) {
     std::ofstream(dir_.file("sprites/cut.frames")) << "4 3 10 14\n1 8 16 7\n";
     Assets assets;
     assets.dir = dir_.str();
-    assets.sprites.add(sprite_def("whole", 20, 20, 2, 2, 10, 12));
-    assets.sprites.add(sprite_def("cut", 20, 20, 2, 2, 10, 12));
+    add_drawn_sprite(assets, dir_, sprite_def("whole", 20, 20, 2, 2, 10, 12));
+    add_drawn_sprite(assets, dir_, sprite_def("cut", 20, 20, 2, 2, 10, 12));
     // The default renderer filters texels exactly; the software one rounds
     // texture coordinates per triangle, which moves edges by a texel.
     auto p = open(400, 200, 160, 100, false);
@@ -965,6 +1009,60 @@ TEST_F(SdlPlatformTest, SoundFallsBackToTheSilentDriverWithOneWarning) {
         p->audio()->stop(beep);
         EXPECT_EQ(Mix_Playing(-1), 0);
     }
+}
+
+// The player's volumes reach the mixer's channels by each sound's group, for
+// sounds already playing and for those started later; the other group's
+// channels keep theirs.
+TEST_F(SdlPlatformTest, GroupVolumesSetTheChannelsOfTheirOwnSoundsOnly) {
+    write_wav(dir_.file("tune.wav"), 0.5);
+    write_wav(dir_.file("beep.wav"), 0.5);
+    Assets assets;
+    assets.dir = dir_.str();
+    assets.sounds.add(Sound{"tune", dir_.file("tune.wav"), 0.5, 0, SoundGroup::music});
+    assets.sounds.add(Sound{"beep", dir_.file("beep.wav"), 0.5, 0, SoundGroup::effects});
+    auto p = open();
+    p->prepare(assets);
+    Audio audio;
+    audio.set_volume(SoundGroup::music, 0.5);
+    audio.set_device(p->audio());
+    audio.loop(assets.sounds.get("tune"));
+    audio.loop(assets.sounds.get("beep"));
+    ASSERT_EQ(Mix_Playing(-1), 2);
+    auto volume_of = [](int channel) { return Mix_Volume(channel, -1); };
+    // Channels are taken from 0 up: the tune plays on 0, the beep on 1.
+    EXPECT_EQ(volume_of(0), MIX_MAX_VOLUME / 2) << "a volume set before the device is heard";
+    EXPECT_EQ(volume_of(1), MIX_MAX_VOLUME);
+    audio.set_volume(SoundGroup::effects, 0.25);
+    EXPECT_EQ(volume_of(0), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(volume_of(1), MIX_MAX_VOLUME / 4);
+    audio.set_volume(SoundGroup::music, 7);  // out of range: as loud as the file
+    EXPECT_EQ(volume_of(0), MIX_MAX_VOLUME);
+    EXPECT_DOUBLE_EQ(audio.volume(SoundGroup::music), 1);
+    audio.stop(assets.sounds.get("beep"));
+    audio.set_volume(SoundGroup::effects, 0);
+    audio.play(assets.sounds.get("beep"));
+    EXPECT_EQ(volume_of(1), 0) << "a sound started later plays at its group's volume";
+    EXPECT_TRUE(audio.is_playing(assets.sounds.get("beep"))) << "silent is still playing";
+}
+
+TEST_F(SdlPlatformTest, TheDisplayModeChosenInTheGameReachesTheWindow) {
+    auto p = open();
+    SDL_Window* w = the_window();
+    ASSERT_NE(w, nullptr);
+    DisplayMode mode;
+    mode.fullscreen = true;
+    p->apply_display(mode);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    mode.fullscreen = false;
+    p->apply_display(mode);
+    EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_FALSE(p->is_fullscreen(mode));
+    // F11 toggles the window behind the game's back; the game can tell.
+    Input input;
+    push_key(SDLK_F11, SDL_SCANCODE_F11, true);
+    poll(*p, input);
+    EXPECT_TRUE(p->is_fullscreen(mode));
 }
 
 TEST_F(SdlPlatformTest, UnreadableSoundIsReportedAndStaysSilent) {

@@ -213,7 +213,8 @@ TEST(VisibleParts, FilesAreCheckedLineByLine) {
         std::vector<FrameRect> want;
     };
     const Case cases[] = {
-        {"no file: frames are whole", nullptr, true, "", {{0, 0, 20, 10}, {0, 0, 20, 10}}},
+        {"no file", nullptr, false, "missing", {}},
+        {"whole frames", "0 0 20 10\n0 0 20 10\n", true, "", {{0, 0, 20, 10}, {0, 0, 20, 10}}},
         {"two parts", "1 2 3 4\n0 0 20 10\n", true, "", {{1, 2, 3, 4}, {0, 0, 20, 10}}},
         {"trailing blank line", "1 2 3 4\n5 5 15 5\n\n", true, "", {{1, 2, 3, 4}, {5, 5, 15, 5}}},
         {"too few lines", "1 2 3 4\n", false, "line 2: the file ends before frame 2", {}},

@@ -101,15 +101,13 @@ TEST_F(SdlReplayTheatre, RunningOnToTheNextRoomShowsItsFramesAtOnce) {
 
 TEST_F(SdlReplayTheatre, WhilePausedNoFrameRuns) {
     record_menus();
-    // Paused for good: the session is stopped from outside, having run only
-    // the frame that shows the pause and the one step asked for.
-    std::ofstream(run_.dir() + "/held.controls") << "1 key space 1\n2 key space 0\n8 key right 1\n9 key right 0\n";
-    const std::string cmd = "cd '" + run_.dir() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout -s TERM 3 '" +
-                            scenario::binary() + "' --software-renderer --replay session.txt --replay-controls held.controls"
-                                                 " --trace held.jsonl > held.out 2>&1";
-    std::system(cmd.c_str());
-    const std::string trace = slurp(run_.dir() + "/held.jsonl");
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 2) << slurp(run_.dir() + "/held.out");
+    // Paused at once, one step, then two seconds paused before leaving: only
+    // the frame that shows the pause and the one step asked for have run.
+    const Shown held = replay("1 key space 1\n2 key space 0\n8 key right 1\n9 key right 0\n"
+                              "70 key escape 1\n71 key escape 0\n",
+                              "held");
+    EXPECT_EQ(held.exit_code, 0) << held.out;
+    EXPECT_EQ(std::count(held.trace.begin(), held.trace.end(), '\n'), 2) << held.out;
 }
 
 }  // namespace

@@ -65,6 +65,25 @@ INSTANTIATE_TEST_SUITE_P(Solutions, RecordedSession,
                                            Session{"world2_level4", "", 900}),
                          [](const ::testing::TestParamInfo<Session>& p) { return std::string(p.param.room); });
 
+// The recording holds the keys pressed; the session's own settings say which
+// action each one was.
+TEST(RecordedSession, ReplaysWithTheControlsTheSessionHadMapped) {
+    scenario::Run session;
+    session.file("settings.ini", "[keyboard]\nright=l\njump=k\n");
+    const std::string recording = session.dir() + "/session.txt";
+    auto live = session.start("world1_level1")
+                    .input("2 key l 1\n20 key k 1\n21 key k 0\n90 key l 0\n")
+                    .frames(120)
+                    .arg("--record")
+                    .arg(recording)
+                    .go();
+    ASSERT_EQ(live.exit_code, 0) << live.stderr_text;
+    ASSERT_NE(live.frame(1)["player"]["x"], live.last()["player"]["x"]) << "the remapped keys moved nothing";
+    auto replay = scenario::Run().arg("--replay").arg(recording).frames(240).go();
+    ASSERT_EQ(replay.exit_code, 0) << replay.stderr_text;
+    expect_same_trace(live, replay);
+}
+
 TEST(RecordedSession, TheRecordingIsAnInputScriptThatEndsWhereTheSessionEnded) {
     scenario::Run session;
     const std::string recording = session.dir() + "/session.txt";

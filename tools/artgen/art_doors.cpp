@@ -198,5 +198,35 @@ void draw_key(Canvas& c, int frame, const SpriteDef&) {
 }
 ART("doors.key", draw_key);
 
+// Door marks: one shape per door colour, in the order the game numbers them
+// (red, yellow, blue, orange, purple, green, white, any other). A pale shape
+// on a dark badge: the badge keeps the same contrast on every colour of sign
+// and key, so the shape still reads when the hues cannot be told apart. No
+// rim around the badge: at the game's scale a rim would make every mark look
+// like a ring. Designed at 64 x 64 around the centre.
+void draw_door_mark(Canvas& c, int frame, const SpriteDef&) {
+  Svg& s = c.svg();
+  auto g = s.fit(64, 64);
+  const V2 m{32, 32};
+  s.circle(m, 30, filled(palette::outline));
+  const Style st = filled(palette::highlight);
+  switch (frame) {
+    case 0: s.circle(m, 13, st); break;
+    case 1: s.polygon({{32, 11}, {52, 46}, {12, 46}}, st); break;
+    case 2: s.rect(16, 16, 32, 32, st); break;
+    case 3: s.polygon({{32, 9}, {55, 32}, {32, 55}, {9, 32}}, st); break;
+    case 4: s.path(star_path(m, 23, 9.5), st); break;
+    case 5: s.polygon({{26, 11}, {38, 11}, {38, 26}, {53, 26}, {53, 38}, {38, 38}, {38, 53}, {26, 53}, {26, 38},
+                       {11, 38}, {11, 26}, {26, 26}}, st); break;
+    case 6: s.circle(m, 18, stroked(palette::highlight, 6)); break;
+    default: {
+      std::vector<V2> hex;
+      for (int k = 0; k < 6; ++k) hex.push_back(m + polar(90 + 60 * k, 19));
+      s.polygon(hex, st);
+    }
+  }
+}
+ART("doors.marks", draw_door_mark);
+
 }  // namespace
 }  // namespace art
