@@ -1,8 +1,9 @@
 // Seeded random damage to room files: the loader must load or refuse every
 // one with a short message naming the file, never crash, hang or load a room
-// past its limits. A few thousand cases run with every test run; a longer run:
-//   SS_FUZZ_ROOM_CASES=200000 build-asan/tests/secondself_tests --gtest_filter='FuzzRooms.*'
-// (SS_FUZZ_ROOM_SEED picks another seed).
+// past its limits. A longer run, with another seed, as for the other fuzz tests:
+//   SS_FUZZ_CASES=200000 SS_FUZZ_SEED=7 build-asan/tests/secondself_tests --gtest_filter='FuzzRooms.*'
+// The damage is JSON's own (brackets, numbers, keys, values), not the INI
+// files' of support/mutator.h.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,6 +23,7 @@
 #include "runtime/sprite.h"
 #include "runtime/tiled.h"
 #include "shell/rooms.h"
+#include "support/mutator.h"
 
 namespace {
 
@@ -135,11 +136,6 @@ private:
     std::mt19937_64 rng_;
 };
 
-std::uint64_t env_number(const char* name, std::uint64_t fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
-}
-
 void check_room(const rt::RoomData& room) {
     ASSERT_LE(room.instances.size() + room.paths.size(), rt::kMaxRoomObjects);
     ASSERT_TRUE(room.width >= 1 && room.width <= rt::kMaxRoomPixels);
@@ -171,8 +167,8 @@ TEST(FuzzRooms, DamagedRoomsLoadOrAreRefusedNamingTheFile) {
     const fs::path dir = fs::temp_directory_path() / ("ss_fuzz_rooms_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string file = (dir / "fuzz.tmj").string();
-    const std::uint64_t cases = env_number("SS_FUZZ_ROOM_CASES", 1500);
-    Mutator mutator(env_number("SS_FUZZ_ROOM_SEED", 0x5eed0f0f));
+    const auto cases = static_cast<std::uint64_t>(fuzz::cases(1500));
+    Mutator mutator(fuzz::seed(0x5eed0f0f));
     std::size_t loaded = 0;
     for (std::uint64_t i = 0; i < cases; ++i) {
         const std::size_t seed = mutator.below(seeds.size());
