@@ -465,13 +465,13 @@ void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameR
     const SDL_Color col{c.r, c.g, c.b, a};
     const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
     ++stats_.quads;
-    if (!small_on_target(corners)) return push_pieces(corners, tex, col);
+    if (!fits_whole(corners)) return push_pieces(corners, tex, col);
     const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{to_target(corners[i]), col, tex[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
-bool SdlRenderer::small_on_target(const Point corners[4]) const {
+bool SdlRenderer::fits_whole(const Point corners[4]) const {
     const double w = std::hypot((corners[1].x - corners[0].x) * xf_.sx, (corners[1].y - corners[0].y) * xf_.sy);
     const double h = std::hypot((corners[3].x - corners[0].x) * xf_.sx, (corners[3].y - corners[0].y) * xf_.sy);
     return w <= kMaxWholeQuad && h <= kMaxWholeQuad;

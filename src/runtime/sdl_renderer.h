@@ -121,7 +121,7 @@ private:
     const FrameRef* frame_ref(const Sprite& s, int frame);
     SDL_FPoint to_target(Point p) const;
     bool on_target(const Point* pts, int n) const;
-    bool small_on_target(const Point corners[4]) const;
+    bool fits_whole(const Point corners[4]) const;
     void push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col);
     void use_texture(SDL_Texture* t);
     void flush();
