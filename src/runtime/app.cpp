@@ -75,6 +75,7 @@ struct Options {
     std::string replay_controls;
     bool timer = false;
     int game_speed = 100;
+    bool game_speed_given = false;
     std::string verify;
     std::string verify_write;
     std::string save_dir;
@@ -273,11 +274,12 @@ void Session::open() {
     if (!o_.verify_write.empty()) check_writer_.emplace(o_.verify_write, o_.seed);
     if (!o_.replay_controls.empty()) theatre_script_ = InputScript::load(o_.replay_controls);
     world_ = std::make_unique<World>(assets_, game_.make_hooks(), o_.seed);
-    world_->presentation.show_timer = o_.timer;
-    world_->presentation.game_speed = o_.game_speed / 100.0;
     if (!o_.log.empty() && !world_->log().open_file(o_.log))
         throw OutputError(o_.log + ": cannot write the log: " + std::strerror(errno));
     world_->hooks().prepare(*world_);
+    // The command line wins over the settings.
+    if (o_.timer) world_->presentation.show_timer = true;
+    if (o_.game_speed_given) world_->presentation.game_speed = o_.game_speed / 100.0;
     if (o_.fullscreen) world_->display_mode.fullscreen = true;
     platform_ = headless_ ? make_headless_platform()
                           : make_sdl_platform(window_options(o_, world_->display_mode), world_->log());
@@ -487,6 +489,7 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     try {
         cli.parse(argc, argv);
         o.seed_given = cli.count("--seed") > 0;
+        o.game_speed_given = cli.count("--game-speed") > 0;
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }

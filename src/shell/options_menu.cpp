@@ -18,15 +18,26 @@ constexpr double kMenuDepth = -2000000;
 constexpr int kVolumeStep = 10;
 
 // Rows of the first page.
-enum MainRow { music, effects, display, vsync, text_speed, flashing, marks, keyboard, gamepad, back, main_rows };
+enum MainRow {
+    music, effects, display, vsync, text_speed, flashing, marks, keyboard, gamepad, timer, game_speed, back, main_rows
+};
 
 constexpr const char* kMainLabels[main_rows] = {
     "Music volume", "Effects volume", "Display", "Vsync", "Text speed", "Reduced flashing",
-    "Colour-blind door marks", "Keyboard controls", "Gamepad controls", "Back"};
+    "Colour-blind door marks", "Keyboard controls", "Gamepad controls", "Timer", "Game speed (assist)", "Back"};
 
 constexpr const char* kHelp = "Up/Down: choose    Left/Right: change    Enter/A: select    Esc/B: back";
 
 const char* on_off(bool on) { return on ? "On" : "Off"; }
+
+// The next assist speed, round and round.
+int next_game_speed(int speed, int by) {
+    constexpr int n = static_cast<int>(std::size(kGameSpeeds));
+    int at = n - 1;
+    for (int i = 0; i < n; ++i)
+        if (kGameSpeeds[i] == speed) at = i;
+    return kGameSpeeds[(at + by + n) % n];
+}
 
 TextSpeed next_speed(TextSpeed s, int by) {
     const int n = (static_cast<int>(s) + by + 3) % 3;
@@ -123,6 +134,8 @@ void options_menu::change_main(int r, int by) {
         case text_speed: s.text_speed = next_speed(s.text_speed, by); break;
         case flashing: s.reduced_flashing = !s.reduced_flashing; break;
         case marks: s.door_marks = !s.door_marks; break;
+        case timer: s.timer = !s.timer; break;
+        case game_speed: s.game_speed = next_game_speed(s.game_speed, by); break;
         default: return;
     }
     changed();
@@ -215,6 +228,8 @@ void options_menu::build_lines() {
                    on_off(s.door_marks),
                    ">",
                    ">",
+                   on_off(s.timer),
+                   std::to_string(s.game_speed) + "%",
                    ""};
     } else {
         for (int r = 0; r < row_count() - 2; ++r) {

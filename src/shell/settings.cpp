@@ -94,6 +94,16 @@ public:
         else complain(section, key, "'" + std::string(*text) + "' is neither 0 nor 1");
     }
 
+    void game_speed(int& out) {
+        auto text = ini_.find(kAccess, "game_speed");
+        if (!text) return;
+        double v = 0;
+        if (rt::parse_real(*text, v))
+            for (int speed : kGameSpeeds)
+                if (v == speed) return void(out = speed);
+        complain(kAccess, "game_speed", "'" + std::string(*text) + "' is none of 50, 75, 100");
+    }
+
     void text_speed(TextSpeed& out) {
         auto text = ini_.find(kText, "speed");
         if (!text) return;
@@ -322,7 +332,7 @@ const char* text_speed_label(TextSpeed s) {
 bool Settings::operator==(const Settings& o) const {
     return music_volume == o.music_volume && effects_volume == o.effects_volume && fullscreen == o.fullscreen &&
            vsync == o.vsync && text_speed == o.text_speed && reduced_flashing == o.reduced_flashing &&
-           door_marks == o.door_marks && bindings == o.bindings;
+           door_marks == o.door_marks && timer == o.timer && game_speed == o.game_speed && bindings == o.bindings;
 }
 
 Settings settings_from(const rt::IniFile& ini, std::vector<std::string>& problems) {
@@ -335,6 +345,8 @@ Settings settings_from(const rt::IniFile& ini, std::vector<std::string>& problem
     r.text_speed(s.text_speed);
     r.flag(kAccess, "reduced_flashing", s.reduced_flashing);
     r.flag(kAccess, "door_marks", s.door_marks);
+    r.flag(kAccess, "timer", s.timer);
+    r.game_speed(s.game_speed);
     r.controls<KeyDevice>(kKeyboard, s.bindings);
     r.controls<ButtonDevice>(kGamepad, s.bindings);
     return s;
@@ -348,6 +360,8 @@ void settings_to(const Settings& s, rt::IniFile& ini) {
     ini.write_string(kText, "speed", kTextSpeedNames[static_cast<std::size_t>(s.text_speed)]);
     ini.write_string(kAccess, "reduced_flashing", s.reduced_flashing ? "1" : "0");
     ini.write_string(kAccess, "door_marks", s.door_marks ? "1" : "0");
+    ini.write_string(kAccess, "timer", s.timer ? "1" : "0");
+    ini.write_real(kAccess, "game_speed", s.game_speed);
     for (int i = 0; i < kActionCount; ++i) {
         const Action a = static_cast<Action>(i);
         ini.write_string(kKeyboard, action_info(a).setting,
@@ -377,6 +391,8 @@ void apply_settings(const Settings& s, rt::World& w) {
     w.display_mode.fullscreen = s.fullscreen;
     w.display_mode.vsync = s.vsync;
     w.effects().set_reduced_flashing(s.reduced_flashing);
+    w.presentation.show_timer = s.timer;
+    w.presentation.game_speed = s.game_speed / 100.0;
 }
 
 }  // namespace game

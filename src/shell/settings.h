@@ -91,6 +91,8 @@ struct Settings {
     TextSpeed text_speed = TextSpeed::as_written;
     bool reduced_flashing = false;
     bool door_marks = false;  // shapes beside door colours named in texts
+    bool timer = false;       // the level and run times on the HUD
+    int game_speed = 100;     // assist: percent of the game's speed at which frames are shown
     Bindings bindings = Bindings::defaults();
 
     bool operator==(const Settings& o) const;
@@ -110,7 +112,11 @@ Settings load_settings();
 // Atomically, like the save files; false (and reported) when it failed.
 bool save_settings(const Settings& s);
 
-// Puts the volumes, the display mode and reduced flashing into the world.
+// The assist speeds the options offer, slowest first.
+inline constexpr int kGameSpeeds[] = {50, 75, 100};
+
+// Puts the volumes, the display mode, reduced flashing, the timer and the
+// assist speed into the world.
 void apply_settings(const Settings& s, rt::World& w);
 
 }  // namespace game

@@ -10,10 +10,11 @@
 
 namespace {
 
-std::string shoot(const std::string& extra, const std::string& name) {
+std::string shoot(const std::string& extra, const std::string& name, const std::string& settings = "") {
     scenario::Run run;
+    if (!settings.empty()) run.file("settings.ini", settings);
     const std::string png = run.dir() + "/" + name;
-    const std::string cmd = "cd '" + run.dir() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                             scenario::binary() + "' --software-renderer --window 1280x720 --room world1_level1" +
                             " --frames 45 --unpaced " + extra + " --screenshot '" + png + "' > out.txt 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -22,8 +23,13 @@ std::string shoot(const std::string& extra, const std::string& name) {
 
 int brightness(SDL_Color c) { return (c.r + c.g + c.b) / 3; }
 
-TEST(TimerPicture, ShowsLightTextOnADarkPaneAtTheTopRightOnlyWhenAsked) {
-    picture::Picture with(shoot("--timer", "timer.png")), without(shoot("", "plain.png"));
+class TimerPicture : public ::testing::TestWithParam<const char*> {};
+
+// Asked for on the command line, or on the options screen (kept in the settings).
+TEST_P(TimerPicture, ShowsLightTextOnADarkPaneAtTheTopRightOnlyWhenAsked) {
+    const bool by_option = std::string(GetParam()) == "option";
+    picture::Picture with(by_option ? shoot("", "timer.png", "[accessibility]\ntimer=1\n") : shoot("--timer", "timer.png"));
+    picture::Picture without(shoot("", "plain.png"));
     ASSERT_NE(with.s, nullptr);
     ASSERT_NE(without.s, nullptr);
     // The same frame of the same room: only the timer differs, darker where
@@ -41,5 +47,7 @@ TEST(TimerPicture, ShowsLightTextOnADarkPaneAtTheTopRightOnlyWhenAsked) {
     EXPECT_GT(light, 40) << "no text on the pane";
     EXPECT_EQ(elsewhere, 0) << "the timer changed the picture outside its corner";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, TimerPicture, ::testing::Values("flag", "option"));
 
 }  // namespace

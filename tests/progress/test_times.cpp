@@ -160,6 +160,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Keeping{"Junk", "[best\n=\x01\x02\n[best]\nworld1_level1=x\n", "", kSolution, -1, true}),
     [](const ::testing::TestParamInfo<Keeping>& p) { return std::string(p.param.name); });
 
+// The assist chosen on the options screen is kept in the settings: a run at
+// that speed is marked, never best.
+TEST(BestTime, ARunAtTheOptionsAssistSpeedIsMarked) {
+    auto r = scenario::Run()
+                 .file("settings.ini", "[accessibility]\ngame_speed=75\n")
+                 .start("world1_level1")
+                 .input(solution("world1_level1"))
+                 .frames(600)
+                 .go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    const long long time = frame_after_leaving(r, "world1_level1") - 1;
+    EXPECT_EQ(kept(r.file("times.ini"), "assisted", "world1_level1"), time) << r.file("times.ini");
+    EXPECT_EQ(kept(r.file("times.ini"), "best", "world1_level1"), -1) << r.file("times.ini");
+}
+
 TEST(BestTime, AnotherLevelsTimeSurvivesASave) {
     auto r = scenario::Run()
                  .file("times.ini", "[best]\nworld2_level1=77\nrun=5000\n")

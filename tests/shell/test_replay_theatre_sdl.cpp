@@ -29,10 +29,11 @@ struct Shown {
 
 // Replays `recording` in the window with `controls` as the theatre's own input;
 // a small window keeps the frames cheap, so that pacing and not drawing sets the rate.
-Shown replay_in_window(const std::string& dir, const std::string& recording, const std::string& controls,
+Shown replay_in_window(const scenario::Run& run, const std::string& recording, const std::string& controls,
                        const std::string& name) {
+    const std::string& dir = run.dir();
     std::ofstream(dir + "/" + name + ".controls") << controls;
-    const std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + scenario::binary() +
+    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + scenario::binary() +
                             "' --software-renderer --window 128x72 --replay '" + recording + "' --replay-controls " + name +
                             ".controls --trace " + name + ".jsonl > " + name + ".out 2>&1";
     Shown s;
@@ -60,7 +61,7 @@ protected:
         live_trace_ = slurp(run_.dir() + "/trace.jsonl");
     }
     Shown replay(const std::string& controls, const std::string& name) {
-        return replay_in_window(run_.dir(), run_.dir() + "/session.txt", controls, name);
+        return replay_in_window(run_, run_.dir() + "/session.txt", controls, name);
     }
     scenario::Run run_;
     scenario::Result live_;

@@ -34,6 +34,8 @@ Settings changed_everywhere() {
     s.text_speed = TextSpeed::at_once;
     s.reduced_flashing = true;
     s.door_marks = true;
+    s.timer = true;
+    s.game_speed = 75;
     Action conflict;
     EXPECT_TRUE(s.bindings.bind_key(Action::jump, Key::j, conflict));
     EXPECT_TRUE(s.bindings.bind_key(Action::left, Key::left, conflict) == false);  // the view has it
@@ -123,6 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                [](const Settings& s) { return s.music_volume == 100; }, "[audio] music"},
         Damage{"a flag in words", "[display]\nfullscreen=yes\nvsync=0\n",
                [](const Settings& s) { return !s.fullscreen && !s.vsync; }, "[display] fullscreen"},
+        Damage{"a game speed the assist does not offer", "[accessibility]\ngame_speed=60\ntimer=1\n",
+               [](const Settings& s) { return s.game_speed == 100 && s.timer; }, "[accessibility] game_speed"},
+        Damage{"a game speed in words", "[accessibility]\ngame_speed=slow\n",
+               [](const Settings& s) { return s.game_speed == 100; }, "none of 50, 75, 100"},
+        Damage{"a timer flag in words", "[accessibility]\ntimer=yes\ngame_speed=50\n",
+               [](const Settings& s) { return !s.timer && s.game_speed == 50; }, "[accessibility] timer"},
         Damage{"an unknown text speed", "[text]\nspeed=warp\n",
                [](const Settings& s) { return s.text_speed == TextSpeed::as_written; }, "[text] speed"},
         Damage{"a key without a name", "[keyboard]\njump=nosuchkey\nright=l\n",
