@@ -522,8 +522,8 @@ void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], S
     // The range of the quad's own coordinates (s along e1, t along e2) that the target covers.
     double s0 = 1, s1 = 0, t0 = 1, t1 = 0;
     const double margin = kMaxPiece;
-    for (const Point q : {Point{-margin, -margin}, Point{target_w_ + margin, -margin},
-                          Point{target_w_ + margin, target_h_ + margin}, Point{-margin, target_h_ + margin}}) {
+    for (const Point q : {Point{-margin, -margin}, Point{frame_w_ + margin, -margin},
+                          Point{frame_w_ + margin, frame_h_ + margin}, Point{-margin, frame_h_ + margin}}) {
         const double dx = q.x - o.x, dy = q.y - o.y;
         const double s = (dx * e2.y - dy * e2.x) / det, t = (e1.x * dy - e1.y * dx) / det;
         s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, t), t1 = std::max(t1, t);
