@@ -30,6 +30,9 @@ struct ImageLayer {
     bool tile_x = false, tile_y = false;
     bool visible = true;
     double alpha = 1;
+    // Stretched over the whole view, wherever it stands (a sky); the offset is ignored.
+    bool fill_view = false;
+    Color tint = colors::white;
 };
 
 struct ViewSetup {
@@ -37,6 +40,7 @@ struct ViewSetup {
     int port_w = 1280, port_h = 720;
     std::string follow;  // kind name, empty for none
     double hborder = 640, vborder = 360, hspeed = -1, vspeed = -1;
+    double nudge_x = 0, nudge_y = 0;  // how far the game may shift a followed view (see View)
 };
 
 struct RoomData {
@@ -58,6 +62,14 @@ struct View {
     int port_w = 1280, port_h = 720;
     const KindInfo* follow = nullptr;
     double hborder = 640, vborder = 360, hspeed = -1, vspeed = -1;
+    // A followed view that the game moves itself between two follows (the
+    // hero's camera nudge) keeps that move as a shift from the followed
+    // instance, up to nudge_x and nudge_y; the shift eases back once nothing
+    // moves the view. With no nudge room the follow undoes such moves.
+    double nudge_x = 0, nudge_y = 0;
+    double shift_x = 0, shift_y = 0;
+    double followed_x = 0, followed_y = 0;  // where the last follow left the view
+    bool followed = false;                  // no follow yet in this room
 };
 
 }  // namespace rt

@@ -178,11 +178,23 @@ void read_map_properties(const json& map, RoomData& room, const std::string& fil
     v.vborder = number_property(map, "view_vborder", v.h / 2, file);
     v.hspeed = number_property(map, "view_hspeed", -1, file);
     v.vspeed = number_property(map, "view_vspeed", -1, file);
+    v.nudge_x = number_property(map, "view_nudge_x", 0, file);
+    v.nudge_y = number_property(map, "view_nudge_y", 0, file);
+    if (!(v.nudge_x >= 0) || !(v.nudge_y >= 0)) throw ContentError(file + ": view_nudge_x and view_nudge_y must not be negative");
     std::string bg = text_property(map, "background", file);
     if (bg.empty() && map.contains("backgroundcolor")) bg = map["backgroundcolor"].get<std::string>();
     if (!bg.empty() && !parse_color(bg, room.background)) throw ContentError(file + ": background must be #RRGGBB");
     const json* pers = map.contains("properties") ? find_property(map["properties"], "persistent") : nullptr;
     room.persistent = pers && pers->is_boolean() && pers->get<bool>();
+}
+
+bool layer_flag(const json& layer, std::string_view name, const std::string& file) {
+    const json* v = layer.contains("properties") ? find_property(layer["properties"], name) : nullptr;
+    if (!v) return false;
+    if (!v->is_boolean())
+        throw ContentError(file + ": image layer '" + layer.value("name", std::string()) + "': property '" +
+                           std::string(name) + "' must be true or false");
+    return v->get<bool>();
 }
 
 void read_layers(const json& layers, RoomData& room, const std::string& file, const SpriteBank& sprites,
@@ -204,6 +216,7 @@ void read_layers(const json& layers, RoomData& room, const std::string& file, co
             il.tile_y = layer.value("repeaty", false);
             il.visible = layer.value("visible", true);
             il.alpha = layer.value("opacity", 1.0);
+            il.fill_view = layer_flag(layer, "fill_view", file);
             room.layers.push_back(il);
         } else if (type == "objectgroup") {
             if (!layer.contains("objects") || !layer["objects"].is_array()) continue;

@@ -323,6 +323,8 @@ void World::load_room(int index) {
     view_.vborder = rd.view.vborder;
     view_.hspeed = rd.view.hspeed;
     view_.vspeed = rd.view.vspeed;
+    view_.nudge_x = rd.view.nudge_x;
+    view_.nudge_y = rd.view.nudge_y;
     broadphase_.reset(room_w_, room_h_);
     for (auto& i : instances_) {
         i->in_grid_ = false;
@@ -498,6 +500,16 @@ void World::run_animation() {
     });
 }
 
+namespace {
+// Pixels per frame by which a nudged view eases back once let go.
+constexpr double kShiftReturn = 30;
+
+double shifted(double shift, double moved, double reach) {
+    if (moved == 0) return shift > 0 ? std::max(0.0, shift - kShiftReturn) : std::min(0.0, shift + kShiftReturn);
+    return std::clamp(shift + moved, -reach, reach);
+}
+}  // namespace
+
 void World::follow_view() {
     if (!view_.follow) return;
     Instance* t = first(*view_.follow);
@@ -507,16 +519,25 @@ void World::follow_view() {
         if (want > cur) return std::min(want, cur + sp);
         return std::max(want, cur - sp);
     };
+    // The first follow of a room takes the view as the room set it up (a start shot, say).
+    if (view_.followed) {
+        view_.shift_x = shifted(view_.shift_x, view_.x - view_.followed_x, view_.nudge_x);
+        view_.shift_y = shifted(view_.shift_y, view_.y - view_.followed_y, view_.nudge_y);
+    }
+    const double px = t->x + view_.shift_x, py = t->y + view_.shift_y;
     double tx = view_.x, ty = view_.y;
     double hb = std::min(view_.hborder, view_.w / 2), vb = std::min(view_.vborder, view_.h / 2);
-    if (t->x - tx < hb) tx = t->x - hb;
-    if (tx + view_.w - t->x < hb) tx = t->x + hb - view_.w;
-    if (t->y - ty < vb) ty = t->y - vb;
-    if (ty + view_.h - t->y < vb) ty = t->y + vb - view_.h;
+    if (px - tx < hb) tx = px - hb;
+    if (tx + view_.w - px < hb) tx = px + hb - view_.w;
+    if (py - ty < vb) ty = py - vb;
+    if (ty + view_.h - py < vb) ty = py + vb - view_.h;
     tx = std::clamp(tx, 0.0, std::max(0.0, room_w_ - view_.w));
     ty = std::clamp(ty, 0.0, std::max(0.0, room_h_ - view_.h));
     view_.x = approach(view_.x, tx, view_.hspeed);
     view_.y = approach(view_.y, ty, view_.vspeed);
+    view_.followed_x = view_.x;
+    view_.followed_y = view_.y;
+    view_.followed = true;
 }
 
 void World::run_draw() {
@@ -525,9 +546,13 @@ void World::run_draw() {
     each_active([](Instance& i) { i.on_draw_begin(); });
     if (r) {
         r->set_world_view(view_.x, view_.y, view_.w, view_.h);
-        for (const auto& layer : layers_)
-            if (layer.visible && layer.sprite)
-                r->background(*layer.sprite, layer.x, layer.y, layer.tile_x, layer.tile_y, colors::white, layer.alpha);
+        for (const auto& layer : layers_) {
+            if (!layer.visible || !layer.sprite) continue;
+            if (layer.fill_view)
+                r->sprite_stretched(*layer.sprite, 0, view_.x, view_.y, view_.w, view_.h, layer.tint, layer.alpha);
+            else
+                r->background(*layer.sprite, layer.x, layer.y, layer.tile_x, layer.tile_y, layer.tint, layer.alpha);
+        }
     }
     // Deepest first, equal depths in creation order; sorted in place, as a
     // stable sort would take a buffer every frame.

@@ -38,6 +38,10 @@ void bg::on_draw() {
     const rt::Color tint = alive ? rt::colors::white : rt::colors::grey;
     w.background_color = alive ? rt::colors::aqua : rt::colors::grey;
     if (!sprite()) return;
+    // The room's own copy of the sky shows alone while the game is paused: it
+    // keeps the tint of the last frame drawn.
+    for (rt::ImageLayer& layer : w.layers())
+        if (layer.fill_view && layer.sprite == sprite()) layer.tint = tint;
     const rt::View& v = w.view();
     w.draw().sprite_stretched(*sprite(), image_index, v.x, v.y, v.w, v.h, tint, 1);
 }

@@ -22,12 +22,28 @@ namespace {
 
 // Drawn after everything else so the text is never covered.
 constexpr double kOverlayDepth = -1000000;
-constexpr double kHintAboveBottom = 24;
+constexpr double kHintAboveBottom = 40;
+constexpr double kHintPad = 10;  // the hint's pane above and below its line
 constexpr rt::Color kHintInk = rt::Color::rgb(0xFFD75E);
 // The prompt beside each choice: a line high, a little apart from its text.
 constexpr double kPromptScale = 0.6, kPromptGap = 40;
 constexpr PromptControl kChoiceControls[] = {PromptControl::pause_return, PromptControl::pause_resume,
                                              PromptControl::pause_quit};
+
+// The white text with its prompts, and the options hint, sit on dark panes,
+// so they read over any backdrop: even over pure white a pane leaves at most
+// a dark grey behind the letters (a contrast of about 8:1 for the white text,
+// 6:1 for the hint's yellow).
+constexpr rt::Color kPaneColour = rt::Color::rgb(0x141821);
+constexpr double kPaneAlpha = 0.78;
+constexpr double kPaneMargin = 32;
+
+void draw_pane(rt::Draw& d, double cx, double cy, double w, double h) {
+    d.color = kPaneColour;
+    d.alpha = kPaneAlpha;
+    d.rect(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, false);
+    d.alpha = 1;
+}
 
 std::string pick(rt::Random& random, std::initializer_list<const char*> remarks) {
     int i = random.below(static_cast<int>(remarks.size()));
@@ -81,6 +97,12 @@ void pause::begin_pause() {
     world().deactivate_all_except(*this);
     ptext = get_pause_text();
     shown_ = ptext + kPauseChoices;
+    const auto [w, h] = world().draw().measure(*font_, shown_);
+    pane_w_ = w + 2 * (kPaneMargin + kPromptGap);  // the prompts stand beside the choices
+    pane_h_ = h + 2 * kPaneMargin;
+    const auto [hw, hh] = world().draw().measure(*font_, kOptionsHint);
+    hint_w_ = hw;
+    hint_h_ = hh;
     count += 1;
     paused = 1;
 }
@@ -118,11 +140,13 @@ void pause::on_draw_gui() {
     const rt::Font* keep_font = d.font;
     const rt::HAlign keep_h = d.halign;
     const rt::VAlign keep_v = d.valign;
+    const double cx = d.screen_width() / 2.0, cy = d.screen_height() / 2.0;
+    draw_pane(d, cx, cy, pane_w_, pane_h_);
     d.font = font_;
     d.color = rt::colors::white;
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
-    d.text(d.screen_width() / 2.0, d.screen_height() / 2.0, shown_);
+    d.text(cx, cy, shown_);
     draw_choice_prompts();
     draw_options_hint(d);
     d.font = keep_font;
@@ -133,6 +157,8 @@ void pause::on_draw_gui() {
 // A line of its own at the foot of the screen, below the overlay's text, in
 // a colour of its own so it reads as apart from the choices.
 void pause::draw_options_hint(rt::Draw& d) const {
+    const double bottom = d.screen_height() - kHintAboveBottom;
+    draw_pane(d, d.screen_width() / 2.0, bottom - hint_h_ / 2, hint_w_ + 2 * kPaneMargin, hint_h_ + 2 * kHintPad);
     d.color = kHintInk;
     d.valign = rt::VAlign::bottom;
     d.text(d.screen_width() / 2.0, d.screen_height() - kHintAboveBottom, kOptionsHint);

@@ -105,8 +105,55 @@ TEST(TiledRoom, BadMapsAreRefusedNamingFileAndObject) {
             EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
         }
     }
+    // A view may not be nudged a negative distance.
+    for (const char* prop : {"view_nudge_x", "view_nudge_y"}) {
+        const std::string file = write_map("bad_nudge", "", std::string(R"([{"name": ")") + prop + R"(", "type": "int", "value": -1}])");
+        try {
+            rt::load_tiled_room(file, sprites, kRooms);
+            ADD_FAILURE() << "accepted a negative " << prop;
+        } catch (const rt::ContentError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(file), std::string::npos) << msg;
+            EXPECT_NE(msg.find("must not be negative"), std::string::npos) << msg;
+        }
+    }
     std::string broken = write_map("broken", "{");
     EXPECT_THROW(rt::load_tiled_room(broken, sprites, kRooms), rt::ContentError);
+}
+
+// An image layer stretched over the view (the sky a paused level still shows).
+TEST(TiledRoom, AnImageLayerMayFillTheView) {
+    rt::SpriteBank sprites;
+    sprites.add(testing_support::box_sprite("sky", 64));
+    auto layer_map = [](const std::string& name, const std::string& properties) {
+        auto path = (std::filesystem::temp_directory_path() / "ss_tiled_test" / (name + ".tmj")).string();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << R"({"width": 10, "height": 5, "tilewidth": 64, "tileheight": 64, "layers": [)"
+                            << R"({"type": "imagelayer", "name": "backdrop", "image": "sky.png", "offsetx": 5)"
+                            << properties << "}]}";
+        return path;
+    };
+    struct Case {
+        const char* properties;
+        bool fill_view;
+    };
+    for (const Case& c : {Case{"", false}, Case{R"(, "properties": [{"name": "fill_view", "type": "bool", "value": true}])", true},
+                          Case{R"(, "properties": [{"name": "fill_view", "type": "bool", "value": false}])", false}}) {
+        rt::RoomData r = rt::load_tiled_room(layer_map("layer", c.properties), sprites, kRooms);
+        ASSERT_EQ(r.layers.size(), 1u);
+        EXPECT_EQ(r.layers[0].fill_view, c.fill_view) << c.properties;
+        EXPECT_EQ(r.layers[0].x, 5);
+    }
+    const std::string bad = layer_map("bad_layer", R"(, "properties": [{"name": "fill_view", "type": "string", "value": "yes"}])");
+    try {
+        rt::load_tiled_room(bad, sprites, kRooms);
+        ADD_FAILURE() << "accepted a fill_view that is no flag";
+    } catch (const rt::ContentError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find(bad), std::string::npos) << msg;
+        EXPECT_NE(msg.find("image layer 'backdrop'"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("fill_view"), std::string::npos) << msg;
+    }
 }
 
 }  // namespace

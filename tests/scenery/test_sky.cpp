@@ -33,6 +33,22 @@ TEST(Sky, TurnsTheRoomsClearColourWithTheHerosWorld) {
     }
 }
 
+// While paused only the room's own layers are drawn: its copy of the sky keeps
+// the world's tint from the last frame the sky was drawn in.
+TEST(Sky, TheRoomsCopyOfTheSkyTakesTheWorldsTint) {
+    scenery_test::SceneryWorld sw({"sky_world1", "hills_world1"}, "android");
+    rt::World& w = *sw.world;
+    for (rt::ImageLayer& l : w.layers()) l.fill_view = true;
+    auto& sky = w.create<game::bg>(0, 0);
+    auto& hero = w.create<game::player>(500, 500);
+    for (double lifestate : {0.0, 1.0}) {
+        hero.lifestate = lifestate;
+        sky.on_draw();
+        EXPECT_EQ(w.layers()[0].tint, lifestate > 0.5 ? rt::colors::white : rt::colors::grey);
+        EXPECT_EQ(w.layers()[1].tint, rt::colors::white) << "another image is not the sky";
+    }
+}
+
 TEST(Sky, EachWorldHasItsOwnSkyImage) {
     scenery_test::SceneryWorld sw({}, "android");
     rt::World& w = *sw.world;
