@@ -57,7 +57,7 @@ Control first_bound(const std::array<Control, Bindings::kPerAction>& list, Contr
 constexpr rt::Color kKeycapInk = rt::Color::rgb(0x44423F);
 constexpr rt::Color kPadMark = rt::Color::rgb(0xD6D6DC);
 // The widest label the bubble's keycap takes; longer ones get the wide keycap.
-constexpr double kKeycapRoom = 74;
+constexpr double kKeycapRoom = 74, kWideKeycapRoom = 164;
 // Where the label sits above the bubble's bottom: the keycap's face, the button's middle.
 constexpr double kKeyLabelRise = 58, kPadLabelRise = 54;
 
@@ -83,6 +83,7 @@ void ActionPrompt::find_images(rt::World& w) {
     bubble_ = &w.sprite("prompt_b");
     wide_ = &w.sprite("prompt_b_wide");
     font_ = &w.font("font4");
+    small_font_ = &w.font("font_small");
 }
 
 const ActionPrompt::Look& ActionPrompt::look_for(rt::World& w) {
@@ -99,11 +100,14 @@ const ActionPrompt::Look& ActionPrompt::look_for(rt::World& w) {
     if (key == looked_for_) return look_;
     looked_for_ = key;
     look_ = Look{};
+    look_.font = font_;
     if (face == PromptFace::keyboard) {
         const rt::Key k = static_cast<rt::Key>(control);
         if (k == rt::Key::enter || k == rt::Key::unknown) return look_.frame = col, look_;
         look_.label = keys_label({k, rt::Key::unknown});
-        look_.wide = w.draw().measure(*font_, look_.label).first > kKeycapRoom;
+        const double width = w.draw().measure(*font_, look_.label).first;
+        look_.wide = width > kKeycapRoom;
+        if (width > kWideKeycapRoom) look_.font = small_font_;
         look_.frame = kBlankRow * kPromptFaces + col;
         return look_;
     }
@@ -122,7 +126,7 @@ void ActionPrompt::draw(rt::World& w, double x, double y) {
     if (look.label.empty()) return;
     rt::DrawStyleScope keep(d);
     const bool key = prompt_face(w) == PromptFace::keyboard;
-    d.font = font_;
+    d.font = look.font;
     d.color = key ? kKeycapInk : kPadMark;
     d.alpha = 1;
     d.halign = rt::HAlign::center;

@@ -39,6 +39,7 @@ private:
     struct Look {
         bool wide = false;
         int frame = 0;
+        const rt::Font* font = nullptr;
         std::string label;
     };
     const Look& look_for(rt::World& w);
@@ -46,6 +47,7 @@ private:
     const rt::Sprite* bubble_ = nullptr;
     const rt::Sprite* wide_ = nullptr;
     const rt::Font* font_ = nullptr;
+    const rt::Font* small_font_ = nullptr;  // for the names even the wide keycap cannot take
     // The look is worked out again only when the face or the control changes,
     // so that drawing it builds no label each frame.
     int looked_for_ = -1;
