@@ -46,7 +46,7 @@ void load_assets(Assets& assets, const GameDefinition& game, const std::string& 
     assets.sounds.load(asset_dir + "/sounds.json", asset_dir + "/sounds", require_media);
     assets.fonts.load(asset_dir + "/fonts.json", asset_dir + "/fonts");
     KindRegistry::global().finalize();
-    assets.rooms = load_rooms(game.room_names, rooms_override, asset_dir + "/rooms", assets.sprites);
+    assets.rooms = load_rooms(game.room_names, rooms_override, asset_dir + "/rooms", assets.sprites, game.kind_limits);
 }
 
 namespace {

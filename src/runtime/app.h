@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/tiled.h"
 #include "runtime/world.h"
 
 namespace rt {
@@ -14,6 +15,7 @@ struct GameDefinition {
     std::vector<std::string> room_names;  // the room order
     std::vector<std::string> save_files;  // kept in the save folder, beside one recording per room
     std::function<std::unique_ptr<GameHooks>()> make_hooks;
+    std::vector<KindLimit> kind_limits;   // at most so many of a kind in one room
 };
 
 // Finds the assets folder beside the executable (build tree or install prefix).

@@ -3,10 +3,10 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "runtime/errors.h"
+#include "runtime/json_read.h"
 
 namespace rt {
 
@@ -21,6 +21,11 @@ int frame_of(double index, int frames) {
 
 // ---------------------------------------------------------------- fonts
 
+namespace {
+constexpr std::size_t kMaxFontListBytes = 1u << 20;
+constexpr long long kMaxFontPoints = 1000;
+}  // namespace
+
 FontBank::~FontBank() {
     for (auto& f : fonts_)
         if (f->handle) TTF_CloseFont(static_cast<TTF_Font*>(f->handle));
@@ -28,16 +33,17 @@ FontBank::~FontBank() {
 
 void FontBank::load(const std::string& manifest, const std::string& dir) {
     if (!TTF_WasInit() && TTF_Init() != 0) throw AssetError(std::string("cannot start the font library: ") + TTF_GetError());
-    std::ifstream in(manifest);
-    if (!in) throw AssetError(manifest + ": cannot read the font list");
-    nlohmann::json doc;
     try {
-        in >> doc;
-        for (const auto& j : doc.at("fonts")) {
+        std::string text;
+        read_json_file(manifest, kMaxFontListBytes, text);
+        const nlohmann::json doc = parse_json_document(text, manifest);
+        const nlohmann::json& list = JsonFields(doc, manifest).list("fonts");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const JsonFields entry(list[i], manifest + ": font number " + std::to_string(i + 1));
             auto f = std::make_unique<Font>();
-            f->name = j.at("name").get<std::string>();
-            f->file = dir + "/" + j.at("file").get<std::string>();
-            f->point_size = j.at("size").get<int>();
+            f->name = entry.text("name");
+            f->file = dir + "/" + entry.text("file");
+            f->point_size = static_cast<int>(entry.whole("size", 1, kMaxFontPoints));
             f->index = static_cast<int>(fonts_.size());
             TTF_Font* ttf = TTF_OpenFont(f->file.c_str(), f->point_size);
             if (!ttf) throw AssetError(f->file + ": cannot open font: " + TTF_GetError());
@@ -45,8 +51,10 @@ void FontBank::load(const std::string& manifest, const std::string& dir) {
             f->line_height = TTF_FontLineSkip(ttf);
             fonts_.push_back(std::move(f));
         }
-    } catch (const nlohmann::json::exception& e) {
-        throw AssetError(manifest + ": " + e.what());
+    } catch (const AssetError&) {
+        throw;
+    } catch (const ContentError& e) {
+        throw AssetError(e.what());
     }
 }
 

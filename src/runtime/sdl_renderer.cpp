@@ -31,6 +31,16 @@ constexpr std::size_t kTextCacheSize = 512;
 // pixels too, so a long text typed out never piles up textures.
 constexpr std::size_t kTextCacheBytes = 16u << 20;
 constexpr long long kMaxTiles = 20000;  // a tiny tiled image over a huge view draws no more
+// SDL's software renderer turns vertices into integers: a corner that is not
+// finite, or this far past any screen, would overflow there (a decoration
+// scaled by 1e308 crashed it). Such shapes are not drawn.
+constexpr double kMaxTargetCoord = 1 << 24;
+// It also crashes on textured quads some 30,000 pixels across (a decoration
+// at scale 600 was enough; 6,400 was not): a quad with a side longer than
+// kMaxWholeQuad is drawn as pieces of at most kMaxPiece. SDL fills shared
+// edges once, so the pieces meet without seams.
+constexpr double kMaxWholeQuad = 16384;
+constexpr double kMaxPiece = 8192;
 
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -440,21 +450,75 @@ void SdlRenderer::flush() {
     indices_.clear();
 }
 
+bool SdlRenderer::on_target(const Point* pts, int n) const {
+    for (int i = 0; i < n; ++i) {
+        const double x = pts[i].x * xf_.sx + xf_.tx, y = pts[i].y * xf_.sy + xf_.ty;
+        if (!(std::fabs(x) <= kMaxTargetCoord && std::fabs(y) <= kMaxTargetCoord)) return false;  // NaN fails too
+    }
+    return true;
+}
+
 void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha) {
     const std::uint8_t a = alpha_byte(alpha);
-    if (a == 0 || !t) return;
+    if (a == 0 || !t || !on_target(corners, 4)) return;
     use_texture(t);
     const SDL_Color col{c.r, c.g, c.b, a};
-    const int base = static_cast<int>(verts_.size());
     const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
+    ++stats_.quads;
+    if (!fits_whole(corners)) return push_pieces(corners, tex, col);
+    const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{to_target(corners[i]), col, tex[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
-    ++stats_.quads;
+}
+
+bool SdlRenderer::fits_whole(const Point corners[4]) const {
+    const double w = std::hypot((corners[1].x - corners[0].x) * xf_.sx, (corners[1].y - corners[0].y) * xf_.sy);
+    const double h = std::hypot((corners[3].x - corners[0].x) * xf_.sx, (corners[3].y - corners[0].y) * xf_.sy);
+    return w <= kMaxWholeQuad && h <= kMaxWholeQuad;
+}
+
+// A quad (a parallelogram: corner 2 is 1 + 3 - 0) far larger than the target,
+// drawn as a grid of pieces of at most kMaxPiece pixels, only those that can
+// touch the target. Every piece keeps the quad's own texture mapping.
+void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col) {
+    const auto at = [&](const Point& p) { return Point{p.x * xf_.sx + xf_.tx, p.y * xf_.sy + xf_.ty}; };
+    const Point o = at(corners[0]), p1 = at(corners[1]), p3 = at(corners[3]);
+    const Point e1{p1.x - o.x, p1.y - o.y}, e2{p3.x - o.x, p3.y - o.y};
+    const double det = e1.x * e2.y - e1.y * e2.x;
+    if (!(std::fabs(det) > 1e-9)) return;  // a quad without area draws nothing
+    // The range of the quad's own coordinates (s along e1, t along e2) that the target covers.
+    double s0 = 1, s1 = 0, t0 = 1, t1 = 0;
+    const double margin = kMaxPiece;
+    for (const Point q : {Point{-margin, -margin}, Point{target_w_ + margin, -margin},
+                          Point{target_w_ + margin, target_h_ + margin}, Point{-margin, target_h_ + margin}}) {
+        const double dx = q.x - o.x, dy = q.y - o.y;
+        const double s = (dx * e2.y - dy * e2.x) / det, t = (e1.x * dy - e1.y * dx) / det;
+        s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, t), t1 = std::max(t1, t);
+    }
+    s0 = std::max(s0, 0.0), t0 = std::max(t0, 0.0), s1 = std::min(s1, 1.0), t1 = std::min(t1, 1.0);
+    if (s0 >= s1 || t0 >= t1) return;
+    const int ns = static_cast<int>(std::ceil(std::hypot(e1.x, e1.y) * (s1 - s0) / kMaxPiece));
+    const int nt = static_cast<int>(std::ceil(std::hypot(e2.x, e2.y) * (t1 - t0) / kMaxPiece));
+    const auto vertex = [&](double s, double t) {
+        const double u0 = tex[0].x, v0 = tex[0].y;
+        const double u = u0 + (double(tex[1].x) - u0) * s, v = v0 + (double(tex[3].y) - v0) * t;
+        return SDL_Vertex{{static_cast<float>(o.x + e1.x * s + e2.x * t), static_cast<float>(o.y + e1.y * s + e2.y * t)},
+                          col, {static_cast<float>(u), static_cast<float>(v)}};
+    };
+    for (int j = 0; j < nt; ++j)
+        for (int i = 0; i < ns; ++i) {
+            const double sa = s0 + (s1 - s0) * i / ns, sb = s0 + (s1 - s0) * (i + 1) / ns;
+            const double ta = t0 + (t1 - t0) * j / nt, tb = t0 + (t1 - t0) * (j + 1) / nt;
+            const int base = static_cast<int>(verts_.size());
+            for (const auto& st : {std::pair{sa, ta}, std::pair{sb, ta}, std::pair{sb, tb}, std::pair{sa, tb}})
+                verts_.push_back(vertex(st.first, st.second));
+            for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+        }
 }
 
 void SdlRenderer::push_shape(const Point* pts, int n, const int* tris, int count, Color c, double alpha) {
     const std::uint8_t a = alpha_byte(alpha);
-    if (a == 0 || !white_.texture) return;
+    if (a == 0 || !white_.texture || !on_target(pts, n)) return;
     use_texture(white_.texture);
     const SDL_Color col{c.r, c.g, c.b, a};
     const int base = static_cast<int>(verts_.size());
@@ -538,8 +602,10 @@ void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector
     const FrameRef* f = frame_ref(tex, frame);
     const std::uint8_t a = alpha_byte(alpha);
     if (!f || v.size() < 3 || a == 0) return;
-    for (const Vertex& p : v)
-        if (!finite({p.x, p.y, p.u, p.v})) return;
+    for (const Vertex& p : v) {
+        const Point at{p.x, p.y};
+        if (!finite({p.u, p.v}) || !on_target(&at, 1)) return;
+    }
     use_texture(f->texture);
     const SDL_Color col{c.r, c.g, c.b, a};
     const int base = static_cast<int>(verts_.size());
@@ -577,7 +643,7 @@ void SdlRenderer::rect(double x1, double y1, double x2, double y2, Color c, doub
 void SdlRenderer::circle(double x, double y, double r, Color c, double alpha, bool outline) {
     if (!finite({x, y, r}) || r <= 0) return;
     const double pixels = r / units_per_pixel();
-    const int n = std::clamp(static_cast<int>(std::ceil(pixels * 2 * kPi / 3)), 12, 180);
+    const int n = static_cast<int>(std::clamp(std::ceil(pixels * 2 * kPi / 3), 12.0, 180.0));  // clamped before the cast
     std::vector<Point> pts;
     std::vector<int> tris;
     auto rim = [&](double radius, int i) {

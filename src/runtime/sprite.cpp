@@ -2,39 +2,54 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "runtime/errors.h"
+#include "runtime/json_read.h"
 
 namespace rt {
 
 namespace {
 
-Sprite parse_sprite(const nlohmann::json& j, const std::string& file) {
+constexpr std::size_t kMaxManifestBytes = 1u << 20;
+
+// The same bounds as the art tool's: a frame side at most 8192 pixels.
+constexpr long long kMaxFrameSide = 8192;
+constexpr long long kMaxFrames = 8192;
+
+// A list of exactly `n` numbers.
+void read_numbers(const JsonFields& f, const char* key, std::size_t n, double* out) {
+    const nlohmann::json& list = f.list(key);
+    if (list.size() != n) f.wrong(key, "a list of " + std::to_string(n) + " numbers");
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = json_number(list[i], f.place(), "'" + std::string(key) + "' number " + std::to_string(i + 1));
+}
+
+Sprite parse_sprite(const nlohmann::json& j, const std::string& file, std::size_t index) {
+    std::string place = file + ": sprite number " + std::to_string(index + 1);
+    if (j.is_object() && j.contains("name") && j["name"].is_string()) place = file + ": sprite '" + short_text(j["name"].get<std::string>()) + "'";
+    const JsonFields f(j, place);
     Sprite s;
-    auto where = [&](const std::string& problem) {
-        return AssetError(file + ": sprite '" + j.value("name", std::string("?")) + "': " + problem);
-    };
-    if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) throw where("missing name");
-    s.name = j["name"].get<std::string>();
-    if (!j.contains("size") || !j["size"].is_array() || j["size"].size() != 2) throw where("missing size");
-    s.width = j["size"][0].get<int>();
-    s.height = j["size"][1].get<int>();
-    s.frames = j.value("frames", 1);
-    if (s.width < 1 || s.height < 1 || s.frames < 1) throw where("size and frames must be positive");
-    if (j.contains("origin")) {
-        s.xorigin = j["origin"][0].get<double>();
-        s.yorigin = j["origin"][1].get<double>();
+    s.name = f.text("name");
+    const nlohmann::json& size = f.list("size");
+    if (size.size() != 2) f.wrong("size", "a list of 2 whole numbers");
+    s.width = static_cast<int>(json_whole(size[0], 1, kMaxFrameSide, place, "'size' width"));
+    s.height = static_cast<int>(json_whole(size[1], 1, kMaxFrameSide, place, "'size' height"));
+    s.frames = static_cast<int>(f.whole("frames", 1, kMaxFrames, 1));
+    if (f.has("origin")) {
+        double origin[2];
+        read_numbers(f, "origin", 2, origin);
+        s.xorigin = origin[0];
+        s.yorigin = origin[1];
     }
     s.bbox = Box{0, 0, double(s.width), double(s.height)};
-    if (j.contains("bbox")) {
-        const auto& b = j["bbox"];
-        if (!b.is_array() || b.size() != 4) throw where("bbox needs four numbers");
-        s.bbox = Box{b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
+    if (f.has("bbox")) {
+        double b[4];
+        read_numbers(f, "bbox", 4, b);
+        s.bbox = Box{b[0], b[1], b[2], b[3]};
     }
     s.columns = std::max(1, std::min(s.frames, 4096 / s.width));
-    s.invisible = j.value("art", std::string()) == "none";
+    s.invisible = f.text("art", std::string()) == "none";
     return s;
 }
 
@@ -49,23 +64,17 @@ void SpriteBank::load_manifests(const std::string& dir) {
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
-        std::ifstream in(path);
-        if (!in) throw AssetError(path.string() + ": cannot read");
-        nlohmann::json doc;
         try {
-            in >> doc;
-        } catch (const std::exception& e) {
-            throw AssetError(path.string() + ": not valid JSON: " + e.what());
-        }
-        if (!doc.contains("sprites") || !doc["sprites"].is_array())
-            throw AssetError(path.string() + ": expected {\"sprites\": [...]}");
-        for (const auto& j : doc["sprites"]) {
-            try {
-                add(parse_sprite(j, path.string()));
-            } catch (const nlohmann::json::exception& e) {
-                throw AssetError(path.string() + ": sprite '" + j.value("name", std::string("?")) +
-                                 "': " + e.what());
-            }
+            std::string text;
+            read_json_file(path.string(), kMaxManifestBytes, text);
+            const nlohmann::json doc = parse_json_document(text, path.string());
+            const JsonFields manifest(doc, path.string());
+            const nlohmann::json& list = manifest.list("sprites");
+            for (std::size_t i = 0; i < list.size(); ++i) add(parse_sprite(list[i], path.string(), i));
+        } catch (const AssetError&) {
+            throw;
+        } catch (const ContentError& e) {
+            throw AssetError(e.what());
         }
     }
 }

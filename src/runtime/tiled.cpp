@@ -1,12 +1,14 @@
 #include "runtime/tiled.h"
 
+#include <climits>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
 #include "runtime/errors.h"
 #include "runtime/instance.h"
+#include "runtime/json_read.h"
 #include "runtime/kind.h"
 
 namespace rt {
@@ -38,28 +40,63 @@ private:
     std::string_view name_;
 };
 
-std::string object_place(const std::string& file, const json& obj) {
-    std::string where = file + ": object " + std::to_string(obj.value("id", 0));
-    std::string name = obj.value("name", std::string());
-    if (!name.empty()) where += " (" + name + ")";
-    return where;
+// A Tiled custom property, its shape checked: a name, an optional type and a value.
+struct Property {
+    std::string name;
+    const json* value = nullptr;
+};
+
+Property read_property(const json& prop, const std::string& place, std::size_t index) {
+    JsonFields f(prop, place + ": property " + std::to_string(index + 1));
+    Property p;
+    p.name = f.text("name");
+    if (f.has("type")) f.text("type");
+    p.value = &f.get("value");
+    return p;
 }
 
-Setting to_setting(const json& prop, VarType want, const std::string& where,
+// A name given twice is refused: which of the two values counts would be a guess.
+std::vector<Property> read_properties(const JsonFields& owner) {
+    std::vector<Property> props;
+    const json* list = owner.optional_list("properties");
+    if (!list) return props;
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        props.push_back(read_property((*list)[i], owner.place(), i));
+        if (!seen.insert(props.back().name).second)
+            throw ContentError(owner.place() + ": property " + std::to_string(i + 1) + ": '" +
+                               short_text(props.back().name) + "' is given twice");
+    }
+    return props;
+}
+
+std::string room_text(const json& value, const std::string& where, const std::string& what) {
+    if (!value.is_string()) throw ContentError(where + ": " + what + " should be a text, got " + excerpt(value));
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.size() > kMaxSettingTextBytes)
+        throw ContentError(where + ": " + what + " is " + std::to_string(text.size()) + " bytes long, more than the " +
+                           std::to_string(kMaxSettingTextBytes) + " a text may hold");
+    return text;
+}
+
+Setting to_setting(const Property& prop, VarType want, const std::string& where,
                    const std::vector<std::string>& room_names) {
-    std::string name = prop.value("name", std::string());
-    std::string type = prop.value("type", std::string("string"));
-    const json& value = prop.contains("value") ? prop["value"] : json();
+    const std::string& name = prop.name;
+    const json& value = *prop.value;
+    const std::string what = "setting '" + name + "'";
     auto wrong = [&](const std::string& expected) {
-        return ContentError(where + ": setting '" + name + "' should be " + expected + ", got " + value.dump());
+        return ContentError(where + ": " + what + " should be " + expected + ", got " + excerpt(value));
     };
     Setting s{name, 0.0};
     switch (want) {
         case VarType::real:
-        case VarType::whole:
             if (value.is_number()) s.value = value.get<double>();
             else if (value.is_boolean()) s.value = value.get<bool>() ? 1.0 : 0.0;
             else throw wrong("a number");
+            break;
+        case VarType::whole:
+            if (value.is_boolean()) s.value = value.get<bool>() ? 1.0 : 0.0;
+            else s.value = static_cast<double>(json_whole(value, INT_MIN, INT_MAX, where, what));
             break;
         case VarType::flag:
             if (value.is_boolean()) s.value = value.get<bool>();
@@ -67,8 +104,7 @@ Setting to_setting(const json& prop, VarType want, const std::string& where,
             else throw wrong("true/false");
             break;
         case VarType::text:
-            if (!value.is_string()) throw wrong("a text");
-            s.value = value.get<std::string>();
+            s.value = room_text(value, where, what);
             break;
         case VarType::color: {
             Color c;
@@ -81,7 +117,7 @@ Setting to_setting(const json& prop, VarType want, const std::string& where,
             std::string room = value.get<std::string>();
             bool known = false;
             for (const auto& r : room_names) known = known || r == room;
-            if (!known) throw ContentError(where + ": setting '" + name + "' names unknown room '" + room + "'");
+            if (!known) throw ContentError(where + ": " + what + " names unknown room '" + short_text(room) + "'");
             s.value = room;
             break;
         }
@@ -90,151 +126,238 @@ Setting to_setting(const json& prop, VarType want, const std::string& where,
             s.value = value.get<std::string>();
             break;
         case VarType::handle:
-            throw ContentError(where + ": setting '" + name + "' refers to an instance and cannot be set in a room file");
+            throw ContentError(where + ": " + what + " refers to an instance and cannot be set in a room file");
         case VarType::missing:
             break;
     }
-    (void)type;
     return s;
 }
 
-PlacedInstance read_object(const json& obj, const std::string& file, const std::vector<std::string>& room_names,
-                           const SpriteBank& sprites) {
+// "file: object 7 (sign)"; an object whose id or name is itself damaged is
+// named by its place in its layer.
+std::string object_place(const json& obj, const std::string& layer_place, std::size_t index, const std::string& file) {
+    JsonFields f(obj, layer_place + ": object number " + std::to_string(index + 1));
+    std::string where = file + ": object " + std::to_string(f.whole("id", 0, INT_MAX, 0));
+    std::string name = f.text("name", std::string());
+    if (!name.empty()) where += " (" + short_text(name) + ")";
+    return where;
+}
+
+Setting sprite_setting(const Property& prop, const std::string& where, const SpriteBank& sprites) {
+    std::string image = room_text(*prop.value, where, "setting 'sprite'");
+    if (!sprites.find(image))
+        throw ContentError(where + ": setting 'sprite' names unknown image '" + short_text(image) + "'");
+    return {prop.name, image};
+}
+
+PlacedInstance read_object(const JsonFields& f, const std::vector<std::string>& room_names, const SpriteBank& sprites) {
     PlacedInstance p;
-    p.where = object_place(file, obj);
-    std::string kind = obj.value("class", std::string());
-    if (kind.empty()) kind = obj.value("type", std::string());
+    p.where = f.place();
+    std::string kind = f.text("class", std::string());
+    if (kind.empty()) kind = f.text("type", std::string());
     if (kind.empty()) throw ContentError(p.where + ": has no class or type naming its kind");
     p.kind = KindRegistry::global().find(kind);
-    if (!p.kind) throw ContentError(p.where + ": unknown kind '" + kind + "'");
-    if (!obj.contains("x") || !obj["x"].is_number() || !obj.contains("y") || !obj["y"].is_number())
-        throw ContentError(p.where + ": x and y must be numbers");
-    p.x = obj["x"].get<double>();
-    p.y = obj["y"].get<double>();
+    if (!p.kind) throw ContentError(p.where + ": unknown kind '" + short_text(kind) + "'");
+    p.x = f.number("x");
+    p.y = f.number("y");
+    for (const char* size : {"width", "height"})
+        if (f.has(size) && f.number(size) < 0) f.wrong(size, "a size of 0 or more");
     std::unique_ptr<Instance> probe = p.kind->make();
-    double rotation = obj.value("rotation", 0.0);
+    double rotation = f.number("rotation", 0.0);
     if (rotation != 0) p.settings.push_back({"image_angle", -rotation});
-    if (obj.contains("visible") && obj["visible"].is_boolean() && !obj["visible"].get<bool>())
-        p.settings.push_back({"visible", false});
-    if (obj.contains("properties")) {
-        if (!obj["properties"].is_array()) throw ContentError(p.where + ": properties must be a list");
-        for (const auto& prop : obj["properties"]) {
-            std::string name = prop.value("name", std::string());
-            if (name == "sprite") {
-                std::string image = prop.value("value", std::string());
-                if (!sprites.find(image)) throw ContentError(p.where + ": setting 'sprite' names unknown image '" + image + "'");
-                p.settings.push_back({name, image});
-                continue;
-            }
-            TypeProbe probe_type(name);
-            probe->vars(probe_type);
-            if (probe_type.type == VarType::missing)
-                throw ContentError(p.where + ": kind '" + kind + "' has no variable '" + name + "'");
-            p.settings.push_back(to_setting(prop, probe_type.type, p.where, room_names));
+    if (!f.flag("visible", true)) p.settings.push_back({"visible", false});
+    for (const Property& prop : read_properties(f)) {
+        if (prop.name == "sprite") {
+            p.settings.push_back(sprite_setting(prop, p.where, sprites));
+            continue;
         }
+        TypeProbe probe_type(prop.name);
+        probe->vars(probe_type);
+        if (probe_type.type == VarType::missing)
+            throw ContentError(p.where + ": kind '" + kind + "' has no variable '" + short_text(prop.name) + "'");
+        p.settings.push_back(to_setting(prop, probe_type.type, p.where, room_names));
     }
     return p;
 }
 
-const json* find_property(const json& props, std::string_view name) {
-    if (!props.is_array()) return nullptr;
-    for (const auto& p : props)
-        if (p.value("name", std::string()) == name && p.contains("value")) return &p["value"];
-    return nullptr;
+Path read_path(const JsonFields& f) {
+    Path path;
+    path.name = f.text("name", std::string());
+    const char* key = f.has("polyline") ? "polyline" : "polygon";
+    const double ox = f.number("x", 0.0), oy = f.number("y", 0.0);
+    const json& pts = f.list(key);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        JsonFields pt(pts[i], f.place() + ": " + key + " point " + std::to_string(i + 1));
+        path.points.push_back({ox + pt.number("x"), oy + pt.number("y")});
+    }
+    return path;
 }
 
-double number_property(const json& map, std::string_view name, double def, const std::string& file) {
-    const json* v = map.contains("properties") ? find_property(map["properties"], name) : nullptr;
-    if (!v) return def;
-    if (!v->is_number()) throw ContentError(file + ": map property '" + std::string(name) + "' must be a number");
-    return v->get<double>();
+// The map's custom properties, looked up by name (the first of a name counts).
+class MapProperties {
+public:
+    MapProperties(const JsonFields& map, std::string file, std::string label = "map property")
+        : file_(std::move(file)), label_(std::move(label)), props_(read_properties(map)) {}
+
+    const json* find(std::string_view name) const {
+        for (const auto& p : props_)
+            if (p.name == name) return p.value;
+        return nullptr;
+    }
+    std::string what(std::string_view name) const { return label_ + " '" + std::string(name) + "'"; }
+
+    double number(std::string_view name, double fallback) const {
+        const json* v = find(name);
+        return v ? json_number(*v, file_, what(name)) : fallback;
+    }
+    int whole(std::string_view name, long long lo, long long hi, int fallback) const {
+        const json* v = find(name);
+        return v ? static_cast<int>(json_whole(*v, lo, hi, file_, what(name))) : fallback;
+    }
+    std::string text(std::string_view name) const {
+        const json* v = find(name);
+        return v ? room_text(*v, file_, what(name)) : std::string();
+    }
+    bool flag(std::string_view name) const {
+        const json* v = find(name);
+        if (v && !v->is_boolean())
+            throw ContentError(file_ + ": " + what(name) + " should be true or false, got " + excerpt(*v));
+        return v && v->get<bool>();
+    }
+
+private:
+    std::string file_;
+    std::string label_;
+    std::vector<Property> props_;
+};
+
+double room_side(const JsonFields& map, const char* tiles, const char* tile_size) {
+    const long long n = map.whole(tiles, 1, kMaxRoomPixels);
+    const long long size = map.whole(tile_size, 1, kMaxTileSize);
+    if (n * size > kMaxRoomPixels)
+        throw ContentError(map.place() + ": '" + tiles + "' x '" + tile_size + "' is " + std::to_string(n * size) +
+                           " pixels, more than the " + std::to_string(kMaxRoomPixels) + " a room may measure");
+    return static_cast<double>(n * size);
 }
 
-std::string text_property(const json& map, std::string_view name, const std::string& file) {
-    const json* v = map.contains("properties") ? find_property(map["properties"], name) : nullptr;
-    if (!v) return {};
-    if (!v->is_string()) throw ContentError(file + ": map property '" + std::string(name) + "' must be a text");
-    return v->get<std::string>();
-}
-
-void read_map_properties(const json& map, RoomData& room, const std::string& file) {
-    int tw = map.value("tilewidth", 1), th = map.value("tileheight", 1);
-    room.width = map.value("width", 1) * double(tw);
-    room.height = map.value("height", 1) * double(th);
-    room.speed = number_property(map, "room_speed", 30, file);
+void read_map_properties(const JsonFields& map, RoomData& room, const std::string& file) {
+    room.width = room_side(map, "width", "tilewidth");
+    room.height = room_side(map, "height", "tileheight");
+    const MapProperties props(map, file);
+    room.speed = props.number("room_speed", 30);
     if (room.speed < 1 || room.speed > 240) throw ContentError(file + ": room_speed must be between 1 and 240");
     ViewSetup& v = room.view;
-    v.w = number_property(map, "view_w", 1280, file);
-    v.h = number_property(map, "view_h", 720, file);
-    v.x = number_property(map, "view_x", 0, file);
-    v.y = number_property(map, "view_y", 0, file);
-    v.port_w = static_cast<int>(number_property(map, "port_w", 1280, file));
-    v.port_h = static_cast<int>(number_property(map, "port_h", 720, file));
-    if (v.w <= 0 || v.h <= 0 || v.port_w <= 0 || v.port_h <= 0) throw ContentError(file + ": view and port sizes must be positive");
-    v.follow = text_property(map, "view_follow", file);
+    v.w = props.number("view_w", 1280);
+    v.h = props.number("view_h", 720);
+    v.x = props.number("view_x", 0);
+    v.y = props.number("view_y", 0);
+    v.port_w = props.whole("port_w", 1, kMaxPortSize, 1280);
+    v.port_h = props.whole("port_h", 1, kMaxPortSize, 720);
+    if (v.w <= 0 || v.h <= 0) throw ContentError(file + ": view and port sizes must be positive");
+    v.follow = props.text("view_follow");
     if (!v.follow.empty() && !KindRegistry::global().find(v.follow))
-        throw ContentError(file + ": view_follow names unknown kind '" + v.follow + "'");
-    v.hborder = number_property(map, "view_hborder", v.w / 2, file);
-    v.vborder = number_property(map, "view_vborder", v.h / 2, file);
-    v.hspeed = number_property(map, "view_hspeed", -1, file);
-    v.vspeed = number_property(map, "view_vspeed", -1, file);
-    v.nudge_x = number_property(map, "view_nudge_x", 0, file);
-    v.nudge_y = number_property(map, "view_nudge_y", 0, file);
-    if (!(v.nudge_x >= 0) || !(v.nudge_y >= 0)) throw ContentError(file + ": view_nudge_x and view_nudge_y must not be negative");
-    std::string bg = text_property(map, "background", file);
-    if (bg.empty() && map.contains("backgroundcolor")) bg = map["backgroundcolor"].get<std::string>();
+        throw ContentError(file + ": view_follow names unknown kind '" + short_text(v.follow) + "'");
+    v.hborder = props.number("view_hborder", v.w / 2);
+    v.vborder = props.number("view_vborder", v.h / 2);
+    v.hspeed = props.number("view_hspeed", -1);
+    v.vspeed = props.number("view_vspeed", -1);
+    v.nudge_x = props.number("view_nudge_x", 0);
+    v.nudge_y = props.number("view_nudge_y", 0);
+    if (!(v.nudge_x >= 0) || !(v.nudge_y >= 0))
+        throw ContentError(file + ": view_nudge_x and view_nudge_y must not be negative");
+    std::string bg = props.text("background");
+    if (bg.empty()) bg = map.text("backgroundcolor", std::string());
     if (!bg.empty() && !parse_color(bg, room.background)) throw ContentError(file + ": background must be #RRGGBB");
-    const json* pers = map.contains("properties") ? find_property(map["properties"], "persistent") : nullptr;
-    room.persistent = pers && pers->is_boolean() && pers->get<bool>();
+    room.persistent = props.flag("persistent");
 }
 
-bool layer_flag(const json& layer, std::string_view name, const std::string& file) {
-    const json* v = layer.contains("properties") ? find_property(layer["properties"], name) : nullptr;
-    if (!v) return false;
-    if (!v->is_boolean())
-        throw ContentError(file + ": image layer '" + layer.value("name", std::string()) + "': property '" +
-                           std::string(name) + "' must be true or false");
-    return v->get<bool>();
-}
+// Reads the objects of every layer in file order, a group's layers where the
+// group stands; groups are walked with a list of their own, not by recursion.
+class LayerReader {
+public:
+    LayerReader(RoomData& room, const std::string& file, const SpriteBank& sprites,
+                const std::vector<std::string>& room_names, const std::vector<KindLimit>& kind_limits)
+        : room_(room), file_(file), sprites_(sprites), room_names_(room_names), kind_limits_(kind_limits),
+          kind_counts_(kind_limits.size(), 0) {}
 
-void read_layers(const json& layers, RoomData& room, const std::string& file, const SpriteBank& sprites,
-                 const std::vector<std::string>& room_names) {
-    if (!layers.is_array()) throw ContentError(file + ": layers must be a list");
-    for (const auto& layer : layers) {
-        std::string type = layer.value("type", std::string());
-        if (type == "group") {
-            if (layer.contains("layers")) read_layers(layer["layers"], room, file, sprites, room_names);
-        } else if (type == "imagelayer") {
-            ImageLayer il;
-            std::string image = layer.value("image", std::string());
-            std::string name = std::filesystem::path(image).stem().string();
-            il.sprite = sprites.find(name);
-            if (!il.sprite) throw ContentError(file + ": image layer '" + layer.value("name", std::string()) + "' uses unknown image '" + name + "'");
-            il.x = layer.value("offsetx", 0.0);
-            il.y = layer.value("offsety", 0.0);
-            il.tile_x = layer.value("repeatx", false);
-            il.tile_y = layer.value("repeaty", false);
-            il.visible = layer.value("visible", true);
-            il.alpha = layer.value("opacity", 1.0);
-            il.fill_view = layer_flag(layer, "fill_view", file);
-            room.layers.push_back(il);
-        } else if (type == "objectgroup") {
-            if (!layer.contains("objects") || !layer["objects"].is_array()) continue;
-            for (const auto& obj : layer["objects"]) {
-                if (obj.contains("polyline") || obj.contains("polygon")) {
-                    Path path;
-                    path.name = obj.value("name", std::string());
-                    const auto& pts = obj.contains("polyline") ? obj["polyline"] : obj["polygon"];
-                    double ox = obj.value("x", 0.0), oy = obj.value("y", 0.0);
-                    for (const auto& pt : pts) path.points.push_back({ox + pt.value("x", 0.0), oy + pt.value("y", 0.0)});
-                    room.paths.push_back(std::move(path));
-                    continue;
-                }
-                room.instances.push_back(read_object(obj, file, room_names, sprites));
+    void read(const json& layers) {
+        struct Open {
+            const json* layers;
+            std::size_t next;
+        };
+        std::vector<Open> open{{&layers, 0}};
+        while (!open.empty()) {
+            Open& top = open.back();
+            if (top.next == top.layers->size()) {
+                open.pop_back();
+                continue;
             }
+            const std::size_t index = top.next++;
+            const JsonFields layer((*top.layers)[index], layer_place((*top.layers)[index], index));
+            const std::string type = layer.text("type");
+            if (type == "group") open.push_back({&layer.list("layers"), 0});  // `top` is not used past here
+            else if (type == "imagelayer") read_image_layer(layer);
+            else if (type == "objectgroup") read_objects(layer);
         }
     }
-}
+
+private:
+    std::string layer_place(const json& layer, std::size_t index) const {
+        if (layer.is_object()) {
+            const auto name = layer.find("name");
+            if (name != layer.end() && name->is_string() && !name->get_ref<const std::string&>().empty())
+                return file_ + ": layer '" + short_text(name->get_ref<const std::string&>()) + "'";
+        }
+        return file_ + ": layer number " + std::to_string(index + 1);
+    }
+
+    void read_image_layer(const JsonFields& layer) {
+        ImageLayer il;
+        std::string name = std::filesystem::path(layer.text("image")).stem().string();
+        il.sprite = sprites_.find(name);
+        if (!il.sprite) throw ContentError(layer.place() + ": uses unknown image '" + short_text(name) + "'");
+        il.x = layer.number("offsetx", 0.0);
+        il.y = layer.number("offsety", 0.0);
+        il.tile_x = layer.flag("repeatx", false);
+        il.tile_y = layer.flag("repeaty", false);
+        il.visible = layer.flag("visible", true);
+        il.alpha = layer.number("opacity", 1.0);
+        if (il.alpha < 0 || il.alpha > 1) layer.wrong("opacity", "from 0 to 1");
+        il.fill_view = MapProperties(layer, layer.place(), "property").flag("fill_view");
+        room_.layers.push_back(il);
+    }
+
+    void read_objects(const JsonFields& layer) {
+        const json& objects = layer.list("objects");
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (room_.instances.size() + room_.paths.size() >= kMaxRoomObjects)
+                throw ContentError(file_ + ": more than " + std::to_string(kMaxRoomObjects) +
+                                   " objects, the most a room may hold");
+            const JsonFields obj(objects[i], object_place(objects[i], layer.place(), i, file_));
+            if (obj.has("polyline") || obj.has("polygon")) {
+                room_.paths.push_back(read_path(obj));
+                continue;
+            }
+            room_.instances.push_back(read_object(obj, room_names_, sprites_));
+            count_kind(room_.instances.back());
+        }
+    }
+
+    void count_kind(const PlacedInstance& p) {
+        for (std::size_t k = 0; k < kind_limits_.size(); ++k) {
+            if (p.kind->name != kind_limits_[k].kind || ++kind_counts_[k] <= kind_limits_[k].most) continue;
+            throw ContentError(p.where + ": more than " + std::to_string(kind_limits_[k].most) + " of kind '" +
+                               kind_limits_[k].kind + "', the most a room may hold");
+        }
+    }
+
+    RoomData& room_;
+    const std::string& file_;
+    const SpriteBank& sprites_;
+    const std::vector<std::string>& room_names_;
+    const std::vector<KindLimit>& kind_limits_;
+    std::vector<std::size_t> kind_counts_;
+};
 
 }  // namespace
 
@@ -244,25 +367,19 @@ const Path* RoomData::find_path(std::string_view path_name) const {
     return nullptr;
 }
 
-RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, const std::vector<std::string>& room_names) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file + ": cannot read room file");
-    json map;
-    try {
-        in >> map;
-    } catch (const json::exception& e) {
-        throw ContentError(file + ": not valid JSON: " + e.what());
-    }
-    if (!map.is_object()) throw ContentError(file + ": not a Tiled map");
+RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, const std::vector<std::string>& room_names,
+                         const std::vector<KindLimit>& kind_limits) {
+    std::string text;
+    read_json_file(file, kMaxRoomFileBytes, text);
+    const json doc = parse_json_document(text, file);
+    if (!doc.is_object()) throw ContentError(file + ": not a Tiled map (the file holds no JSON object)");
+    const JsonFields map(doc, file + ": map");
+    if (map.has("type") && map.text("type") != "map") map.wrong("type", "\"map\"");
     RoomData room;
     room.file = file;
     room.name = std::filesystem::path(file).stem().string();
-    try {
-        read_map_properties(map, room, file);
-        if (map.contains("layers")) read_layers(map["layers"], room, file, sprites, room_names);
-    } catch (const json::exception& e) {
-        throw ContentError(file + ": " + e.what());
-    }
+    read_map_properties(map, room, file);
+    LayerReader(room, file, sprites, room_names, kind_limits).read(map.list("layers"));
     return room;
 }
 
@@ -306,13 +423,14 @@ std::string room_file(const std::string& name, const std::string& override_dir, 
 }  // namespace
 
 std::vector<RoomData> load_rooms(const std::vector<std::string>& names, const std::string& override_dir,
-                                 const std::string& base_dir, const SpriteBank& sprites) {
+                                 const std::string& base_dir, const SpriteBank& sprites,
+                                 const std::vector<KindLimit>& kind_limits) {
     if (!override_dir.empty()) check_pack_folder(override_dir);
     std::vector<RoomData> rooms;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string file = room_file(names[i], override_dir, base_dir);
         check_room_file(file);
-        rooms.push_back(load_tiled_room(file, sprites, names));
+        rooms.push_back(load_tiled_room(file, sprites, names, kind_limits));
         rooms.back().index = static_cast<int>(i);
         rooms.back().name = names[i];
     }

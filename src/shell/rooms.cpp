@@ -27,6 +27,9 @@ rt::GameDefinition definition() {
     // The settings too: a replay must map the recorded keys and buttons to the same actions.
     d.save_files = {kUnlockedFile, kStarsFile, kTimesFile, kSettingsFile};
     d.make_hooks = [] { return std::make_unique<Game>(); };
+    // Every hero brings its camera, followers and recording: a room with
+    // thousands would take minutes to start, and no level needs more than one.
+    d.kind_limits = {{"player", kMaxHeroesPerRoom}, {"clone1", kMaxHeroesPerRoom}};
     return d;
 }
 

@@ -17,6 +17,9 @@ enum Room : int {
     world1_secret1, level_bonus, level_bonusa,
 };
 
+// The most heroes (and past selves, each counted apart) one room may place.
+inline constexpr std::size_t kMaxHeroesPerRoom = 16;
+
 const std::vector<std::string>& room_names();
 rt::GameDefinition definition();
 

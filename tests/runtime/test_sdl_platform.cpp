@@ -417,6 +417,72 @@ TEST_F(SdlPlatformTest, SpritesAndShapesShareOneBatch) {
     EXPECT_EQ(r->atlas_pages(), 1);
 }
 
+// A scale, zoom or size read from a room can put corners at infinity or
+// absurdly far past any screen; SDL's software renderer must never be handed those.
+TEST_F(SdlPlatformTest, ShapesAtInfinityAreDroppedAndHugeOnesDrawnInPieces) {
+    Assets assets;
+    add_test_sprites(assets, dir_);
+    auto p = open();
+    p->prepare(assets);
+    Renderer& r = *p->renderer();
+    const Sprite& white = assets.sprites.get("white");
+    struct Huge {
+        const char* what;
+        double x, y, xscale, yscale, angle;
+    };
+    const Huge huge[] = {
+        {"scale 1e308: infinite corners", 5, 5, 1e308, 1, 0},
+        {"scale 1e308 turned: NaN corners", 5, 5, 1e308, 1e308, 45},
+        {"negative scale -1e308", 150, 90, -1e308, -1e308, 0},
+        {"scale 1e30", 5, 5, 1e30, 1e30, 0},
+        {"scale 1e12", -5, -5, 1e12, 1e12, 10},
+        {"position 1e300", 1e300, 1e300, 1, 1, 0},
+    };
+    r.begin_frame(kClear);
+    r.set_screen_space();
+    for (const Huge& h : huge) r.sprite(white, 0, h.x, h.y, h.xscale, h.yscale, h.angle, colors::white, 1);
+    r.rect(-1e300, -1e300, 1e300, 1e300, colors::red, 1, false);
+    r.rect(-1e300, -1e300, 1e300, 1e300, colors::red, 1, true);
+    r.circle(80, 50, 1e300, colors::red, 1, false);
+    r.circle(80, 50, 1e300, colors::red, 1, true);
+    r.line(-1e300, 50, 1e300, 50, 4, colors::red, 1);
+    r.triangle_strip(white, 0, {{-1e300, 0, 0, 0}, {1e300, 0, 0, 1}, {0, 1e300, 1, 0}}, colors::red, 1);
+    r.set_world_view(0, 0, 1e-300, 1e-300);  // a zoom that puts everything far away
+    r.sprite(white, 0, 1, 1, 1, 1, 0, colors::red, 1);
+    r.set_screen_space();
+    r.sprite(white, 0, 20, 20, 1, 1, 0, colors::lime, 1);
+    p->present(0);
+    const std::string path = dir_.file("huge.png");
+    ASSERT_TRUE(p->screenshot(path));
+    const Shot dropped(path);
+    ASSERT_TRUE(dropped.ok());
+    check_pixels(dropped, {{"nothing huge drawn over the clear colour", 80, 50, kClear, 0},
+                           {"nothing huge drawn in a corner", 2, 98, kClear, 0},
+                           {"the ordinary sprite after them", 25, 25, colors::lime, 0}});
+
+    // Finite but far larger than the window: drawn in pieces, covering all of
+    // it (SDL drew the first nothing, and crashed on the second, as one quad).
+    struct Large {
+        const char* what;
+        double x, y, scale;
+    };
+    const Large large[] = {{"a million pixels across", -400000, -300000, 100000},
+                           {"40,000 pixels across, centred", -9920, -9950, 2000}};
+    for (const Large& l : large) {
+        SCOPED_TRACE(l.what);
+        r.begin_frame(kClear);
+        r.set_screen_space();
+        r.sprite(white, 0, l.x, l.y, l.scale, l.scale, 0, colors::orange, 1);
+        p->present(0);
+        ASSERT_TRUE(p->screenshot(path));
+        const Shot covered(path);
+        ASSERT_TRUE(covered.ok());
+        check_pixels(covered, {{"the middle", 80, 50, colors::orange, 0},
+                               {"a corner", 0.5, 0.5, colors::orange, 0},
+                               {"the far corner", 159.5, 99.5, colors::orange, 0}});
+    }
+}
+
 TEST_F(SdlPlatformTest, ScreenshotNeedsADrawnFrame) {
     auto p = open();
     EXPECT_FALSE(p->screenshot(dir_.file("none.png")));

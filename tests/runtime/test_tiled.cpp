@@ -91,7 +91,7 @@ TEST(TiledRoom, BadMapsAreRefusedNamingFileAndObject) {
              "properties": [{"name": "nothing", "type": "int", "value": 1}]})", "object 9: kind 'test_sign' has no variable 'nothing'"},
         {R"({"id": 10, "type": "test_sign", "x": 0, "y": 0,
              "properties": [{"name": "dest", "type": "string", "value": "nowhere"}]})", "names unknown room 'nowhere'"},
-        {R"({"id": 11, "type": "test_sign", "x": "left", "y": 0})", "object 11: x and y must be numbers"},
+        {R"({"id": 11, "type": "test_sign", "x": "left", "y": 0})", "object 11: 'x' should be a number, got \"left\""},
         {R"({"id": 12, "x": 0, "y": 0})", "object 12: has no class or type"},
     };
     for (const Case& c : cases) {
@@ -151,7 +151,7 @@ TEST(TiledRoom, AnImageLayerMayFillTheView) {
     } catch (const rt::ContentError& e) {
         const std::string msg = e.what();
         EXPECT_NE(msg.find(bad), std::string::npos) << msg;
-        EXPECT_NE(msg.find("image layer 'backdrop'"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("layer 'backdrop'"), std::string::npos) << msg;
         EXPECT_NE(msg.find("fill_view"), std::string::npos) << msg;
     }
 }
