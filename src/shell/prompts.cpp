@@ -56,7 +56,8 @@ Control first_bound(const std::array<Control, Bindings::kPerAction>& list, Contr
 // The keycap's engraving and the pad's light marks, as the art draws them.
 constexpr rt::Color kKeycapInk = rt::Color::rgb(0x44423F);
 constexpr rt::Color kPadMark = rt::Color::rgb(0xD6D6DC);
-// The widest label the bubble's keycap takes; longer ones get the wide keycap.
+// The widest labels the bubble's keycap and the wide keycap take in font4;
+// longer names go on the wide keycap in the small font.
 constexpr double kKeycapRoom = 74, kWideKeycapRoom = 164;
 // Where the label sits above the bubble's bottom: the keycap's face, the button's middle.
 constexpr double kKeyLabelRise = 58, kPadLabelRise = 54;
