@@ -80,7 +80,7 @@ void cannon::on_create() {
     base_back_ = &world().sprite("cannon_base_back");
     base_front_ = &world().sprite("cannon_base_front");
     wheel_front_ = &world().sprite("cannon_wheel_front");
-    prompt_ = &world().sprite("prompt_b");
+    prompt_.find_images(world());
     take_placement();
 }
 
@@ -184,7 +184,7 @@ void cannon::on_draw() {
     d.sprite(*base_front_, 0, x, y);
     d.sprite(*wheel_front_, 0, x, y);
     player* hero = world().first<player>();
-    if (hero && is_on(*hero)) d.sprite(*prompt_, prompt_frame(world()), hero->x, hero->bbox_top() - kPromptAboveCannonHero);
+    if (hero && is_on(*hero)) prompt_.draw(world(), hero->x, hero->bbox_top() - kPromptAboveCannonHero);
 }
 
 void cannon::vars(rt::VarVisitor& v) {

@@ -6,6 +6,7 @@
 #pragma once
 #include "runtime/instance.h"
 #include "runtime/world.h"
+#include "shell/prompts.h"
 
 namespace game {
 
@@ -57,7 +58,7 @@ private:
     const rt::Sprite* base_back_ = nullptr;
     const rt::Sprite* base_front_ = nullptr;
     const rt::Sprite* wheel_front_ = nullptr;
-    const rt::Sprite* prompt_ = nullptr;
+    ActionPrompt prompt_;
 };
 
 class cannonrotate : public gun_base {

@@ -114,7 +114,7 @@ void bounceplatform::vars(rt::VarVisitor& v) {
 void tripod::on_create() {
     set_sprite("tripod");
     image_speed = 0;
-    prompt_ = &world().sprite("prompt_b");
+    prompt_.find_images(world());
 }
 
 // Only the hero mans tripods, and only the gamepad turns them.

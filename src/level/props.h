@@ -5,6 +5,7 @@
 #include "player/carried.h"
 #include "runtime/instance.h"
 #include "runtime/world.h"
+#include "shell/prompts.h"
 
 namespace game {
 
@@ -45,7 +46,7 @@ public:
     void vars(rt::VarVisitor& v) override;
 
 private:
-    const rt::Sprite* prompt_ = nullptr;
+    ActionPrompt prompt_;
 };
 
 // A crate: falls by the shared movement model, is pushed along in 20-pixel

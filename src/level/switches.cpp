@@ -40,11 +40,10 @@ bool play_throw(rt::Instance& sw, double& flip, double& powered) {
     return true;
 }
 
-void draw_prompt_over_hero(rt::Instance& sw, const rt::Sprite* prompt, double height_above) {
+void draw_prompt_over_hero(rt::Instance& sw, ActionPrompt& prompt, double height_above) {
     rt::World& w = sw.world();
     player* hero = static_cast<player*>(w.instance_place(sw, 0, 0, rt::kind_of<player>()));
-    if (!hero || !prompt) return;
-    w.draw().sprite(*prompt, prompt_frame(w), hero->x, hero->bbox_top() - height_above);
+    if (hero) prompt.draw(w, hero->x, hero->bbox_top() - height_above);
 }
 
 // ---- what every switch shares ----
@@ -52,7 +51,7 @@ void draw_prompt_over_hero(rt::Instance& sw, const rt::Sprite* prompt, double he
 void switch_base::create_switch(std::string_view sprite_name) {
     set_sprite(sprite_name);
     image_speed = 0;
-    prompt_ = &world().sprite("prompt_b");
+    prompt_.find_images(world());
 }
 
 void switch_base::take_depth_at_creation() {

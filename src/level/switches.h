@@ -8,6 +8,7 @@
 #include "level/barrier.h"
 #include "player/dual_world.h"
 #include "runtime/instance.h"
+#include "shell/prompts.h"
 
 namespace game {
 
@@ -34,7 +35,7 @@ protected:
     void take_depth_at_room_start();
 
 private:
-    const rt::Sprite* prompt_ = nullptr;
+    ActionPrompt prompt_;
     bool depth_set_ = false;
 };
 
@@ -45,7 +46,7 @@ private:
 bool play_throw(rt::Instance& sw, double& flip, double& powered);
 
 // Draws the B-button prompt above the hero while the hero overlaps `sw`.
-void draw_prompt_over_hero(rt::Instance& sw, const rt::Sprite* prompt, double height_above);
+void draw_prompt_over_hero(rt::Instance& sw, ActionPrompt& prompt, double height_above);
 
 
 // A lever: powers the nearest `wire` contraption.

@@ -62,7 +62,7 @@ void door_base::init_door(const char* image) {
     set_sprite(image);
     depth = kDoorDepth;
     image_speed = 0;  // the frame shows how far it has opened
-    prompt_ = &world().sprite("prompt_b");
+    prompt_.find_images(world());
 }
 
 void door_base::open_from_start(const char* image) {
@@ -80,8 +80,7 @@ void door_base::on_draw() {
     rt::World& w = world();
     draw_with_world_tint(*this);
     if (image_index != kOpenFrame) return;
-    if (player* hero = hero_inside(); hero && prompt_)
-        w.draw().sprite(*prompt_, prompt_frame(w), hero->x, hero->bbox_top() - kPromptAbove);
+    if (player* hero = hero_inside()) prompt_.draw(w, hero->x, hero->bbox_top() - kPromptAbove);
 }
 
 // ---------------------------------------------------------------- door

@@ -4,6 +4,7 @@
 #include "player/carried.h"
 #include "runtime/instance.h"
 #include "runtime/types.h"
+#include "shell/prompts.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ protected:
     player* hero_inside();
 
 private:
-    const rt::Sprite* prompt_ = nullptr;
+    ActionPrompt prompt_;
 };
 
 // The locked exit door: three frames of contact with a hero who carries a

@@ -3,6 +3,8 @@
 // Drawing only: nothing in play reads it, so a run plays the same whatever
 // the player holds.
 #pragma once
+#include <string>
+
 #include "runtime/world.h"
 
 namespace game {
@@ -20,5 +22,36 @@ PromptFace prompt_face(rt::World& w);
 int prompt_frame(rt::World& w);
 // The frame of `control` in "prompt_buttons".
 int prompt_frame(rt::World& w, PromptControl control);
+
+// The B bubble over the hero at doors, switches, tripods and cannons: the
+// control the player's bindings give the hero's action, on the device used
+// last. The action's default controls keep their drawn art; another pad
+// button shows in the pad's look, another key on a keycap with its name.
+class ActionPrompt {
+public:
+    void find_images(rt::World& w);
+    // Bottom centre at (x, y); nothing before find_images.
+    void draw(rt::World& w, double x, double y);
+
+private:
+    // What the bubble shows: a frame of "prompt_b" (or the wide keycap) and
+    // the label the game writes on it, if any.
+    struct Look {
+        bool wide = false;
+        int frame = 0;
+        const rt::Font* font = nullptr;
+        std::string label;
+    };
+    const Look& look_for(rt::World& w);
+
+    const rt::Sprite* bubble_ = nullptr;
+    const rt::Sprite* wide_ = nullptr;
+    const rt::Font* font_ = nullptr;
+    const rt::Font* small_font_ = nullptr;  // for the names even the wide keycap cannot take
+    // The look is worked out again only when the face or the control changes,
+    // so that drawing it builds no label each frame.
+    int looked_for_ = -1;
+    Look look_;
+};
 
 }  // namespace game

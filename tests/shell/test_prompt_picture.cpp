@@ -4,9 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "../player/hero_rooms.h"
 #include "support/picture.h"
@@ -18,6 +21,9 @@ struct Inks {
     int red = 0;     // Xbox's red B
     int pink = 0;    // PlayStation's circle
     int grey = 0;    // a Nintendo letter's cool light grey
+    int green = 0;   // Xbox's green A
+    int keycap_left = 1 << 20, keycap_right = -1;  // how far the keycap's face reaches
+    std::vector<SDL_Color> pixels;                 // the whole area, to tell two bubbles apart
 };
 
 // The bubble stands over the hero, above the door's banner, on the fixture's black.
@@ -31,17 +37,21 @@ Inks inks_over_the_hero(const picture::Picture& p) {
             n.grey += light && c.b >= c.r;
             n.red += c.r > 180 && c.g < 110 && c.b < 100;
             n.pink += c.r > 200 && c.g > 90 && c.g < 150 && c.b > 100 && c.b < 160;
+            n.green += c.g > 150 && c.r < 120 && c.b < 110;
+            if (light && c.r > c.b + 6) n.keycap_left = std::min(n.keycap_left, x), n.keycap_right = std::max(n.keycap_right, x);
+            n.pixels.push_back(c);
         }
     return n;
 }
 
 // The hero stands in an open door from the start; `script` only touches
 // controls that do nothing in a level (Z, Back), so the hero stays put.
-Inks shoot(const std::string& script, const std::string& name) {
+Inks shoot(const std::string& script, const std::string& name, const std::string& settings = "") {
     scenario::Map m = hero_test::floor_room();
     m.add("player", 1000, hero_test::kFloor);
     m.add("door", 1000, hero_test::kFloor, {{"color", "#FF0000"}, {"unlocked", 1}});
     scenario::Run run;
+    if (!settings.empty()) run.file("settings.ini", settings);
     run.room("world1_level1", m);
     const std::string png = run.dir() + "/" + name;
     std::ofstream(run.dir() + "/input.txt") << script;
@@ -95,6 +105,65 @@ TEST(PromptPicture, TheDoorBubbleShowsTheControlOfTheDeviceUsedLast) {
     };
     int n = 0;
     for (const Case& c : cases) expect_face(shoot(c.script, "prompt" + std::to_string(n++) + ".png"), c.face, c.what);
+}
+
+int pixels_apart(const Inks& a, const Inks& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < std::min(a.pixels.size(), b.pixels.size()); ++i) {
+        const SDL_Color p = a.pixels[i], q = b.pixels[i];
+        n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+    }
+    return n;
+}
+
+// The bubble shows what the player's bindings give the action, not the default.
+TEST(PromptPicture, TheDoorBubbleShowsTheRemappedActionControl) {
+    const std::string xbox = "1 pad0 connect Xbox Wireless Controller\n";
+    const Inks enter = shoot("", "keys_default.png");
+    const Inks b_button = shoot(xbox, "pad_default.png");
+    struct Case {
+        std::string what;
+        std::string script;
+        std::string settings;
+        std::function<void(const Inks&)> check;
+    };
+    const Case cases[] = {
+        {"the E key", "", "[keyboard]\naction = e\n",
+         [&](const Inks& n) {
+             EXPECT_GT(n.keycap, 1500) << "still a keycap";
+             EXPECT_LT(n.keycap_right - n.keycap_left, 100) << "a key this short fits the small keycap";
+             EXPECT_GT(pixels_apart(n, enter), 150) << "not the Enter keycap";
+         }},
+        {"the left alt key", "", "[keyboard]\naction = left alt\n",
+         [&](const Inks& n) {
+             EXPECT_GT(n.keycap, 1500) << "still a keycap";
+             EXPECT_GT(n.keycap_right - n.keycap_left, 150) << "a name this long takes the wide keycap";
+         }},
+        {"a pad remap leaves the keyboard's bubble", "", "[gamepad]\naction = lb\n",
+         [&](const Inks& n) { EXPECT_EQ(pixels_apart(n, enter), 0); }},
+        {"the A button, swapped with jump's B", xbox, "[gamepad]\naction = a\njump = b\n",
+         [&](const Inks& n) {
+             EXPECT_GT(n.green, 1000) << "Xbox's green A";
+             EXPECT_LT(n.red, 100) << "not the red B";
+         }},
+        {"the left bumper", xbox, "[gamepad]\naction = lb\n",
+         [&](const Inks& n) {
+             EXPECT_LT(n.red, 100) << "not the red B";
+             EXPECT_LT(n.green, 100);
+             EXPECT_GT(pixels_apart(n, b_button), 1000);
+         }},
+        {"a key remap leaves the pad's bubble", xbox, "[keyboard]\naction = e\n",
+         [&](const Inks& n) { EXPECT_EQ(pixels_apart(n, b_button), 0); }},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const Inks n = shoot(c.script, "remapped" + std::to_string(k++) + ".png", c.settings);
+        SCOPED_TRACE(c.what + ": keycap " + std::to_string(n.keycap) + " wide " +
+                     std::to_string(n.keycap_right - n.keycap_left) + ", red " + std::to_string(n.red) + ", green " +
+                     std::to_string(n.green) + ", apart from Enter " + std::to_string(pixels_apart(n, enter)) +
+                     ", from B " + std::to_string(pixels_apart(n, b_button)));
+        c.check(n);
+    }
 }
 
 }  // namespace

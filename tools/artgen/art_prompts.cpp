@@ -17,7 +17,8 @@ constexpr int kFaces = 4;
 // What a prompt asks for, with the key and the pad button that do it.
 struct Control {
   const char* key;  // keycap label
-  char button;      // SDL's name of the pad button: 'A', 'B', 'X', 'Y', or 'S' for Start
+  char button;      // SDL's name of the pad button: 'A', 'B', 'X', 'Y', 'S' for Start, ' ' for a blank
+                    // button, 'u', 'd', 'l', 'r' for the d-pad's arms
 };
 
 constexpr Control kConfirm{"Enter", 'A'};
@@ -92,6 +93,19 @@ void start_symbol(Svg& s, V2 c, double r, Face face, Color mark) {
   for (double dy : {-k * 0.5, 0.0, k * 0.5}) s.line(c + V2{-k * 0.5, dy}, c + V2{k * 0.5, dy}, stroked(mark, w * 0.8));
 }
 
+// The d-pad's cross with the arm `arm` lit.
+void dpad_symbol(Svg& s, V2 c, double r, char arm, Color lit) {
+  const double k = r * 0.72, w = r * 0.42;
+  const Style unlit = filled(hex(0x6c7186)).line(palette::outline, r * 0.1);
+  s.rect(c.x - k, c.y - w / 2, k * 2, w, unlit, w * 0.2);
+  s.rect(c.x - w / 2, c.y - k, w, k * 2, unlit, w * 0.2);
+  const V2 dir = arm == 'u' ? V2{0, -1} : arm == 'd' ? V2{0, 1} : arm == 'l' ? V2{-1, 0} : V2{1, 0};
+  const V2 mid = c + dir * (k * 0.58);
+  const double along = k * 0.8;
+  const double aw = dir.x != 0 ? along : w * 0.8, ah = dir.x != 0 ? w * 0.8 : along;
+  s.rect(mid.x - aw / 2, mid.y - ah / 2, aw, ah, filled(lit), w * 0.2);
+}
+
 // A round pad button of radius r centred on c, in the family's look.
 void pad_button(Svg& s, V2 c, double r, char button, Face face) {
   const bool xbox = face == Face::xbox;
@@ -101,7 +115,10 @@ void pad_button(Svg& s, V2 c, double r, char button, Face face) {
   s.circle(c, r, filled(shine).line(palette::outline, r * 0.2));
   gloss(s, c + V2{-r * 0.25, -r * 0.5}, r * 0.5, r * 0.2, -15, 0.55);
   const Color mark = xbox ? palette::highlight : hex(0xd6d6dc);
-  if (button == 'S') {
+  if (button == ' ') return;  // the game writes the label of a button drawn blank
+  if (std::string("udlr").find(button) != std::string::npos) {
+    dpad_symbol(s, c, r, button, mark);
+  } else if (button == 'S') {
     start_symbol(s, c, r, face, mark);
   } else if (face == Face::playstation) {
     ps_symbol(s, c, r, button);
@@ -131,10 +148,33 @@ void draw_bubble(Svg& s, const Control& ctl, Face face) {
   s.path(tail, filled(tip));
 }
 
-void draw_bubble_b(Canvas& c, int frame, const SpriteDef&) { draw_bubble(c.svg(), kAction, face_of(frame)); }
+// Rows of the B bubble, four faces each: the action's own control, then the
+// pad buttons the player may give the action instead (a blank one for those
+// the game labels itself); the keyboard's face of those rows is a blank keycap
+// the game writes the bound key on.
+constexpr char kBubbleRows[] = {'B', ' ', 'A', 'X', 'Y', 'u', 'd', 'l', 'r'};
+
+void draw_bubble_b(Canvas& c, int frame, const SpriteDef&) {
+  const int row = frame / kFaces;
+  if (row == 0) return draw_bubble(c.svg(), kAction, face_of(frame));
+  draw_bubble(c.svg(), Control{"", kBubbleRows[row]}, face_of(frame));
+}
+
+// A keycap twice as wide, blank, for the key names too long for the bubble's.
+void draw_bubble_wide(Canvas& c, int, const SpriteDef&) {
+  Svg& s = c.svg();
+  auto g = s.fit(192, 96);
+  ground_shadow(s, {96, 91}, 16, 4, 0.35);
+  Path tail;
+  tail.move({86, 66}).line({96, 90}).line({106, 66}).close();
+  s.path(tail, filled(palette::outline).line(palette::outline, 8));
+  keycap(s, {96, 42}, 186, 33 * 1.75, "", 33 * 0.62);
+  s.path(tail, filled(darken(kKeycap, 0.45)));
+}
 void draw_bubble_a(Canvas& c, int, const SpriteDef&) { draw_bubble(c.svg(), kConfirm, Face::xbox); }
 ART("prompts.bubble_b", draw_bubble_b);
 ART("prompts.bubble_a", draw_bubble_a);
+ART("prompts.bubble_wide", draw_bubble_wide);
 
 // Small prompts beside texts: row 0 confirm (map, end screen), rows 1-3 the
 // pause overlay's choices; four faces a row.
