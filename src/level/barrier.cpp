@@ -1,6 +1,7 @@
 #include "level/barrier.h"
 
 #include "level/switches.h"
+#include "shell/event_sounds.h"
 
 namespace game {
 
@@ -33,9 +34,21 @@ void barrier::remember_ends() {
 }
 
 void barrier::on_step() {
+    const bool was_moving = vsp != 0;
     if (rt::truthy(powered)) vsp = y > open ? -kBarrierSpeed : 0;
     else vsp = y <= closed ? kBarrierSpeed : 0;
     y += vsp;
+    sound_start_of_move(was_moving);
+}
+
+// A barrier is heard when it sets off from rest, not while it settles into
+// place as the room begins.
+void barrier::sound_start_of_move(bool was_moving) {
+    if (vsp == 0) {
+        has_rested_ = true;
+        return;
+    }
+    if (!was_moving && has_rested_) play_cue_near_view(world(), Cue::barrier, x, y);
 }
 
 void barrier::on_draw() { draw_with_world_tint(*this); }

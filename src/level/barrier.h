@@ -22,7 +22,9 @@ public:
 
 private:
     void remember_ends();
+    void sound_start_of_move(bool was_moving);
     bool ends_from_settings_ = false;  // a revisited persistent room keeps them
+    bool has_rested_ = false;          // it has stood still once since it was made
 };
 
 // The barrier a switch with this identifier drives: of all barriers that

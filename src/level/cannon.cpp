@@ -7,6 +7,7 @@
 #include "level/props.h"
 #include "player/player.h"
 #include "replay/past_self.h"
+#include "shell/event_sounds.h"
 #include "shell/globals.h"
 #include "shell/prompts.h"
 
@@ -56,6 +57,7 @@ void gun_base::shoot(double mx, double my) {
         ball.lifestate = 0;
     }
     ball.show_state();
+    play_cue_near_view(world(), Cue::cannon, mx, my);
     timer = interval;
     step += 1;
 }
@@ -287,6 +289,7 @@ bool cannonball::inside_own_cannon() const {
 
 void cannonball::burst(rt::Color colour) {
     world().effects().create(rt::EffectType::explosion, rt::EffectSize::large, x, y, colour);
+    play_cue_near_view(world(), Cue::explosion, x, y);
     destroy();
 }
 

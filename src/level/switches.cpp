@@ -6,6 +6,7 @@
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "replay/past_self.h"
+#include "shell/event_sounds.h"
 #include "shell/prompts.h"
 
 namespace game {
@@ -30,6 +31,7 @@ bool play_throw(rt::Instance& sw, double& flip, double& powered) {
     if (!rt::truthy(flip) || sw.image_number() == 0) return false;
     const int shown = rt::frame_of(sw.image_index, sw.image_number());
     const bool forward = !rt::truthy(powered);
+    if (sw.image_speed == 0) play_cue_near_view(sw.world(), Cue::lever, sw.x, sw.y);  // a throw begins
     sw.image_speed = forward ? 1 : -1;
     if (shown != (forward ? sw.image_number() - 1 : 0)) return false;
     sw.image_speed = 0;

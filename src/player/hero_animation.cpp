@@ -99,6 +99,7 @@ void hero_base::react_to_life_change() {
         auto& marker = w.create<playerdead>(x, y - kMarkerAbove);
         marker.parent = handle();
         w.log().line("dead");
+        play_life_sound(true);
     } else if (on(lifestate) && !on(prevlifestate)) {
         static constexpr rt::Color kSparkColors[] = {rt::colors::white, rt::colors::yellow, rt::colors::silver,
                                                      rt::colors::aqua};
@@ -110,6 +111,7 @@ void hero_base::react_to_life_change() {
             const int c = rnd.below(4);
             w.effects().create(rt::EffectType::spark, rt::EffectSize::large, px, py, kSparkColors[c]);
         }
+        play_life_sound(false);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "player/terrain.h"
 #include "progress/routing.h"
 #include "replay/doors.h"
+#include "replay/past_self.h"
 #include "replay/recording.h"
 #include "shell/globals.h"
 
@@ -86,6 +87,7 @@ void player::on_create() {
     // Worlds made for tests may lack sounds or fonts: the hero then stays silent or wordless.
     rt::Assets& a = w.assets();
     media_.ring = a.sprites.find("ring");
+    media_.marker = a.sprites.find("hero_marker");
     media_.font1 = a.fonts.find("font1");
     media_.land = a.sounds.find("sound_land");
     static const char* const kJumps[] = {"sound_jump1", "sound_jump2", "sound_jump3", "sound_jump4", "sound_jump5"};
@@ -147,6 +149,9 @@ void player::play_jump_sound() {
     const int pick = w.random().below(static_cast<int>(media_.jumps.size()));
     if (const rt::Sound* s = media_.jumps[static_cast<std::size_t>(pick)]) w.audio().play(*s);
 }
+
+// Only the hero is heard dying and coming back, as only the hero is heard jumping.
+void player::play_life_sound(bool died) { play_cue(world(), died ? Cue::death : Cue::revival); }
 
 void player::after_walk() {
     landed = blocked(0, kLandingReach, true) ? 1 : 0;
@@ -220,8 +225,32 @@ void player::on_end_step() {
     firstframe = 0;
 }
 
+// In the first seconds of the room, and whenever the two figures' bodies
+// touch (their boxes, widened by half a box on each side, meet).
+bool player::needs_marker() const {
+    constexpr double kMarkedSeconds = 3;
+    const rt::World& w = world();
+    const clone1* past = w.first<clone1>();
+    if (!past) return false;
+    if (pos <= kMarkedSeconds * w.room_speed()) return true;
+    rt::Box body = box();
+    const double widen = body.width() / 2;
+    body.left -= widen, body.right += widen;
+    return body.overlaps(past->box());
+}
+
+void player::draw_marker() {
+    constexpr double kAboveHead = 30;  // clear of the hood, which reaches about the top of the box
+    constexpr double kBob = 8;
+    constexpr double kBobFrames = 30;
+    if (!media_.marker || !needs_marker()) return;
+    const double bob = kBob * rt::dsin(360 * pos / kBobFrames);
+    world().draw().sprite(*media_.marker, 0, x, bbox_top() - kAboveHead + bob);
+}
+
 void player::on_draw() {
     draw_body();
+    draw_marker();
     if (media_.ring && media_.font1) draw_restart_ring(world(), restart_timer, *media_.ring, *media_.font1);
 }
 

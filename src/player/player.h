@@ -79,6 +79,7 @@ protected:
     virtual void nudge_view() {}
     virtual void check_fall_out() {}
     virtual void play_jump_sound() {}
+    virtual void play_life_sound(bool /*died*/) {}
     virtual void after_walk() {}
     virtual void after_move() {}
 
@@ -149,6 +150,7 @@ protected:
     void nudge_view() override;
     void check_fall_out() override;
     void play_jump_sound() override;
+    void play_life_sound(bool died) override;
     void after_walk() override;
     void after_move() override;
 
@@ -156,6 +158,7 @@ private:
     // Resolved once at creation: nothing is looked up by name in the frame loop.
     struct Media {
         const rt::Sprite* ring = nullptr;
+        const rt::Sprite* marker = nullptr;
         const rt::Font* font1 = nullptr;
         const rt::Sound* land = nullptr;
         std::array<const rt::Sound*, 5> jumps{};
@@ -166,6 +169,10 @@ private:
     void record_frame();
     void leave_through_door();
     void hold_to_restart();
+    // Where a past self shares the room, the mark that tells the player which
+    // figure is theirs: drawn only, it changes nothing in the game.
+    bool needs_marker() const;
+    void draw_marker();
 };
 
 }  // namespace game

@@ -75,6 +75,7 @@ bool find_route(int room_index, rt::Color door_color, Route& out) {
 void send_player_to_map(rt::World& w, rt::Color door_color) {
     Route route;
     if (!find_route(w.room_index(), door_color, route)) return;
+    play_cue(w, Cue::door);
     const std::string& next_name = room_names()[static_cast<std::size_t>(route.next_room)];
     // Progress that cannot be saved still lets the player go on to the map.
     update_save_file(rt::save_path(kUnlockedFile), [&](rt::IniFile& ini) { ini.write_real(kUnlockedSection, next_name, 1); });

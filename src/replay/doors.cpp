@@ -6,6 +6,7 @@
 #include "replay/door_marks.h"
 #include "shell/globals.h"
 #include "runtime/world.h"
+#include "shell/event_sounds.h"
 #include "shell/prompts.h"
 
 namespace game {
@@ -184,6 +185,7 @@ void key::on_collision(rt::Instance& other) {
     held = 1;
     used = 1;
     hero.holdingkey = handle();
+    play_cue(world(), Cue::key);
 }
 
 void key::on_end_step() {
@@ -226,6 +228,7 @@ void doordirect::on_collision(rt::Instance& other) {
     if (!on(hero.key_b)) return;
     hero.write_recording();
     rt::World& w = world();
+    play_cue(w, Cue::door);
     const bool known = dest.index >= 0 && dest.index < w.room_count();
     game_of(w).clock.level_left_by_door(w);
     w.goto_room(known ? dest.index : w.room_index());
@@ -235,6 +238,7 @@ void doorexit::on_collision(rt::Instance& other) {
     auto& hero = static_cast<player&>(other);
     if (!on(hero.key_b)) return;
     hero.write_recording();
+    play_cue(world(), Cue::door);
     world().end_game();
 }
 

@@ -154,6 +154,7 @@ WindowOptions window_options(const Options& o, const DisplayMode& chosen) {
     w.fullscreen = o.fullscreen || chosen.fullscreen;
     w.vsync = chosen.vsync;
     w.software_renderer = o.software;
+    w.keep_frames = !o.screenshot.empty();
     if (!o.window.empty()) {
         w.width = o.window_w;
         w.height = o.window_h;

@@ -104,16 +104,50 @@ void Input::set_key(Key k, bool down) {
 
 void Input::release_all_keys() { keys_device_.reset(); }
 
+void Input::key_event(Key k, bool down) {
+    if (k == Key::unknown) k = Key::other;
+    const auto i = static_cast<std::size_t>(k);
+    if (down && !keys_device_.test(i)) key_presses_.set(i);
+    keys_device_.set(i, down);
+}
+
+void Input::pad_button_event(int slot, Button b, bool down) {
+    if (!valid(slot) || !device_[slot].connected) return;
+    if (down && !button_down(device_[slot], slot, b)) pad_presses_[slot][static_cast<int>(b)] = true;
+    device_[slot].raw[static_cast<int>(b)] = down;
+}
+
+void Input::pad_axis_event(int slot, Axis a, double value) {
+    if (!valid(slot) || !device_[slot].connected) return;
+    const Button as_button = a == Axis::lt ? Button::lt : a == Axis::rt ? Button::rt : Button::count;
+    const bool was_down = as_button != Button::count && button_down(device_[slot], slot, as_button);
+    device_[slot].axes[static_cast<int>(a)] = value;
+    if (as_button != Button::count && !was_down && button_down(device_[slot], slot, as_button))
+        pad_presses_[slot][static_cast<int>(as_button)] = true;
+}
+
+// A press reported since the last frame holds its button down for this frame.
+void Input::latch_pad_presses(int slot) {
+    pad_presses_now_[slot] = pad_presses_[slot];
+    pad_presses_[slot] = Buttons{};
+    if (!now_[slot].connected) pad_presses_now_[slot] = Buttons{};
+    for (int b = 0; b < static_cast<int>(Button::count); ++b)
+        if (pad_presses_now_[slot][b]) now_[slot].raw[b] = true;
+}
+
 void Input::latch() {
     for (int s = 0; s < kPadSlots; ++s) {
         for (int b = 0; b < static_cast<int>(Button::count); ++b)
             prev_buttons_[s][b] = button_now(now_[s], static_cast<Button>(b)) && now_[s].connected;
         if (device_[s].connected && !now_[s].connected) settings_[s] = PadSettings{};
         now_[s] = device_[s];
+        latch_pad_presses(s);
     }
     // A pad that was not connected last frame has no previous presses.
     keys_prev_ = keys_now_;
-    keys_now_ = keys_device_;
+    keys_now_ = keys_device_ | key_presses_;
+    key_presses_now_ = key_presses_;
+    key_presses_.reset();
     ++frames_;
     if (any_key_pressed()) keyboard_used_at_ = frames_;
     for (int s = 0; s < kPadSlots; ++s)
@@ -142,12 +176,15 @@ PadFamily pad_family_from_name(std::string_view description) {
     return PadFamily::xbox;
 }
 
-bool Input::button_now(const PadState& p, Button b) const {
-    int slot = static_cast<int>(&p - now_.data());
-    double threshold = (slot >= 0 && slot < kPadSlots) ? settings_[slot].threshold : 0.5;
+bool Input::button_down(const PadState& p, int slot, Button b) const {
+    const double threshold = valid(slot) ? settings_[slot].threshold : 0.5;
     if (b == Button::lt) return p.raw[static_cast<int>(b)] || p.axes[static_cast<int>(Axis::lt)] > threshold;
     if (b == Button::rt) return p.raw[static_cast<int>(b)] || p.axes[static_cast<int>(Axis::rt)] > threshold;
     return p.raw[static_cast<int>(b)];
+}
+
+bool Input::button_now(const PadState& p, Button b) const {
+    return button_down(p, static_cast<int>(&p - now_.data()), b);
 }
 
 bool Input::held(int slot, Button b) const {
@@ -155,8 +192,10 @@ bool Input::held(int slot, Button b) const {
     return button_now(now_[slot], b);
 }
 
+// Down now and up before, or pressed anew in between.
 bool Input::pressed(int slot, Button b) const {
-    return held(slot, b) && !prev_buttons_[slot][static_cast<int>(b)];
+    const auto i = static_cast<std::size_t>(b);
+    return held(slot, b) && (!prev_buttons_[slot][i] || pad_presses_now_[slot][i]);
 }
 
 double Input::axis(int slot, Axis a) const {
@@ -184,10 +223,10 @@ bool Input::key_held(Key k) const { return keys_now_.test(static_cast<std::size_
 
 bool Input::key_pressed(Key k) const {
     auto i = static_cast<std::size_t>(k);
-    return keys_now_.test(i) && !keys_prev_.test(i);
+    return keys_now_.test(i) && (!keys_prev_.test(i) || key_presses_now_.test(i));
 }
 
-bool Input::any_key_pressed() const { return (keys_now_ & ~keys_prev_).any(); }
+bool Input::any_key_pressed() const { return ((keys_now_ & ~keys_prev_) | key_presses_now_).any(); }
 
 bool Input::first_key_pressed(Key& out) const {
     for (int k = 0; k < static_cast<int>(Key::count); ++k)

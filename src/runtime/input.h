@@ -1,6 +1,8 @@
 // Input state of one frame: gamepad slots, keyboard and mouse. Backends and
 // input scripts write the "current" state; latch() turns it into held and
-// pressed-this-frame values at the start of each frame.
+// pressed-this-frame values at the start of each frame. A device that
+// reports its presses as events also hands them over one by one, so that a
+// press released again before the next frame still counts in that frame.
 #pragma once
 #include <array>
 #include <bitset>
@@ -61,6 +63,13 @@ public:
     // Device side: the state that the next latch() will see.
     PadState& pad_device(int slot) { return device_[slot]; }
     void set_key(Key k, bool down);
+    // A key or button event from a device. A press is kept until the next
+    // latch(), which sees it as pressed and held for that frame even when it
+    // was released since; a press while already down (a key repeat) is none.
+    void key_event(Key k, bool down);
+    void pad_button_event(int slot, Button b, bool down);
+    // A trigger moving past the slot's threshold counts as a press of its button.
+    void pad_axis_event(int slot, Axis a, double value);
     void set_mouse(double wx, double wy) { mouse_x_ = wx, mouse_y_ = wy; }
     void release_all_keys();
 
@@ -94,14 +103,20 @@ public:
     double mouse_window_y() const { return mouse_y_; }
 
 private:
+    using Buttons = std::array<bool, static_cast<int>(Button::count)>;
     bool button_now(const PadState& p, Button b) const;
+    bool button_down(const PadState& p, int slot, Button b) const;
+    void latch_pad_presses(int slot);
     bool pad_used_this_frame(int slot) const;
     static bool valid(int slot) { return slot >= 0 && slot < kPadSlots; }
     std::array<PadState, kPadSlots> device_{};
     std::array<PadState, kPadSlots> now_{};
     std::array<PadSettings, kPadSlots> settings_{};
-    std::array<std::array<bool, static_cast<int>(Button::count)>, kPadSlots> prev_buttons_{};
+    std::array<Buttons, kPadSlots> prev_buttons_{};
+    // Presses reported as events since the last latch, and those of this frame.
+    std::array<Buttons, kPadSlots> pad_presses_{}, pad_presses_now_{};
     std::bitset<static_cast<int>(Key::count)> keys_device_, keys_now_, keys_prev_;
+    std::bitset<static_cast<int>(Key::count)> key_presses_, key_presses_now_;
     double mouse_x_ = 0, mouse_y_ = 0;
     long long frames_ = 0;
     long long keyboard_used_at_ = 0;

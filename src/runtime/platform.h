@@ -22,6 +22,9 @@ struct WindowOptions {
     int width = 1280, height = 720;   // initial window size
     bool vsync = true;
     bool software_renderer = false;   // pinned for screenshot tests
+    // Keeps every frame in an off-screen copy as well, so that a screenshot
+    // can be taken after the frame was shown; costs a copy per frame.
+    bool keep_frames = false;
 };
 
 class Platform {
@@ -39,7 +42,8 @@ public:
     // Waits for the next frame time at `fps` without showing anything new.
     virtual void wait_frame(double fps) = 0;
     // Writes the last frame drawn as PNG; false, with the reason in `error`,
-    // when there is none or the file cannot be written in full.
+    // when there is none (or it was already shown and frames are not kept)
+    // or the file cannot be written in full.
     virtual bool screenshot(const std::string& path, std::string& error) = 0;
     bool screenshot(const std::string& path) {
         std::string error;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,14 +14,21 @@ namespace rt {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr float kReleaseSeconds = 0.25f;
+// Every sound is made to peak just under full scale. At the player's full
+// volume the music lies under the effects, and both leave room for the other.
+constexpr double kMusicHeadroom = 0.45;
+constexpr double kEffectsHeadroom = 0.60;
 
 // Starts the audio subsystem and the mixer; on failure leaves both stopped.
+// The mix is made in floating point, which SDL sums without clipping, so the
+// limiter sees the true sum and no sound is cut off before it.
 bool start_mixer(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -31,8 +39,45 @@ bool start_mixer(std::string& error) {
 
 }  // namespace
 
+double mix_headroom(SoundGroup group) { return group == SoundGroup::music ? kMusicHeadroom : kEffectsHeadroom; }
+
+void PeakLimiter::set_format(int channels, int rate) {
+    channels_ = std::max(1, channels);
+    release_ = std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(std::max(1, rate))));
+    gain_ = 1;
+}
+
+void PeakLimiter::process(float* samples, std::size_t count) {
+    const auto step = static_cast<std::size_t>(channels_);
+    for (std::size_t i = 0; i + step <= count; i += step) {
+        float peak = 0;
+        for (std::size_t c = 0; c < step; ++c) {
+            float& v = samples[i + c];
+            if (!std::isfinite(v)) v = 0;
+            peak = std::max(peak, std::fabs(v));
+        }
+        if (peak * gain_ > kCeiling) gain_ = kCeiling / peak;
+        for (std::size_t c = 0; c < step; ++c) samples[i + c] = std::clamp(samples[i + c] * gain_, -kCeiling, kCeiling);
+        gain_ = 1 - (1 - gain_) * release_;
+    }
+}
+
+void SdlAudio::limit_mix(void* self, unsigned char* stream, int bytes) {
+    static_cast<SdlAudio*>(self)->limiter_.process(reinterpret_cast<float*>(stream),
+                                                  static_cast<std::size_t>(bytes) / sizeof(float));
+}
+
+void SdlAudio::start_limiter() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS) return;
+    limiter_.set_format(channels, rate);
+    Mix_SetPostMix(&SdlAudio::limit_mix, this);
+}
+
 SdlAudio::~SdlAudio() {
     if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         free_chunks();
         Mix_CloseAudio();
@@ -47,6 +92,7 @@ void SdlAudio::open(Log& log) {
     std::string first_error;
     if (start_mixer(first_error)) {
         open_ = subsystem_ = true;
+        start_limiter();
         return;
     }
     // The environment's choice of driver wins over a normal hint, so override it.
@@ -55,6 +101,7 @@ void SdlAudio::open(Log& log) {
     std::string second_error;
     if (start_mixer(second_error)) {
         open_ = subsystem_ = true;
+        start_limiter();
         log.line("warning: no sound device (" + first_error + "); the game runs silently");
         return;
     }
@@ -97,7 +144,7 @@ void SdlAudio::play(const Sound& s, bool loop) {
 }
 
 int SdlAudio::channel_volume(SoundGroup group) const {
-    return static_cast<int>(std::lround(volumes_[static_cast<int>(group)] * MIX_MAX_VOLUME));
+    return static_cast<int>(std::lround(volumes_[static_cast<int>(group)] * mix_headroom(group) * MIX_MAX_VOLUME));
 }
 
 // Channels are shared by both groups, so each playing one is set by the group

@@ -1,5 +1,7 @@
 // Sound through SDL_mixer. A machine without a sound card must still run the
 // game: the device falls back to SDL's silent "dummy" driver, with one warning.
+// The mix leaves headroom: music and effects play below full scale, and a
+// limiter after the mix keeps the sum of many sounds from ever clipping.
 #pragma once
 #include <vector>
 
@@ -10,6 +12,25 @@ struct Mix_Chunk;
 namespace rt {
 
 class Log;
+
+// The share of full scale a group's sounds play at when the player's volume
+// for the group is full.
+double mix_headroom(SoundGroup group);
+
+// Turns the gain down at once where the mix would pass the ceiling and lets it
+// back up slowly, so that loud moments are quieter instead of clipped.
+class PeakLimiter {
+public:
+    static constexpr float kCeiling = 0.97f;  // a little under full scale, also after conversion to 16 bits
+    void set_format(int channels, int rate);
+    // Interleaved samples, `count` in all.
+    void process(float* samples, std::size_t count);
+
+private:
+    int channels_ = 2;
+    float release_ = 0.9999f;  // per frame of samples, toward full gain
+    float gain_ = 1;
+};
 
 class SdlAudio final : public AudioDevice {
 public:
@@ -30,6 +51,8 @@ public:
     int channel_volume(SoundGroup group) const;
 
 private:
+    static void limit_mix(void* self, unsigned char* stream, int bytes);
+    void start_limiter();
     Mix_Chunk* chunk(const Sound& s) const;
     void free_chunks();
     std::vector<Mix_Chunk*> chunks_;  // by sound index
@@ -38,6 +61,7 @@ private:
     bool open_ = false;
     bool subsystem_ = false;
     bool forced_dummy_ = false;
+    PeakLimiter limiter_;
 };
 
 }  // namespace rt

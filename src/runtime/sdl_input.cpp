@@ -115,6 +115,18 @@ void SdlGamepads::removed(SDL_JoystickID instance, Input& input, std::vector<Asy
     events.push_back(AsyncEvent{"gamepad lost", slot});
 }
 
+void SdlGamepads::button_event(const SDL_ControllerButtonEvent& e, Input& input) const {
+    const int slot = slot_of(e.which);
+    for (const auto& [button, sdl] : kButtons)
+        if (sdl == e.button) input.pad_button_event(slot, button, e.state == SDL_PRESSED);
+}
+
+void SdlGamepads::axis_event(const SDL_ControllerAxisEvent& e, Input& input) const {
+    const int slot = slot_of(e.which);
+    if (e.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) input.pad_axis_event(slot, Axis::lt, trigger_value(e.value));
+    if (e.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) input.pad_axis_event(slot, Axis::rt, trigger_value(e.value));
+}
+
 void SdlGamepads::copy_state(Input& input) const {
     for (int i = 0; i < kPadSlots; ++i) {
         SDL_GameController* gc = slots_[static_cast<std::size_t>(i)].controller;

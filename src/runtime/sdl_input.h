@@ -32,6 +32,10 @@ public:
 
     void added(int device_index, Input& input, std::vector<AsyncEvent>& events);
     void removed(SDL_JoystickID instance, Input& input, std::vector<AsyncEvent>& events);
+    // Button and trigger events, handed over one by one so that a tap
+    // between two frames is not lost.
+    void button_event(const SDL_ControllerButtonEvent& e, Input& input) const;
+    void axis_event(const SDL_ControllerAxisEvent& e, Input& input) const;
     // Copies every connected pad's buttons and axes into its device state.
     void copy_state(Input& input) const;
 

@@ -155,7 +155,7 @@ private:
         if (!sdl_renderer_ && !o.software_renderer)
             sdl_renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
         if (!sdl_renderer_) throw std::runtime_error(std::string("cannot start drawing: ") + SDL_GetError());
-        renderer_ = std::make_unique<SdlRenderer>(sdl_renderer_.get());
+        renderer_ = std::make_unique<SdlRenderer>(sdl_renderer_.get(), o.keep_frames);
     }
 
     void handle(const SDL_Event& e, Input& input, std::vector<AsyncEvent>& events) {
@@ -168,6 +168,9 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP: key(e.key, input); break;
             case SDL_MOUSEMOTION: mouse(e.motion.x, e.motion.y, input); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: pads_.button_event(e.cbutton, input); break;
+            case SDL_CONTROLLERAXISMOTION: pads_.axis_event(e.caxis, input); break;
             case SDL_CONTROLLERDEVICEADDED: pads_.added(e.cdevice.which, input, events); break;
             case SDL_CONTROLLERDEVICEREMOVED: pads_.removed(e.cdevice.which, input, events); break;
             default: break;
@@ -179,7 +182,7 @@ private:
         const bool alt_enter = k.keysym.sym == SDLK_RETURN && (k.keysym.mod & KMOD_ALT);
         if (down && !k.repeat && (alt_enter || k.keysym.sym == SDLK_F11)) toggle_fullscreen();
         if (alt_enter && down) return;  // the toggle is not also an Enter for the game
-        input.set_key(key_from_sdl(k.keysym.sym, k.keysym.scancode), down);
+        input.key_event(key_from_sdl(k.keysym.sym, k.keysym.scancode), down);
     }
 
     void mouse(int wx, int wy, Input& input) {

@@ -122,7 +122,7 @@ std::vector<FrameRect> visible_parts(const Sprite& s, const std::string& sheet_p
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
+SdlRenderer::SdlRenderer(SDL_Renderer* r, bool keep_frames) : r_(r), keep_frames_(keep_frames) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     white_texture_ = make_page(r_, 1, 1);
     if (white_texture_) {
@@ -136,7 +136,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [key, entry] : text_cache_) SDL_DestroyTexture(entry.texture);
     destroy_pages();
     if (white_texture_) SDL_DestroyTexture(white_texture_);
-    if (target_) SDL_DestroyTexture(target_);
+    if (kept_frame_) SDL_DestroyTexture(kept_frame_);
 }
 
 void SdlRenderer::destroy_pages() {
@@ -322,15 +322,33 @@ std::vector<std::string> SdlRenderer::take_errors() { return std::exchange(error
 
 // ---------------------------------------------------------------- frame and spaces
 
-void SdlRenderer::ensure_target() {
+// The window's size in output pixels. SDL answers with the size of the bound
+// target, so it is asked only while the window's own back buffer is bound.
+void SdlRenderer::measure_window() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(r_, &w, &h) != 0 || w < 1 || h < 1) w = h = 1;
-    if (target_ && w == target_w_ && h == target_h_) return;
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (target_) SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
-    target_w_ = w, target_h_ = h;
+    if (w == frame_w_ && h == frame_h_) return;
+    frame_w_ = w, frame_h_ = h;
     layout_port();
+}
+
+// The kept copy follows the window's size, so a screenshot has the window's pixels.
+void SdlRenderer::ensure_kept_frame() {
+    if (kept_frame_ && kept_w_ == frame_w_ && kept_h_ == frame_h_) return;
+    if (kept_frame_) SDL_DestroyTexture(kept_frame_);
+    kept_frame_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frame_w_, frame_h_);
+    if (kept_frame_) SDL_SetTextureBlendMode(kept_frame_, SDL_BLENDMODE_NONE);
+    kept_w_ = frame_w_, kept_h_ = frame_h_;
+}
+
+// Frames go straight to the window's back buffer; only when frames are kept
+// for screenshots do they go to an off-screen copy first.
+void SdlRenderer::bind_frame_target() {
+    SDL_SetRenderTarget(r_, nullptr);
+    measure_window();
+    if (!keep_frames_) return;
+    ensure_kept_frame();
+    SDL_SetRenderTarget(r_, kept_frame_);
 }
 
 SdlRenderer::Letterbox SdlRenderer::fit(int out_w, int out_h) const {
@@ -343,8 +361,8 @@ SdlRenderer::Letterbox SdlRenderer::fit(int out_w, int out_h) const {
 }
 
 void SdlRenderer::layout_port() {
-    if (target_w_ < 1 || target_h_ < 1) return;
-    const Letterbox box = fit(target_w_, target_h_);
+    if (frame_w_ < 1 || frame_h_ < 1) return;
+    const Letterbox box = fit(frame_w_, frame_h_);
     scale_ = box.scale, off_x_ = box.x, off_y_ = box.y;
 }
 
@@ -356,8 +374,7 @@ void SdlRenderer::set_port(int w, int h) {
 void SdlRenderer::begin_frame(Color clear) {
     flush();
     stats_ = RenderStats{};
-    ensure_target();
-    SDL_SetRenderTarget(r_, target_);
+    bind_frame_target();
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     SDL_RenderClear(r_);
@@ -368,6 +385,7 @@ void SdlRenderer::begin_frame(Color clear) {
     SDL_RenderFillRect(r_, &port);
     set_screen_space();
     frame_drawn_ = true;
+    presented_ = false;
 }
 
 void SdlRenderer::set_world_view(double vx, double vy, double vw, double vh) {
@@ -386,28 +404,34 @@ void SdlRenderer::set_screen_space() {
 void SdlRenderer::show() {
     flush();
     last_stats_ = stats_;
-    if (target_) {
+    if (keep_frames_ && kept_frame_) {
         SDL_SetRenderTarget(r_, nullptr);
-        SDL_RenderCopy(r_, target_, nullptr, nullptr);
+        SDL_RenderCopy(r_, kept_frame_, nullptr, nullptr);
     }
     SDL_RenderPresent(r_);
-    if (target_) SDL_SetRenderTarget(r_, target_);
+    presented_ = true;
     upload_some(kUploadPerFrame);
 }
 
+// After it is shown, the window's back buffer holds nothing defined: a frame
+// can be read back from the window only before that, or from the kept copy.
 bool SdlRenderer::save_frame(const std::string& path, std::string& error) {
-    if (!frame_drawn_ || !target_) {
+    if (!frame_drawn_) {
         error = "no frame was drawn to save";
         return false;
     }
     flush();
+    SDL_Texture* source = nullptr;
+    if (keep_frames_ && kept_frame_) {
+        source = kept_frame_;
+    } else if (presented_) {
+        error = "the last frame was shown and frames are not kept";
+        return false;
+    }
     SDL_Texture* previous = SDL_GetRenderTarget(r_);
-    SDL_SetRenderTarget(r_, target_);
-    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, target_w_, target_h_, 24, SDL_PIXELFORMAT_RGB24));
+    SDL_SetRenderTarget(r_, source);
     std::string png;
-    const bool encoded = shot &&
-                         SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
-                         encode_png(shot.get(), png);
+    const bool encoded = encode_bound_target(png);
     SDL_SetRenderTarget(r_, previous);
     if (!encoded) {
         error = std::string("cannot read back the frame: ") + SDL_GetError();
@@ -417,9 +441,18 @@ bool SdlRenderer::save_frame(const std::string& path, std::string& error) {
     return write_file(path, png, error);
 }
 
+bool SdlRenderer::encode_bound_target(std::string& png) {
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, frame_w_, frame_h_, 24, SDL_PIXELFORMAT_RGB24));
+    return shot && SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
+           encode_png(shot.get(), png);
+}
+
 void SdlRenderer::window_to_port(double wx, double wy, int window_w, int window_h, double& px, double& py) const {
     int out_w = 0, out_h = 0;
-    if (SDL_GetRendererOutputSize(r_, &out_w, &out_h) != 0 || out_w < 1 || out_h < 1) out_w = window_w, out_h = window_h;
+    // While a frame is being drawn into its kept copy, SDL would give the copy's size.
+    if (SDL_GetRenderTarget(r_)) out_w = frame_w_, out_h = frame_h_;
+    else if (SDL_GetRendererOutputSize(r_, &out_w, &out_h) != 0) out_w = out_h = 0;
+    if (out_w < 1 || out_h < 1) out_w = window_w, out_h = window_h;
     // Window coordinates differ from output pixels on high-density displays.
     const double ox = window_w > 0 ? wx * out_w / window_w : wx;
     const double oy = window_h > 0 ? wy * out_h / window_h : wy;
@@ -489,8 +522,8 @@ void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], S
     // The range of the quad's own coordinates (s along e1, t along e2) that the target covers.
     double s0 = 1, s1 = 0, t0 = 1, t1 = 0;
     const double margin = kMaxPiece;
-    for (const Point q : {Point{-margin, -margin}, Point{target_w_ + margin, -margin},
-                          Point{target_w_ + margin, target_h_ + margin}, Point{-margin, target_h_ + margin}}) {
+    for (const Point q : {Point{-margin, -margin}, Point{frame_w_ + margin, -margin},
+                          Point{frame_w_ + margin, frame_h_ + margin}, Point{-margin, frame_h_ + margin}}) {
         const double dx = q.x - o.x, dy = q.y - o.y;
         const double s = (dx * e2.y - dy * e2.x) / det, t = (e1.x * dy - e1.y * dx) / det;
         s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, t), t1 = std::max(t1, t);

@@ -1,7 +1,8 @@
-// The SDL drawing backend. Everything is drawn into an off-screen target the
-// size of the window, so the last frame can always be read back for a
-// screenshot; the game's port is letterboxed into that target without
-// distortion. Sprites, shapes and text go through one vertex batch that is
+// The SDL drawing backend. Frames are drawn at the window's own resolution,
+// straight into its back buffer, with the game's port letterboxed into it
+// without distortion at whatever size the window has now. When frames are
+// kept for screenshots they are drawn into an off-screen copy of the same
+// size first. Sprites, shapes and text go through one vertex batch that is
 // sent whenever the texture changes.
 #pragma once
 #include <SDL.h>
@@ -25,7 +26,9 @@ struct RenderStats {
 
 class SdlRenderer final : public Renderer {
 public:
-    explicit SdlRenderer(SDL_Renderer* r);
+    // With `keep_frames`, every frame is also kept off-screen, so that it can
+    // be saved after it was shown.
+    explicit SdlRenderer(SDL_Renderer* r, bool keep_frames = false);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -38,7 +41,9 @@ public:
     void set_port(int w, int h);
     // Copies the finished frame to the window and shows it.
     void show();
-    // Writes the last finished frame (bars included) as PNG.
+    // Writes the last frame drawn (bars included) as PNG: the kept copy, or
+    // the window's back buffer while the frame has not been shown yet; false,
+    // with the reason in `error`, when that cannot be done.
     bool save_frame(const std::string& path, std::string& error);
     // Window pixels to port pixels, through the letterbox.
     void window_to_port(double wx, double wy, int window_w, int window_h, double& px, double& py) const;
@@ -91,7 +96,10 @@ private:
         std::list<std::string>::iterator lru;
     };
 
-    void ensure_target();
+    void measure_window();
+    void ensure_kept_frame();
+    void bind_frame_target();
+    bool encode_bound_target(std::string& png);
     Letterbox fit(int out_w, int out_h) const;
     void layout_port();
     void destroy_pages();
@@ -132,12 +140,15 @@ private:
     double units_per_pixel() const;
 
     SDL_Renderer* r_;
-    SDL_Texture* target_ = nullptr;
-    int target_w_ = 0, target_h_ = 0;
+    bool keep_frames_ = false;
+    SDL_Texture* kept_frame_ = nullptr;
+    int kept_w_ = 0, kept_h_ = 0;
+    int frame_w_ = 0, frame_h_ = 0;  // the window's output pixels when the frame began
     int port_w_ = 1280, port_h_ = 720;
     double scale_ = 1, off_x_ = 0, off_y_ = 0;  // the port inside the target
     Transform xf_;
     bool frame_drawn_ = false;
+    bool presented_ = false;
 
     std::vector<SDL_Texture*> pages_;
     std::vector<std::vector<FrameRef>> frames_;  // by sprite index

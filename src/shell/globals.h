@@ -5,6 +5,7 @@
 #include "progress/times.h"
 #include "runtime/vars.h"
 #include "runtime/world.h"
+#include "shell/event_sounds.h"
 #include "shell/settings.h"
 
 namespace game {
@@ -29,6 +30,7 @@ class Game : public rt::GameHooks {
 public:
     Globals globals;
     std::string community_url;
+    CueSounds cue_sounds;
     // The player's settings; the options screen changes and saves them.
     Settings settings;
     RunClock clock;  // not a global of the rules: the simulation never reads it

@@ -105,11 +105,13 @@ void pause::begin_pause() {
     hint_h_ = hh;
     count += 1;
     paused = 1;
+    play_cue(world(), Cue::pause);
 }
 
 void pause::end_pause() {
     world().activate_all();
     paused = 0;
+    play_cue(world(), Cue::pause);
 }
 
 void pause::on_step() {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,7 +72,10 @@ public:
     Playing() : game_(game::Controller_Message) {}
     void add_input(const std::string& text) {
         parts_.push_back(rt::InputScript::parse(text, "part " + std::to_string(parts_.size())));
+        script_ += text;
     }
+    // All the input so far as one script.
+    const std::string& script() const { return script_; }
     // One frame as the main loop runs it; the room it ran in.
     const std::string& frame() {
         rt::World& w = game_.world();
@@ -105,6 +109,7 @@ public:
 private:
     progress_test::ProgressWorld game_;
     std::vector<rt::InputScript> parts_;
+    std::string script_;
     long long frame_ = 0;
     std::string room_;
 };
@@ -163,6 +168,9 @@ TEST(Playthrough, FromTheControllerScreenThroughBothWorlds) {
         }
         game.add_input(shifted(s.script, first));
     }
+    // The whole script, for playing the route in the window (see the README on
+    // measuring the sound mix).
+    if (const char* out = std::getenv("SS_PLAYTHROUGH_SCRIPT")) std::ofstream(out) << game.script();
     // The end screen closes the game; the route taken left its marks in the
     // save files and the recordings.
     game.run_through(first + 3000);

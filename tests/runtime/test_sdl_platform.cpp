@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "runtime/log.h"
 #include "runtime/platform.h"
 #include "runtime/sdl_atlas.h"
+#include "runtime/sdl_audio.h"
 #include "runtime/sdl_input.h"
 #include "runtime/sdl_renderer.h"
 #include "runtime/world.h"
@@ -133,12 +136,14 @@ protected:
     }
 
     // A 160x100 port in a 400x200 window: scaled by 2, with 40-pixel bars left and right.
+    // Frames are kept, so that a test can look at a frame after it was shown.
     std::unique_ptr<Platform> open(int window_w = 400, int window_h = 200, int port_w = 160, int port_h = 100,
-                                   bool software = true) {
+                                   bool software = true, bool keep_frames = true) {
         WindowOptions o;
         o.width = window_w, o.height = window_h;
         o.vsync = false;
         o.software_renderer = software;
+        o.keep_frames = keep_frames;
         auto p = make_sdl_platform(o, log_);
         p->set_port(port_w, port_h);
         return p;
@@ -900,6 +905,97 @@ TEST_F(SdlPlatformTest, KeyEventsReachInputAndAltEnterOnlyTogglesFullscreen) {
     EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP, before);
 }
 
+void push_pad_button(SDL_JoystickID pad, SDL_GameControllerButton button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = pad;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void push_pad_axis(SDL_JoystickID pad, SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    SDL_PushEvent(&e);
+}
+
+// Presses come as events between two frames; each one is seen in the next
+// frame, as pressed and held, however soon it was let go.
+TEST_F(SdlPlatformTest, PressesBetweenFramesAreSeenInTheNextFrame) {
+    enum Ev { down, up, repeat };
+    struct Frame {
+        std::vector<Ev> events;  // sent before the frame begins
+        bool held, pressed;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"a tap between two frames", {{{down, up}, true, true}, {{}, false, false}}},
+        {"two taps between two frames are one press", {{{down, up, down, up}, true, true}, {{}, false, false}}},
+        {"held down", {{{down}, true, true}, {{}, true, false}, {{up}, false, false}}},
+        {"a key repeat is no new press", {{{down}, true, true}, {{repeat}, true, false}}},
+        {"let go and pressed again between frames", {{{down}, true, true}, {{up, down}, true, true}, {{}, true, false}}},
+        {"let go between frames", {{{down}, true, true}, {{up}, false, false}}},
+    };
+    auto p = open();
+    Input input;
+    SDL_Joystick* pad = attach_pad("Tap Pad");
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    ASSERT_EQ(poll(*p, input).size(), 1u);
+    const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+    struct Control {
+        const char* name;
+        std::function<void(bool)> send;
+        std::function<bool()> held, pressed;
+    };
+    const Control controls[] = {
+        {"Space", [](bool d) { push_key(SDLK_SPACE, SDL_SCANCODE_SPACE, d); },
+         [&] { return input.key_held(Key::space); }, [&] { return input.key_pressed(Key::space); }},
+        // A pad's events, and its state as SDL reads it after them.
+        {"pad A",
+         [&](bool d) {
+             push_pad_button(id, SDL_CONTROLLER_BUTTON_A, d);
+             SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, d ? SDL_PRESSED : SDL_RELEASED);
+         },
+         [&] { return input.held(0, Button::a); }, [&] { return input.pressed(0, Button::a); }},
+        {"pad RT",
+         [&](bool d) {
+             push_pad_axis(id, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, d ? 32767 : 0);
+             SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, d ? 32767 : 0);
+         },
+         [&] { return input.held(0, Button::rt); }, [&] { return input.pressed(0, Button::rt); }},
+    };
+    for (const Control& control : controls)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(control.name) + ": " + c.name);
+            for (std::size_t f = 0; f < c.frames.size(); ++f) {
+                for (Ev e : c.frames[f].events) {
+                    if (e == repeat && control.name == std::string("Space")) {
+                        SDL_Event r{};
+                        r.type = SDL_KEYDOWN, r.key.state = SDL_PRESSED, r.key.repeat = 1;
+                        r.key.keysym.sym = SDLK_SPACE, r.key.keysym.scancode = SDL_SCANCODE_SPACE;
+                        SDL_PushEvent(&r);
+                    } else {
+                        control.send(e != up);  // a pad's repeat is the same state sent again
+                    }
+                }
+                poll(*p, input);
+                EXPECT_EQ(control.held(), c.frames[f].held) << "held in frame " << f + 1;
+                EXPECT_EQ(control.pressed(), c.frames[f].pressed) << "pressed in frame " << f + 1;
+            }
+            control.send(false);
+            poll(*p, input);
+        }
+    detach_pad(pad);
+    poll(*p, input);
+}
+
 // Which device the player touched last, for the prompts: a key press, or a
 // button press or a deliberate stick push of a pad, through SDL's own events.
 TEST_F(SdlPlatformTest, LastUsedDeviceFollowsKeysButtonsAndSticks) {
@@ -933,6 +1029,79 @@ TEST_F(SdlPlatformTest, LastUsedDeviceFollowsKeysButtonsAndSticks) {
     poll(*p, input);
 }
 
+// Bounding box of the pixels of one colour.
+SDL_Rect box_of(const Shot& s, Color c) {
+    int x0 = s.w(), y0 = s.h(), x1 = -1, y1 = -1;
+    for (int y = 0; y < s.h(); ++y)
+        for (int x = 0; x < s.w(); ++x)
+            if (s.at(x, y) == c) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// After the window changes size, the next frame fills it at its new
+// resolution: the port keeps its shape, centred between black bars, whether
+// frames go straight to the window or are kept for screenshots.
+TEST_F(SdlPlatformTest, PictureKeepsItsShapeBetweenBarsAfterTheWindowChangesSize) {
+    struct Case {
+        const char* name;
+        int w, h;  // the window's new size; 0 for fullscreen (the offscreen driver's 1024x768 desktop)
+        bool keep_frames;
+    };
+    const Case cases[] = {
+        {"taller window, kept frames", 300, 300, true},
+        {"taller window, straight to the window", 300, 300, false},
+        {"wider window, kept frames", 600, 180, true},
+        {"wider window, straight to the window", 600, 180, false},
+        {"fullscreen at 4:3, kept frames", 0, 0, true},
+        {"fullscreen at 4:3, straight to the window", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = open(320, 180, 160, 90, true, c.keep_frames);  // a 16:9 port, like the game's
+        Renderer& r = *p->renderer();
+        auto draw = [&] {
+            r.begin_frame(kClear);
+            r.set_screen_space();
+            r.rect(60, 25, 100, 65, colors::red, 1, false);  // a 40x40 square in the middle
+        };
+        draw();
+        p->present(0);
+        SDL_Window* window = the_window();
+        ASSERT_NE(window, nullptr);
+        Input input;
+        if (c.w > 0) SDL_SetWindowSize(window, c.w, c.h);
+        else push_key(SDLK_F11, SDL_SCANCODE_F11, true);
+        poll(*p, input);
+        int out_w = 0, out_h = 0;
+        SDL_GetWindowSize(window, &out_w, &out_h);
+        ASSERT_EQ(out_w, c.w > 0 ? c.w : 1024) << "the offscreen driver's desktop is 1024 wide";
+
+        draw();
+        if (c.keep_frames) p->present(0);
+        const std::string path = dir_.file("resized.png");
+        ASSERT_TRUE(p->screenshot(path));
+        Shot shot(path);
+        ASSERT_TRUE(shot.ok());
+        ASSERT_EQ(shot.w(), out_w) << "drawn at the window's resolution";
+        ASSERT_EQ(shot.h(), out_h);
+
+        const double scale = std::min(out_w / 160.0, out_h / 90.0);
+        const SDL_Rect port = box_of(shot, kClear);
+        EXPECT_NEAR(port.w, 160 * scale, 1.5);
+        EXPECT_NEAR(port.h, 90 * scale, 1.5);
+        EXPECT_NEAR(port.x, (out_w - port.w) / 2.0, 1) << "centred across";
+        EXPECT_NEAR(port.y, (out_h - port.h) / 2.0, 1) << "centred down";
+        for (const auto& [x, y] : {std::pair{0, 0}, {out_w - 1, out_h - 1}, {port.x - 1, port.y - 1}})
+            if (x >= 0 && y >= 0) {
+                EXPECT_EQ(shot.at(x, y), colors::black) << "bar at " << x << "," << y;
+            }
+        const SDL_Rect square = box_of(shot, colors::red);
+        EXPECT_NEAR(square.w, 40 * scale, 1.5);
+        EXPECT_NEAR(square.h, square.w, 1.0) << "a square stays square";
+        EXPECT_NEAR(square.x + square.w / 2.0, out_w / 2.0, 1.5);
+    }
+}
+
 TEST_F(SdlPlatformTest, MousePositionIsInPortPixels) {
     auto p = open();
     Input input;
@@ -964,7 +1133,7 @@ TEST_F(SdlPlatformTest, ClosingTheWindowEndsPolling) {
 
 // ---------------------------------------------------------------- sound and pacing
 
-void write_wav(const std::string& path, double seconds) {
+void write_wav(const std::string& path, double seconds, bool full_scale = false) {
     const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds);
     auto u32 = [](std::ofstream& o, std::uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& o, std::uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
@@ -981,7 +1150,101 @@ void write_wav(const std::string& path, double seconds) {
     u16(o, 16);
     o.write("data", 4);
     u32(o, samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(o, static_cast<std::uint16_t>((i % 50) * 400));
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        const int square = (i / 25) % 2 ? 32767 : -32767;
+        u16(o, static_cast<std::uint16_t>(full_scale ? square : static_cast<int>(i % 50) * 400));
+    }
+}
+
+// The loudest value of a recording of the disk driver, and how many samples reached full scale.
+struct MixRecording {
+    std::size_t samples = 0, clipped = 0;
+    double peak = 0;
+};
+
+MixRecording read_mix(const std::string& path, Uint16 format) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    MixRecording r;
+    auto count = [&](double v, bool at_full_scale) {
+        ++r.samples;
+        r.peak = std::max(r.peak, std::fabs(v));
+        r.clipped += at_full_scale;
+    };
+    if (format == AUDIO_F32SYS) {
+        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+            float v;
+            std::memcpy(&v, &bytes[i], 4);
+            count(static_cast<double>(v), std::fabs(v) >= 32767.0f / 32768);
+        }
+    } else {
+        for (std::size_t i = 0; i + 2 <= bytes.size(); i += 2) {
+            Sint16 v;
+            std::memcpy(&v, &bytes[i], 2);
+            count(v / 32768.0, v >= 32767 || v <= -32768);
+        }
+    }
+    return r;
+}
+
+// Music and three effects, every one at full scale, recorded by SDL's disk
+// driver: the mix reaches the device loud, but never clipped.
+TEST_F(SdlPlatformTest, LoudSoundsTogetherNeverClipTheMix) {
+    const std::string recording = dir_.file("mix.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    Assets assets;
+    assets.dir = dir_.str();
+    for (const char* name : {"music", "boom", "bang", "crash"}) {
+        write_wav(dir_.file(std::string(name) + ".wav"), 1, true);
+        assets.sounds.add(Sound{name, dir_.file(std::string(name) + ".wav"), 1, 0});
+    }
+    Uint16 format = 0;
+    {
+        auto p = open();
+        p->prepare(assets);
+        ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+        int rate = 0, channels = 0;
+        ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+        p->audio()->play(assets.sounds.get("music"), true);
+        for (const char* effect : {"boom", "bang", "crash"}) p->audio()->play(assets.sounds.get(effect), false);
+        SDL_Delay(400);
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    const MixRecording mix = read_mix(recording, format);
+    ASSERT_GT(mix.samples, 44100u * 2 / 10) << "a fifth of a second or more was recorded";
+    EXPECT_GT(mix.peak, 0.5) << "the sounds are heard";
+    EXPECT_EQ(mix.clipped, 0u) << "peak " << mix.peak;
+}
+
+// The limiter turns down only what would pass its ceiling, and the level
+// comes back once the loud part is over.
+TEST(PeakLimiter, HoldsTheCeilingAndRecovers) {
+    const int rate = 1000;
+    PeakLimiter limiter;
+    limiter.set_format(2, rate);
+    struct Part {
+        const char* what;
+        float in;
+        int frames;
+        float out_min, out_max;  // of the part's last frame
+    };
+    const Part parts[] = {
+        {"quiet: untouched", 0.5f, 100, 0.5f, 0.5f},
+        {"far too loud: held at the ceiling", 3.0f, 100, PeakLimiter::kCeiling - 1e-4f, PeakLimiter::kCeiling},
+        {"quiet again, just after: still turned down", 0.5f, 10, 0.1f, 0.4f},
+        {"quiet for two seconds: back to full level", 0.5f, 2 * rate, 0.499f, 0.5f},
+        {"not a number: silence", std::nanf(""), 1, 0.0f, 0.0f},
+    };
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.what);
+        std::vector<float> samples(static_cast<std::size_t>(part.frames) * 2, part.in);
+        samples[samples.size() - 1] = -part.in;  // both signs
+        limiter.process(samples.data(), samples.size());
+        for (float v : samples) EXPECT_LE(std::fabs(v), PeakLimiter::kCeiling);
+        EXPECT_GE(samples[samples.size() - 2], part.out_min);
+        EXPECT_LE(samples[samples.size() - 2], part.out_max);
+    }
 }
 
 TEST_F(SdlPlatformTest, SoundFallsBackToTheSilentDriverWithOneWarning) {
@@ -1030,14 +1293,19 @@ TEST_F(SdlPlatformTest, GroupVolumesSetTheChannelsOfTheirOwnSoundsOnly) {
     audio.loop(assets.sounds.get("beep"));
     ASSERT_EQ(Mix_Playing(-1), 2);
     auto volume_of = [](int channel) { return Mix_Volume(channel, -1); };
+    // The player's volume scales the group's share of the mix.
+    auto level = [](SoundGroup g, double volume) {
+        return static_cast<int>(std::lround(volume * mix_headroom(g) * MIX_MAX_VOLUME));
+    };
+    ASSERT_LT(level(SoundGroup::music, 1), level(SoundGroup::effects, 1)) << "the music lies under the effects";
     // Channels are taken from 0 up: the tune plays on 0, the beep on 1.
-    EXPECT_EQ(volume_of(0), MIX_MAX_VOLUME / 2) << "a volume set before the device is heard";
-    EXPECT_EQ(volume_of(1), MIX_MAX_VOLUME);
+    EXPECT_EQ(volume_of(0), level(SoundGroup::music, 0.5)) << "a volume set before the device is heard";
+    EXPECT_EQ(volume_of(1), level(SoundGroup::effects, 1));
     audio.set_volume(SoundGroup::effects, 0.25);
-    EXPECT_EQ(volume_of(0), MIX_MAX_VOLUME / 2);
-    EXPECT_EQ(volume_of(1), MIX_MAX_VOLUME / 4);
-    audio.set_volume(SoundGroup::music, 7);  // out of range: as loud as the file
-    EXPECT_EQ(volume_of(0), MIX_MAX_VOLUME);
+    EXPECT_EQ(volume_of(0), level(SoundGroup::music, 0.5));
+    EXPECT_EQ(volume_of(1), level(SoundGroup::effects, 0.25));
+    audio.set_volume(SoundGroup::music, 7);  // out of range: the group's full level
+    EXPECT_EQ(volume_of(0), level(SoundGroup::music, 1));
     EXPECT_DOUBLE_EQ(audio.volume(SoundGroup::music), 1);
     audio.stop(assets.sounds.get("beep"));
     audio.set_volume(SoundGroup::effects, 0);

@@ -322,6 +322,22 @@ void draw_bone_icon(Canvas& c, int, const SpriteDef&) {
 }
 ART("hero.bone_icon", draw_bone_icon);
 
+// --- the mark over the hero ------------------------------------------------------
+
+// A gold arrow pointing down at the hero, outlined in ink so that it reads on
+// every sky and in both worlds; its tip is the origin.
+void draw_hero_marker(Canvas& c, int, const SpriteDef&) {
+  Svg& s = c.svg();
+  auto g = s.fit(64, 64);
+  Path arrow;
+  arrow.move({8, 10}).quad({32, 2}, {56, 10}).line({36, 56}).quad({32, 62}, {28, 56}).close();
+  s.path(arrow, filled(palette::outline).line(palette::outline, 8));
+  Paint body = s.linear({0, 4}, {0, 60}, {{0, lighten(palette::gold, 0.4)}, {0.6, palette::gold}, {1, darken(palette::gold, 0.3)}});
+  s.path(arrow, filled(body));
+  gloss(s, {26, 16}, 12, 4, -8, 0.8);
+}
+ART("hero.marker", draw_hero_marker);
+
 // --- restart ring ----------------------------------------------------------------
 
 // The ring's strip maps this texture's top edge to the inner rim and its bottom
