@@ -126,6 +126,11 @@ struct Keeping {
 
 void PrintTo(const Keeping& k, std::ostream* os) { *os << k.name; }
 
+// world1_level1 played by its solution in the run's folder.
+scenario::Result solve_level1(scenario::Run& run) {
+    return run.start("world1_level1").input(solution("world1_level1")).frames(600).go();
+}
+
 class BestTime : public ::testing::TestWithParam<Keeping> {};
 
 constexpr long long kSolution = -2;  // stands for the solution's own frame count
@@ -134,10 +139,9 @@ TEST_P(BestTime, IsKeptOnlyWhenBeatenAndNeverByAnAssistedRun) {
     const Keeping& k = GetParam();
     scenario::Run run;
     if (*k.before) run.file("times.ini", k.before);
-    run.start("world1_level1").input(solution("world1_level1")).frames(600);
     if (*k.args) run.arg(k.args);
     if (std::string(k.args) == "--game-speed") run.arg("50");
-    auto r = run.go();
+    auto r = solve_level1(run);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long time = frame_after_leaving(r, "world1_level1") - 1;
     const std::string ini = r.file("times.ini");
@@ -163,12 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The assist chosen on the options screen is kept in the settings: a run at
 // that speed is marked, never best.
 TEST(BestTime, ARunAtTheOptionsAssistSpeedIsMarked) {
-    auto r = scenario::Run()
-                 .file("settings.ini", "[accessibility]\ngame_speed=75\n")
-                 .start("world1_level1")
-                 .input(solution("world1_level1"))
-                 .frames(600)
-                 .go();
+    scenario::Run run;
+    auto r = solve_level1(run.file("settings.ini", "[accessibility]\ngame_speed=75\n"));
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long time = frame_after_leaving(r, "world1_level1") - 1;
     EXPECT_EQ(kept(r.file("times.ini"), "assisted", "world1_level1"), time) << r.file("times.ini");
@@ -176,12 +176,8 @@ TEST(BestTime, ARunAtTheOptionsAssistSpeedIsMarked) {
 }
 
 TEST(BestTime, AnotherLevelsTimeSurvivesASave) {
-    auto r = scenario::Run()
-                 .file("times.ini", "[best]\nworld2_level1=77\nrun=5000\n")
-                 .start("world1_level1")
-                 .input(solution("world1_level1"))
-                 .frames(600)
-                 .go();
+    scenario::Run run;
+    auto r = solve_level1(run.file("times.ini", "[best]\nworld2_level1=77\nrun=5000\n"));
     EXPECT_EQ(kept(r.file("times.ini"), "best", "world2_level1"), 77);
     EXPECT_EQ(kept(r.file("times.ini"), "best", "run"), 5000);
 }
