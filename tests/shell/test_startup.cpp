@@ -146,7 +146,9 @@ TEST(StartUp, ComingBackToTheControllerScreenKeepsOnePauseAndOneGameController) 
         visits += first_of_visit ? 1 : 0;
         EXPECT_EQ(f["instances"]["pause"].size(), 1u) << "frame " << f["frame"];
         EXPECT_EQ(f["instances"]["game_controller"].size(), 1u) << "frame " << f["frame"];
-        if (f["room"] == "Controller_Message") EXPECT_EQ(f["instances"]["gamepad"].size(), 1u) << "frame " << f["frame"];
+        if (f["room"] == "Controller_Message") {
+            EXPECT_EQ(f["instances"]["gamepad"].size(), 1u) << "frame " << f["frame"];
+        }
     }
     EXPECT_EQ(visits, kRounds);
 }
