@@ -63,9 +63,11 @@ void RunClock::level_left_by_door(rt::World& w) {
     level_room_ = -1;
 }
 
-long long best_time(const std::string& key) {
-    return read_frames(open_save_file(kTimesFile), kBestSection, key);
-}
+rt::IniFile read_times() { return open_save_file(kTimesFile); }
+
+long long best_time(const rt::IniFile& times, const std::string& key) { return read_frames(times, kBestSection, key); }
+
+long long best_time(const std::string& key) { return best_time(read_times(), key); }
 
 bool keep_time(const std::string& key, long long frames, bool assisted) {
     const char* section = assisted ? kAssistedSection : kBestSection;

@@ -7,6 +7,7 @@
 #pragma once
 #include <string>
 
+#include "runtime/ini.h"
 #include "runtime/world.h"
 
 namespace game {
@@ -43,6 +44,9 @@ private:
 bool is_timed_level(const std::string& room);
 // A best time in frames from times.ini, or -1 when there is none (or it cannot be read).
 long long best_time(const std::string& key);
+// The same from times.ini already read (for many keys at once).
+long long best_time(const rt::IniFile& times, const std::string& key);
+rt::IniFile read_times();
 // Keeps `frames` under `key` when it beats the time kept there; assisted
 // times go to their own section. False when the file could not be saved.
 bool keep_time(const std::string& key, long long frames, bool assisted);

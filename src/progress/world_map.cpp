@@ -65,10 +65,11 @@ void map_walker::on_create() {
 // Levels with an "a" room show both times, the base level's first.
 void map_walker::read_best_times() {
     const double fps = world().room_speed();
+    const rt::IniFile times = read_times();
     for (std::size_t i = 0; i < best_times_.size(); ++i) {
         const std::string level = "world1_level" + std::to_string(i + 1);
         for (const std::string& room : {level, level + "a"}) {
-            const long long best = best_time(room);
+            const long long best = best_time(times, room);
             if (best <= 0) continue;
             if (!best_times_[i].empty()) best_times_[i] += "#";
             best_times_[i] += (room == level ? "" : "a ") + format_time(best, fps);
@@ -150,19 +151,12 @@ void map_walker::on_draw_gui() {
     const double line_y = d.screen_height() - kPromptAboveBottom;
     if (prompt_) d.sprite(*prompt_, prompt_frame(world(), PromptControl::confirm), kPromptX, line_y);
     if (!font_) return;
-    const rt::Font* keep_font = d.font;
-    const rt::Color keep_color = d.color;
-    const rt::HAlign keep_h = d.halign;
-    const rt::VAlign keep_v = d.valign;
+    rt::DrawStyleScope keep(d);
     d.font = font_;
     d.color = rt::colors::white;
     d.halign = rt::HAlign::left;
     d.valign = rt::VAlign::middle;
     d.text(kTextX, line_y, "Start Level");
-    d.font = keep_font;
-    d.color = keep_color;
-    d.halign = keep_h;
-    d.valign = keep_v;
 }
 
 }  // namespace game

@@ -20,6 +20,11 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
+// A control pressed on `frame` and let go on the next: "key space", "pad0 a".
+std::string tap(long long frame, const std::string& control) {
+    return std::to_string(frame) + " " + control + " 1\n" + std::to_string(frame + 1) + " " + control + " 0\n";
+}
+
 struct Shown {
     int exit_code = -1;
     double fps = 0;
@@ -70,8 +75,8 @@ protected:
 
 TEST_F(SdlReplayTheatre, SpeedChangesTheFrameRateShownAndNotTheTrace) {
     record_menus();
-    const Shown slow = replay("1 key 1 1\n2 key 1 0\n", "slow");  // 0.5x: 15 frames a second
-    const Shown fast = replay("1 key 5 1\n2 key 5 0\n", "fast");  // 16x: as fast as the machine can
+    const Shown slow = replay(tap(1, "key 1"), "slow");  // 0.5x: 15 frames a second
+    const Shown fast = replay(tap(1, "key 5"), "fast");  // 16x: as fast as the machine can
     ASSERT_EQ(slow.exit_code, 0) << slow.out;
     ASSERT_EQ(fast.exit_code, 0) << fast.out;
     EXPECT_NEAR(slow.fps, 15, 1.5) << slow.out;
@@ -83,17 +88,16 @@ TEST_F(SdlReplayTheatre, SpeedChangesTheFrameRateShownAndNotTheTrace) {
 
 TEST_F(SdlReplayTheatre, PauseStepAndRunningOnKeepTheTrace) {
     record_level();
-    // Pause at once, two single steps, play on; then run on to the next room change.
-    const Shown stepped = replay("1 key space 1\n2 key space 0\n8 key right 1\n9 key right 0\n"
-                                 "14 key right 1\n15 key right 0\n20 key space 1\n21 key space 0\n",
-                                 "stepped");
+    // Pause at once, two single steps, play on.
+    const Shown stepped =
+        replay(tap(1, "key space") + tap(8, "key right") + tap(14, "key right") + tap(20, "key space"), "stepped");
     ASSERT_EQ(stepped.exit_code, 0) << stepped.out;
     EXPECT_EQ(stepped.trace, live_trace_);
 }
 
 TEST_F(SdlReplayTheatre, RunningOnToTheNextRoomShowsItsFramesAtOnce) {
     record(run_.input("1 pad0 connect\n90 pad0 a 1\n91 pad0 a 0\n").frames(95));
-    const Shown skipped = replay("1 key n 1\n2 key n 0\n", "skipped");
+    const Shown skipped = replay(tap(1, "key n"), "skipped");
     ASSERT_EQ(skipped.exit_code, 0) << skipped.out;
     EXPECT_EQ(skipped.trace, live_trace_);
     // Every frame up to the room change (A on frame 90 starts the splash) ran unpaced, and no more.
@@ -104,11 +108,20 @@ TEST_F(SdlReplayTheatre, WhilePausedNoFrameRuns) {
     record_menus();
     // Paused at once, one step, then two seconds paused before leaving: only
     // the frame that shows the pause and the one step asked for have run.
-    const Shown held = replay("1 key space 1\n2 key space 0\n8 key right 1\n9 key right 0\n"
-                              "70 key escape 1\n71 key escape 0\n",
-                              "held");
-    EXPECT_EQ(held.exit_code, 0) << held.out;
-    EXPECT_EQ(std::count(held.trace.begin(), held.trace.end(), '\n'), 2) << held.out;
+    // The same from the keyboard and from a pad (A, d-pad right, Back).
+    struct Case {
+        const char* device;
+        std::string controls;
+    };
+    const Case cases[] = {
+        {"keyboard", tap(1, "key space") + tap(8, "key right") + tap(70, "key escape")},
+        {"pad", "1 pad0 connect\n" + tap(1, "pad0 a") + tap(8, "pad0 dpright") + tap(70, "pad0 back")},
+    };
+    for (const Case& c : cases) {
+        const Shown held = replay(c.controls, std::string("held_") + c.device);
+        EXPECT_EQ(held.exit_code, 0) << c.device << ": " << held.out;
+        EXPECT_EQ(std::count(held.trace.begin(), held.trace.end(), '\n'), 2) << c.device << ": " << held.out;
+    }
 }
 
 }  // namespace
