@@ -17,6 +17,7 @@
 #include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/recorder.h"
+#include "runtime/room_check.h"
 #include "runtime/save_dir.h"
 #include "runtime/script.h"
 #include "runtime/session_files.h"
@@ -24,6 +25,7 @@
 #include "runtime/theatre.h"
 #include "runtime/state_check.h"
 #include "runtime/tiled.h"
+#include "runtime/tiled_types.h"
 #include "runtime/trace.h"
 
 namespace rt {
@@ -79,6 +81,8 @@ struct Options {
     std::string verify;
     std::string verify_write;
     std::string save_dir;
+    std::string check_rooms;
+    std::string export_tiled_types;
 };
 
 volatile std::sig_atomic_t g_stop_signal = 0;
@@ -484,6 +488,10 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
         record->excludes(cli.get_option(other));
         replay->excludes(cli.get_option(other));
     }
+    cli.add_option("--check-rooms", o.check_rooms,
+                   "Check every room of the level pack in DIR, report each problem with file and object, exit 1 if any");
+    cli.add_option("--export-tiled-types", o.export_tiled_types,
+                   "Write the Tiled object types of every kind (name, colour, settable variables) to FILE");
     replay->excludes(cli.get_option("--input"));
     for (const char* other : {"--room", "--seed", "--rooms", "--save-dir"}) replay->excludes(cli.get_option(other));
     record->excludes(replay);
@@ -495,6 +503,11 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
         return cli.exit(e);
     }
     try {
+        if (!o.export_tiled_types.empty()) {
+            export_tiled_types(o.export_tiled_types, game);
+            return 0;
+        }
+        if (!o.check_rooms.empty()) return report_room_pack(o.check_rooms, game);
         return run(o, game);
     } catch (const ContentError& e) {
         std::fprintf(stderr, "secondself: %s\n", e.what());

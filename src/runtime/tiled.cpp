@@ -276,9 +276,10 @@ void read_map_properties(const JsonFields& map, RoomData& room, const std::strin
 class LayerReader {
 public:
     LayerReader(RoomData& room, const std::string& file, const SpriteBank& sprites,
-                const std::vector<std::string>& room_names, const std::vector<KindLimit>& kind_limits)
+                const std::vector<std::string>& room_names, const std::vector<KindLimit>& kind_limits,
+                std::vector<std::string>* problems)
         : room_(room), file_(file), sprites_(sprites), room_names_(room_names), kind_limits_(kind_limits),
-          kind_counts_(kind_limits.size(), 0) {}
+          kind_counts_(kind_limits.size(), 0), problems_(problems) {}
 
     void read(const json& layers) {
         struct Open {
@@ -338,9 +339,19 @@ private:
                 room_.paths.push_back(read_path(obj));
                 continue;
             }
-            room_.instances.push_back(read_object(obj, room_names_, sprites_));
-            count_kind(room_.instances.back());
+            read_instance(obj);
         }
+    }
+
+    void read_instance(const JsonFields& obj) {
+        try {
+            room_.instances.push_back(read_object(obj, room_names_, sprites_));
+        } catch (const ContentError& e) {
+            if (!problems_) throw;
+            problems_->push_back(e.what());
+            return;
+        }
+        count_kind(room_.instances.back());
     }
 
     void count_kind(const PlacedInstance& p) {
@@ -357,6 +368,7 @@ private:
     const std::vector<std::string>& room_names_;
     const std::vector<KindLimit>& kind_limits_;
     std::vector<std::size_t> kind_counts_;
+    std::vector<std::string>* problems_;
 };
 
 }  // namespace
@@ -368,7 +380,7 @@ const Path* RoomData::find_path(std::string_view path_name) const {
 }
 
 RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, const std::vector<std::string>& room_names,
-                         const std::vector<KindLimit>& kind_limits) {
+                         const std::vector<KindLimit>& kind_limits, std::vector<std::string>* problems) {
     std::string text;
     read_json_file(file, kMaxRoomFileBytes, text);
     const json doc = parse_json_document(text, file);
@@ -379,7 +391,7 @@ RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, con
     room.file = file;
     room.name = std::filesystem::path(file).stem().string();
     read_map_properties(map, room, file);
-    LayerReader(room, file, sprites, room_names, kind_limits).read(map.list("layers"));
+    LayerReader(room, file, sprites, room_names, kind_limits, problems).read(map.list("layers"));
     return room;
 }
 
