@@ -83,7 +83,8 @@ public:
         std::vector<std::string> object_problems;
         RoomData rd;
         try {
-            rd = load_tiled_room(file, assets_.sprites, game_.room_names, game_.kind_limits, &object_problems);
+            rd = load_tiled_room(file, assets_.sprites, game_.room_names, game_.kind_limits, &object_problems,
+                                 assets_.dir + "/tiled");
         } catch (const ContentError& e) {
             problems.push_back(e.what());
             return;

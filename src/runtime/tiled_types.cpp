@@ -70,6 +70,8 @@ std::string tiled_object_types(Assets& assets, const GameDefinition& game) {
     const std::vector<std::string> refused = each_fresh_kind(assets, game.make_hooks(), [&](Instance& i) {
         TiledProperties props(game.room_names);
         i.vars(props);
+        // Its image: the loader takes `sprite` for any kind, and the art tool draws Tiled's tiles from it.
+        if (i.sprite()) props.list.push_back({{"name", "sprite"}, {"type", "string"}, {"value", i.sprite()->name}});
         types.push_back({{"name", i.kind().name}, {"color", kind_colour(i.kind().name)}, {"properties", props.list}});
     });
     if (!refused.empty()) throw AssetError("cannot describe kind " + refused.front());

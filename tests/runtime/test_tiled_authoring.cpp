@@ -98,4 +98,23 @@ TEST(TiledTypes, EveryKindListsItsSettableVariablesWithTypeAndDefault) {
     EXPECT_EQ(types.size(), json::parse(read_file(kTiledDir + "/objecttypes.json")).size());
 }
 
+
+// The tileset and its previews as committed are what the build's art tool drew.
+TEST(TiledTiles, TheCommittedTilesetAndPreviewsAreTheBuildsArt) {
+    const std::string built = std::string(SS_ASSET_DIR) + "/tiled";
+    EXPECT_EQ(read_file(kTiledDir + "/kinds.tsj"), read_file(built + "/kinds.tsj"))
+        << "copy " << built << "/kinds.tsj and previews/ to assets/tiled";
+    const json tileset = json::parse(read_file(built + "/kinds.tsj"));
+    ASSERT_GT(tileset["tiles"].size(), 40u);
+    std::size_t previews = 0;
+    for (const auto& entry : fs::directory_iterator(kTiledDir + "/previews")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++previews;
+        const std::string own = read_file(built + "/previews/" + entry.path().filename().string());
+        EXPECT_FALSE(own.empty()) << "a preview no kind has any more";
+        EXPECT_TRUE(own == read_file(entry.path().string())) << "a preview differs from the build's art";
+    }
+    EXPECT_EQ(previews, tileset["tiles"].size());
+}
+
 }  // namespace
