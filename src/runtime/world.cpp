@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "runtime/var_types.h"
+
 namespace rt {
 
 World::World(Assets& assets, std::unique_ptr<GameHooks> hooks, std::uint64_t seed)
@@ -357,47 +359,8 @@ namespace {
 class SettingAssigner : public VarVisitor {
 public:
     SettingAssigner(const Setting& s, World& w) : s_(s), w_(w) {}
-    bool found = false;
-    void var(std::string_view n, double& v) override {
-        if (n != s_.name) return;
-        found = true;
-        if (auto d = std::get_if<double>(&s_.value)) v = *d;
-        else if (auto b = std::get_if<bool>(&s_.value)) v = *b ? 1 : 0;
-    }
-    void var(std::string_view n, std::string& v) override {
-        if (n != s_.name) return;
-        found = true;
-        if (auto t = std::get_if<std::string>(&s_.value)) v = *t;
-    }
-    void var(std::string_view n, Color& v) override {
-        if (n != s_.name) return;
-        found = true;
-        if (auto c = std::get_if<Color>(&s_.value)) v = *c;
-    }
-    void var(std::string_view n, Handle&) override {
-        if (n == s_.name) found = true;
-    }
-    void var(std::string_view n, RoomRef& v) override {
-        if (n != s_.name) return;
-        found = true;
-        if (auto t = std::get_if<std::string>(&s_.value)) v.index = w_.room_index_of(*t);
-        else if (auto d = std::get_if<double>(&s_.value)) v.index = static_cast<int>(*d);
-    }
-    void var(std::string_view n, KindRef& v) override {
-        if (n != s_.name) return;
-        found = true;
-        if (auto t = std::get_if<std::string>(&s_.value)) v.kind = KindRegistry::global().find(*t);
-    }
-    void var(std::string_view n, bool& v) override {
-        if (n != s_.name) return;
-        found = true;
-        if (auto b = std::get_if<bool>(&s_.value)) v = *b;
-        else if (auto d = std::get_if<double>(&s_.value)) v = *d > 0.5;
-    }
-    void var_int(std::string_view n, int& v) override {
-        if (n != s_.name) return;
-        found = true;
-        if (auto d = std::get_if<double>(&s_.value)) v = static_cast<int>(*d);
+    void visit(const Var& v) override {
+        if (v.name == s_.name) assign_setting(v, s_, w_);
     }
 
 private:

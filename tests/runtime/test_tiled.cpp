@@ -19,10 +19,7 @@ public:
     rt::RoomRef dest;
     void vars(rt::VarVisitor& v) override {
         Instance::vars(v);
-        v.var("text", text);
-        v.var("xx", xx);
-        v.var("color", color);
-        v.var("dest", dest);
+        RT_VARS(v, text, xx, color, dest);
     }
 };
 RT_KIND(test_sign, "test_sign", "")
