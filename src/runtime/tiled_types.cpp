@@ -36,21 +36,32 @@ public:
     explicit TiledProperties(const std::vector<std::string>& room_names) : room_names_(room_names) {}
     json list = json::array();
 
-    void var(std::string_view n, double& v) override { add(n, "float", std::isfinite(v) ? json(v) : json(0.0)); }
-    void var(std::string_view n, std::string& v) override { add(n, "string", v); }
-    void var(std::string_view n, Color& v) override { add(n, "color", tiled_colour(v)); }
-    void var(std::string_view, Handle&) override {}
-    void var(std::string_view n, RoomRef& v) override {
-        const bool known = v.index >= 0 && v.index < static_cast<int>(room_names_.size());
-        add(n, "string", known ? room_names_[static_cast<std::size_t>(v.index)] : std::string());
+    void visit(const Var& v) override {
+        if (set_by_the_object(v.name)) return;
+        switch (v.type) {
+            case VarType::real: {
+                const double d = *v.as<double>();
+                return add(v.name, "float", std::isfinite(d) ? json(d) : json(0.0));
+            }
+            case VarType::whole: return add(v.name, "int", *v.as<int>());
+            case VarType::flag: return add(v.name, "bool", *v.as<bool>());
+            case VarType::text: return add(v.name, "string", *v.as<std::string>());
+            case VarType::color: return add(v.name, "color", tiled_colour(*v.as<Color>()));
+            case VarType::room: return add(v.name, "string", room_name(v.as<RoomRef>()->index));
+            case VarType::kind: {
+                const KindInfo* k = v.as<KindRef>()->kind;
+                return add(v.name, "string", k ? k->name : std::string());
+            }
+            case VarType::handle: return;
+        }
     }
-    void var(std::string_view n, KindRef& v) override { add(n, "string", v.kind ? v.kind->name : std::string()); }
-    void var(std::string_view n, bool& v) override { add(n, "bool", v); }
-    void var_int(std::string_view n, int& v) override { add(n, "int", v); }
 
 private:
+    std::string room_name(int index) const {
+        const bool known = index >= 0 && index < static_cast<int>(room_names_.size());
+        return known ? room_names_[static_cast<std::size_t>(index)] : std::string();
+    }
     void add(std::string_view name, const char* type, json value) {
-        if (set_by_the_object(name)) return;
         list.push_back({{"name", std::string(name)}, {"type", type}, {"value", std::move(value)}});
     }
     const std::vector<std::string>& room_names_;
