@@ -18,6 +18,7 @@
 #include "runtime/platform.h"
 #include "runtime/recorder.h"
 #include "runtime/room_check.h"
+#include "runtime/room_watch.h"
 #include "runtime/save_dir.h"
 #include "runtime/script.h"
 #include "runtime/session_files.h"
@@ -81,6 +82,7 @@ struct Options {
     std::string verify;
     std::string verify_write;
     std::string save_dir;
+    bool watch = false;
     std::string check_rooms;
     std::string export_tiled_types;
 };
@@ -256,6 +258,7 @@ private:
     std::optional<SoakInput> soak_;
     std::unique_ptr<InputRecorder> recorder_;
     std::optional<ReplayTheatre> theatre_;
+    std::optional<RoomWatch> watch_;
     std::optional<CheckVerifier> verifier_;
     std::optional<CheckWriter> check_writer_;
     std::string difference_;  // the first state the check file disagrees with
@@ -294,6 +297,7 @@ void Session::open() {
     world_->audio().set_device(platform_->audio());
     if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, split_commas(o_.trace_kinds));
     if (!o_.replay.empty() && !headless_) theatre_.emplace();
+    if (o_.watch && !headless_) watch_.emplace(game_);
 }
 
 void Session::start_recording() {
@@ -326,6 +330,9 @@ bool Session::run_frame() {
     world_->input().latch();
     if (recorder_) recorder_->capture(frame_, world_->input(), events_);
     world_->step();
+    // Over the frame just drawn, so the last frame of a run shows it too.
+    if (Renderer* r = platform_->renderer(); watch_ && r)
+        watch_->draw(*r, assets_.fonts, assets_.fonts.get("font_small"));
     if (trace_) trace_->write_frame(*world_);
     if (!world_->log().file_error().empty())
         throw OutputError(o_.log + ": cannot write the log: " + world_->log().file_error());
@@ -341,6 +348,8 @@ bool Session::run_frame() {
         platform_->set_port(world_->view().port_w, world_->view().port_h);
         if (recorder_) recorder_->flush();
     }
+    if (watch_ && watch_->between_frames(*world_, assets_))
+        platform_->set_port(world_->view().port_w, world_->view().port_h);
     if (world_->display_mode != display_shown_) platform_->apply_display(display_shown_ = world_->display_mode);
     if (soak_) {
         soak_->keep_going(*world_);
@@ -488,6 +497,9 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
         record->excludes(cli.get_option(other));
         replay->excludes(cli.get_option(other));
     }
+    auto* watch = cli.add_flag("--watch", o.watch,
+                               "In the window, start the room again whenever its file changes on disk (a file that "
+                               "does not load shows its error and the room plays on)");
     cli.add_option("--check-rooms", o.check_rooms,
                    "Check every room of the level pack in DIR, report each problem with file and object, exit 1 if any");
     cli.add_option("--export-tiled-types", o.export_tiled_types,
@@ -495,6 +507,9 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     replay->excludes(cli.get_option("--input"));
     for (const char* other : {"--room", "--seed", "--rooms", "--save-dir"}) replay->excludes(cli.get_option(other));
     record->excludes(replay);
+    // Reloading is for the window; a recording could not replay rooms that changed under it.
+    for (const char* other : {"--headless", "--soak", "--timedemo", "--record", "--replay"})
+        watch->excludes(cli.get_option(other));
     try {
         cli.parse(argc, argv);
         o.seed_given = cli.count("--seed") > 0;
