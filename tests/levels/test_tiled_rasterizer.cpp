@@ -26,6 +26,7 @@
 #include "runtime/world.h"
 #include "shell/rooms.h"
 #include "support/picture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -129,18 +130,7 @@ std::vector<Corner> placed_corners(const rt::Sprite& s, const rt::Instance& i, c
     return corners;
 }
 
-class Scratch {
-public:
-    Scratch() {
-        std::string tmpl = (fs::temp_directory_path() / "secondself-raster-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-    }
-    ~Scratch() {
-        std::error_code ec;
-        if (!std::getenv("SS_KEEP_SCENARIOS")) fs::remove_all(dir, ec);
-    }
-    std::string dir;
-};
+using Scratch = support::ScratchDir;
 
 // The kinds tileset with each tile's image swapped for an opaque silhouette
 // of its sprite's frame (where the sprite stands in the padded preview).

@@ -16,6 +16,7 @@
 #include "runtime/room_check.h"
 #include "shell/rooms.h"
 #include "support/scenario.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -49,18 +50,12 @@ struct PackCase {
     std::vector<std::string> problems;  // each a piece of one reported line, in order
 };
 
-class PackFolder {
+// The pack's files in a scratch folder of their own.
+class PackFolder : public support::ScratchDir {
 public:
-    explicit PackFolder(const std::vector<PackFile>& files) {
-        std::string tmpl = (fs::temp_directory_path() / "secondself-pack-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
+    explicit PackFolder(const std::vector<PackFile>& files) : ScratchDir("secondself-pack") {
         for (const PackFile& f : files) std::ofstream(dir + "/" + f.name) << f.text;
     }
-    ~PackFolder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string dir;
 };
 
 std::string level_text(const scenario::Map& m) { return m.json_text(); }

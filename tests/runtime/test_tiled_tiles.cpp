@@ -16,7 +16,9 @@
 #include "runtime/app.h"
 #include "runtime/errors.h"
 #include "runtime/tiled.h"
+#include "progress/progress_world.h"
 #include "shell/rooms.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -25,26 +27,8 @@ using nlohmann::json;
 
 constexpr std::uint32_t kFlipX = 0x80000000u, kFlipY = 0x40000000u, kFlipDiagonal = 0x20000000u;
 
-struct Scratch {
-    Scratch() {
-        std::string tmpl = (fs::temp_directory_path() / "secondself-tiles-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string dir;
-};
-
-const rt::Assets& game_assets() {
-    static rt::Assets* assets = [] {
-        auto* a = new rt::Assets;
-        rt::load_assets(*a, game::definition(), SS_ASSET_DIR, "", false);
-        return a;
-    }();
-    return *assets;
-}
+using Scratch = support::ScratchDir;
+using progress_test::game_assets;
 
 const std::string kGameTiles = std::string(SS_ASSET_DIR) + "/tiled";
 
