@@ -227,7 +227,7 @@ std::string recording_header(const Options& o) {
            (o.rooms.empty() ? "" : ", rooms " + o.rooms) + "\n# replay: secondself --replay FILE\n";
 }
 
-class Session {
+class Session : private FrameWatcher {
 public:
     Session(Options o, const GameDefinition& game) : o_(std::move(o)), game_(game) {}
     int run();
@@ -236,6 +236,8 @@ private:
     void open();
     void start_recording();
     bool run_frame();
+    void input_latched(World& w) override;
+    bool frame_stepped(World& w) override;
     bool theatre_lets_frame_run();
     void show_frame();
     int finish();
@@ -319,20 +321,8 @@ bool Session::run_frame() {
     // A toggle by F11 or Alt+Enter is the player's choice too.
     display_shown_.fullscreen = world_->display_mode.fullscreen = platform_->is_fullscreen(display_shown_);
     for (auto& e : events_) world_->queue_async(e);
-    world_->input().latch();
-    if (recorder_) recorder_->capture(frame_, world_->input(), events_);
-    world_->step();
-    if (trace_) trace_->write_frame(*world_);
-    if (!world_->log().file_error().empty())
-        throw OutputError(o_.log + ": cannot write the log: " + world_->log().file_error());
-    if (check_writer_) check_writer_->after_frame(frame_, *world_);
-    if (verifier_) {
-        difference_ = verifier_->after_frame(frame_, *world_);
-        if (!difference_.empty()) return false;
-    }
-    world_->clear_frame_records();
     const int room_before = world_->room_index();
-    world_->apply_requests();
+    if (!world_->run_frame(this)) return false;
     if (world_->room_index() != room_before) {
         platform_->set_port(world_->view().port_w, world_->view().port_h);
         if (recorder_) recorder_->flush();
@@ -346,6 +336,18 @@ bool Session::run_frame() {
     if (frame_limit_ > 0 && frame_ >= frame_limit_) return false;
     if (script_ && script_->end_frame() > 0 && frame_ >= script_->end_frame()) return false;
     return !world_->ended();
+}
+
+void Session::input_latched(World& w) {
+    if (recorder_) recorder_->capture(frame_, w.input(), events_);
+}
+
+bool Session::frame_stepped(World& w) {
+    if (trace_) trace_->write_frame(w);
+    if (!w.log().file_error().empty()) throw OutputError(o_.log + ": cannot write the log: " + w.log().file_error());
+    if (check_writer_) check_writer_->after_frame(frame_, w);
+    if (verifier_) difference_ = verifier_->after_frame(frame_, w);
+    return difference_.empty();
 }
 
 // How fast the frames were shown, from the first to the last, for players

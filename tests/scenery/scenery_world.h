@@ -41,11 +41,7 @@ struct SceneryWorld {
         world->start(game::world1_level1);
     }
     game::Globals& globals() { return game::globals(*world); }
-    void frame() {
-        world->input().latch();
-        world->step();
-        world->apply_requests();
-    }
+    void frame() { world->run_frame(); }
 };
 
 }  // namespace scenery_test
