@@ -19,12 +19,14 @@
 #include "runtime/recorder.h"
 #include "runtime/save_dir.h"
 #include "runtime/script.h"
+#include "runtime/sdl_backend.h"
 #include "runtime/session_files.h"
 #include "runtime/soak.h"
 #include "runtime/theatre.h"
 #include "runtime/state_check.h"
 #include "runtime/tiled.h"
 #include "runtime/trace.h"
+#include "runtime/url.h"
 
 namespace rt {
 
@@ -44,7 +46,7 @@ void load_assets(Assets& assets, const GameDefinition& game, const std::string& 
     assets.dir = asset_dir;
     assets.sprites.load_manifests(asset_dir + "/sprites");
     assets.sounds.load(asset_dir + "/sounds.json", asset_dir + "/sounds", require_media);
-    assets.fonts.load(asset_dir + "/fonts.json", asset_dir + "/fonts");
+    assets.fonts.load(asset_dir + "/fonts.json", asset_dir + "/fonts", make_ttf_metrics());
     KindRegistry::global().finalize();
     assets.rooms = load_rooms(game.room_names, rooms_override, asset_dir + "/rooms", assets.sprites, game.kind_limits);
 }
@@ -437,13 +439,15 @@ int run(Options o, const GameDefinition& game) {
         return Session(o, game).run();
     }
     const SoakSaveDir soak_dir(o);
-    set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, "secondself") : soak_dir.dir());
+    set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, [] { return sdl_preference_path("secondself"); })
+                                        : soak_dir.dir());
     return Session(o, game).run();
 }
 
 }  // namespace
 
 int run_app(int argc, char** argv, const GameDefinition& game) {
+    set_web_opener(sdl_open_url);
     CLI::App cli{game.title + ": a puzzle platformer in two worlds", "secondself"};
     Options o;
     cli.add_flag("--headless", o.headless, "No window and no audio device; frames run as fast as they can");
