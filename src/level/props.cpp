@@ -250,7 +250,12 @@ void sword::on_collision(rt::Instance& other) {
     depth = hero.depth - 1;
 }
 
-void sword::on_end_step() { image_index = rt::truthy(held) ? 0 : 1; }
+// The sword is hidden while it swings, so the first stroke is noted here, not when drawn.
+void sword::on_end_step() {
+    image_index = rt::truthy(held) ? 0 : 1;
+    const player* hero = world().first<player>();
+    if (hero && hero->holdingsword == handle() && rt::truthy(hero->attacking)) swung_ = true;
+}
 
 void sword::on_draw() {
     draw_with_world_tint(*this);
@@ -261,10 +266,6 @@ void sword::draw_stroke_prompt() {
     if (!rt::truthy(held) || swung_) return;
     const player* hero = world().first<player>();
     if (!hero || hero->holdingsword != handle()) return;
-    if (rt::truthy(hero->attacking)) {
-        swung_ = true;
-        return;
-    }
     prompt_.draw(world(), hero->x, hero->bbox_top() - kStrokePromptAboveHero);
 }
 
