@@ -5,6 +5,7 @@
 // past self, and must still be solvable after another sensible base run.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -39,6 +40,9 @@ TEST_P(World1Solution, LeavesByTheIntendedDoor) {
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
+    // How long the level takes at best play, in the test report.
+    RecordProperty("solution_frames", std::to_string(left - 1));
+    std::cout << e.room << ": solution leaves on frame " << left - 1 << "\n";
     EXPECT_EQ(r.frame(left)["room"], e.next);
     EXPECT_TRUE(r.has_file(std::string(e.room) + ".ini")) << "the exit did not record the run";
     if (!base.empty()) {
