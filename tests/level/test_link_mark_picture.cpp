@@ -85,28 +85,20 @@ TEST(LinkMarkPicture, APlateWearsTheBadgeOfTheGateItHolds) {
     EXPECT_GT(pixels_near(p, 1800, kBarrierBadge, three), 200) << "the gate's badge";
 }
 
-// The keycap's light warm grey (the art's and the labelled keycap's face).
-int keycap_pixels(const picture::Picture& p, double x, double y) {
+// Pixels over the hero's head, where the sword's bubble stands, that pass `test`.
+template <class Test>
+int pixels_over_head(const picture::Picture& p, double x, double y, Test test) {
     const int cx = static_cast<int>(x / 2), cy = static_cast<int>(y / 2);
     int n = 0;
     for (int py = cy - 40; py <= cy + 8; ++py)
-        for (int px = cx - 50; px <= cx + 50; ++px) {
-            const SDL_Color c = p.at(px, py);
-            n += c.r > 190 && c.g > 190 && c.b > 190 && c.r < 245 && c.r > c.b + 6;
-        }
+        for (int px = cx - 50; px <= cx + 50; ++px) n += test(p.at(px, py));
     return n;
 }
 
-int lit_pixels(const picture::Picture& p, double x, double y) {
-    const int cx = static_cast<int>(x / 2), cy = static_cast<int>(y / 2);
-    int n = 0;
-    for (int py = cy - 40; py <= cy + 8; ++py)
-        for (int px = cx - 50; px <= cx + 50; ++px) {
-            const SDL_Color c = p.at(px, py);
-            n += c.r + c.g + c.b > 150;
-        }
-    return n;
-}
+// The keycap's light warm grey (the art's and the labelled keycap's face).
+bool keycap_ink(const SDL_Color& c) { return c.r > 190 && c.g > 190 && c.b > 190 && c.r < 245 && c.r > c.b + 6; }
+// Anything but the fixture's black sky.
+bool lit(const SDL_Color& c) { return c.r + c.g + c.b > 150; }
 
 // The sword's sign speaks of the pad's trigger; the bubble over the hero shows
 // the control of the device in hand until the sword has been swung once.
@@ -132,9 +124,10 @@ TEST(LinkMarkPicture, ATakenSwordShowsItsControlUntilTheFirstStroke) {
     for (const Case& c : cases) {
         picture::Picture p(shoot(m, c.script, c.frames, "sword" + std::to_string(n++) + ".png"));
         ASSERT_TRUE(p.s) << c.what;
-        const int keycap = keycap_pixels(p, bubble_x, bubble_y), lit = lit_pixels(p, bubble_x, bubble_y);
+        const int keycap = pixels_over_head(p, bubble_x, bubble_y, keycap_ink);
+        const int shown = pixels_over_head(p, bubble_x, bubble_y, lit);
         EXPECT_EQ(keycap > 300, c.keycap) << c.what << ": keycap " << keycap;
-        EXPECT_EQ(lit > 600, c.shown) << c.what << ": lit " << lit;
+        EXPECT_EQ(shown > 600, c.shown) << c.what << ": lit " << shown;
     }
 }
 
