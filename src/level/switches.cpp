@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "level/link_mark.h"
 #include "level/wire.h"
 #include "player/dual_world.h"
 #include "player/player.h"
@@ -19,6 +20,8 @@ namespace {
 wire_base* powered_wire(rt::World& w, rt::Handle h) { return dynamic_cast<wire_base*>(w.find(h)); }
 
 constexpr double kPromptAboveSwitchHero = 70;
+// On the lever's base, where the badge of its barrier reads beside the handle.
+constexpr double kBadgeAboveBase = 40;
 
 }  // namespace
 
@@ -120,6 +123,11 @@ void levelbarrier::on_room_start() { take_depth_at_room_start(); }
 void levelbarrier::on_step() {
     barrier* target = linked_barrier(world(), identifier, device, linked_);
     if (target) play_throw(*this, flip, target->powered);
+}
+
+void levelbarrier::on_draw() {
+    switch_base::on_draw();
+    if (linked_ && world().get(device)) draw_link_mark(*this, identifier, x, y - kBadgeAboveBase);
 }
 
 void levelbarrier::vars(rt::VarVisitor& v) {

@@ -72,6 +72,7 @@ public:
     void on_create() override;
     void on_room_start() override;
     void on_step() override;
+    void on_draw() override;
     void vars(rt::VarVisitor& v) override;
 
 private:
