@@ -15,6 +15,7 @@
 #include "replay/past_self.h"
 #include "replay/recording.h"
 #include "shell/globals.h"
+#include "shell/hero_hooks.h"
 
 namespace game {
 
@@ -28,6 +29,16 @@ constexpr double kRestartFull = 100;
 constexpr double kLandingReach = 300;
 bool on(double flag) { return rt::truthy(flag); }
 double held(bool b) { return b ? 1 : 0; }
+
+[[maybe_unused]] const bool kShellKnowsTheHero = [] {
+    HeroHooks& h = hero_hooks();
+    h.kind = &rt::kind_of<player>;
+    h.draw_in_world_tint = [](rt::Instance& self) { draw_with_world_tint(self); };
+    h.drop_presses = [](rt::World& w) {
+        if (player* hero = w.first<player>()) hero->drop_presses();
+    };
+    return true;
+}();
 }  // namespace
 
 void hero_base::vars(rt::VarVisitor& v) {

@@ -3,8 +3,9 @@
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "progress/routing.h"
-#include "replay/door_marks.h"
+#include "shell/door_marks.h"
 #include "shell/globals.h"
+#include "shell/options_menu.h"
 #include "runtime/world.h"
 #include "shell/event_sounds.h"
 #include "shell/prompts.h"
@@ -18,6 +19,7 @@ RT_KIND(doordirect, "doordirect", "", {"player"})
 RT_KIND(doorexit, "doorexit", "", {"player"})
 RT_KIND(door_to_level_1, "door_to_level_1", "", {"player"})
 RT_KIND(doorfake, "doorfake", "")
+RT_KIND(dooroptions, "dooroptions", "", {"player"})
 
 namespace {
 constexpr double kOpenFrame = 3;
@@ -243,6 +245,10 @@ void door_to_level_1::vars(rt::VarVisitor& v) {
 
 void door_to_level_1::on_collision(rt::Instance& other) {
     if (on(static_cast<player&>(other).key_b)) send_player_to_map(world(), color);
+}
+
+void dooroptions::on_collision(rt::Instance& other) {
+    if (on(static_cast<player&>(other).key_b)) open_options(world(), false);
 }
 
 void doorfake::on_create() {

@@ -105,6 +105,13 @@ public:
     void vars(rt::VarVisitor& v) override;
 };
 
+// The "Options." door of the main screen: B opens the options.
+class dooroptions : public door_base {
+public:
+    void on_create() override { open_from_start("doordirect"); }
+    void on_collision(rt::Instance& other) override;
+};
+
 // Scenery: a door that never opens.
 class doorfake : public rt::Instance {
 public:

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "progress/save_files.h"
+#include "shell/save_io.h"
 #include "runtime/save_dir.h"
 #include "runtime/world.h"
 
