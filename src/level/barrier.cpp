@@ -1,6 +1,7 @@
 #include "level/barrier.h"
 
 #include "level/switches.h"
+#include "player/hero.h"
 #include "shell/event_sounds.h"
 
 namespace game {
@@ -8,6 +9,7 @@ namespace game {
 RT_KIND(barrier, "barrier", "")
 
 namespace {
+[[maybe_unused]] const bool kHeroesMeetBarriers = (hero_links().barrier = &rt::kind_of<barrier>, true);
 constexpr double kBarrierSpeed = 40;
 }
 

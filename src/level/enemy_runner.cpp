@@ -7,6 +7,7 @@
 #include "level/enemy_remains.h"
 #include "level/enemy_walkers.h"
 #include "player/dual_world.h"
+#include "player/hero.h"
 #include "player/player.h"
 #include "player/terrain.h"
 #include "shell/globals.h"
@@ -18,6 +19,12 @@ RT_KIND(enemy2_new, "enemy2_new", "", {"?spikes", "enemy5", "?bone"})
 RT_KIND(blocksolidinv, "blocksolidinv", "")
 
 namespace {
+[[maybe_unused]] const bool kTheSwordStrikesRunners = [] {
+    HeroLinks& links = hero_links();
+    links.runner = &rt::kind_of<enemy_new>;
+    links.strike_runner = [](rt::Instance& runner) { static_cast<enemy_new&>(runner).lifestate = 0; };
+    return true;
+}();
 
 // How far a runner may rise to get over a step: lifts go up in tens.
 constexpr double kLiftStep = 10;

@@ -7,7 +7,7 @@ namespace game {
 
 RT_KIND(enemy3, "enemy3", "", {"?spikes", "enemy5"})
 RT_KIND(enemy4, "enemy4", "", {"?spikes", "enemy5", "?bone"})
-RT_KIND(enemy5, "enemy5", "")
+RT_KIND(enemy5, "enemy5", "par_hazard")
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "player/carried.h"
 #include "player/dual_world.h"
-#include "player/player.h"
+#include "player/hero.h"
 #include "player/playerdead.h"
 #include "shell/globals.h"
 

@@ -2,19 +2,23 @@
 // frame's inputs that moves the figure against the solids of its world.
 #include <cmath>
 
-#include "level/enemy_walkers.h"
-#include "level/barrier.h"
-#include "level/enemy_runner.h"
-#include "level/switches.h"
 #include "player/dual_world.h"
+#include "player/hero.h"
 #include "player/ladders.h"
-#include "player/player.h"
-#include "player/playerdead.h"
 #include "player/terrain.h"
-#include "replay/past_self.h"
 #include "shell/globals.h"
 
 namespace game {
+
+RT_KIND(par_switch, "par_switch", "")
+RT_KIND(par_hazard, "par_hazard", "")
+
+std::vector<std::string> hero_partners() { return {"par_switch", "par_hazard", "bone"}; }
+
+HeroLinks& hero_links() {
+    static HeroLinks links;
+    return links;
+}
 
 namespace {
 
@@ -26,11 +30,19 @@ constexpr int kMaxPushPixels = 4096;
 
 }  // namespace
 
+void hero_base::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    RT_VARS(v, key_up, key_down, key_left, key_right, key_a, key_b, key_x, key_righttrigger, key_jump);
+    RT_VARS(v, playeraction, key_attack, HD_modifier, grav, hsp, vsp, hcarry, vcarry, jumpspeed, movespeed);
+    RT_VARS(v, dir, lifestate, prevlifestate, alpha, movingcannon, attacking, onladder, climb, laddertop);
+    RT_VARS(v, holdingkey, holdingsword, boneinv, pos, grounded, collision, collision2, color);
+}
+
 bool hero_base::blocked(double dx, double dy, bool barriers) const {
     rt::World& w = world();
     if (collision.kind && w.place_meeting(*this, dx, dy, *collision.kind)) return true;
     if (collision2.kind && w.place_meeting(*this, dx, dy, *collision2.kind)) return true;
-    return barriers && w.place_meeting(*this, dx, dy, rt::kind_of<barrier>());
+    return barriers && w.place_meeting(*this, dx, dy, hero_links().barrier());
 }
 
 rt::Instance* hero_base::ladder_contact() const {
@@ -48,10 +60,10 @@ void hero_base::sword_stroke() {
     if (!on(key_attack) || !holdingsword) return;
     rt::World& w = world();
     const double top = bbox_top(), reach = x + 256 * dir;
-    if (auto* self = static_cast<hero_base*>(w.collision_line(x, top, reach, top, rt::kind_of<clone1>(), this)))
+    const HeroLinks& links = hero_links();
+    if (auto* self = static_cast<hero_base*>(w.collision_line(x, top, reach, top, links.past_self(), this)))
         self->lifestate = 0;
-    if (rt::Instance* e = w.collision_line(x, top, reach, top, rt::kind_of<enemy_new>(), this))
-        static_cast<enemy_new&>(*e).lifestate = 0;
+    if (rt::Instance* e = w.collision_line(x, top, reach, top, links.runner(), this)) links.strike_runner(*e);
     attacking = 1;
 }
 
@@ -108,7 +120,8 @@ void hero_base::flip_on_overlap() {
 
 void hero_base::push_out_of_barriers() {
     rt::World& w = world();
-    for (int i = 0; i < kMaxPushPixels && w.place_meeting(*this, 0, 0, rt::kind_of<barrier>()); ++i) {
+    const rt::KindInfo& barrier = hero_links().barrier();
+    for (int i = 0; i < kMaxPushPixels && w.place_meeting(*this, 0, 0, barrier); ++i) {
         x -= dir;
         if (blocked(0, 0, false)) y -= 1;
     }
@@ -171,9 +184,9 @@ void hero_base::run_frame() {
 }
 
 void hero_base::touch(rt::Instance& other) {
-    if (other.is<lever>() || other.is<levelbarrier>()) {
-        if (on(key_b)) static_cast<switch_base&>(other).flip = 1;
-    } else if (other.is<spikes>() || other.is<enemy5>()) {
+    if (other.is<par_switch>()) {
+        if (on(key_b)) static_cast<par_switch&>(other).flip = 1;
+    } else if (other.is<par_hazard>()) {
         if (on(lifestate)) lifestate = 0;
     } else if (other.is<bone>()) {
         boneinv += 1;

@@ -1,8 +1,10 @@
 #include "replay/doors.h"
 
+#include <cstdio>
+
 #include "player/dual_world.h"
 #include "player/player.h"
-#include "progress/routing.h"
+#include "replay/recording.h"
 #include "shell/door_marks.h"
 #include "shell/globals.h"
 #include "shell/options_menu.h"
@@ -28,7 +30,38 @@ constexpr double kPromptAbove = 256;
 constexpr double kSignMarkAbove = 70, kSignMarkScale = 0.9;
 constexpr double kKeyMarkScale = 0.55;
 bool on(double flag) { return rt::truthy(flag); }
+
+// Writes the hero's channels to "<roomname>.ini", keys 1 .. pos-1; false if the save failed.
+bool write_run(const player& hero) {
+    std::string note;
+    const bool saved = replay::write_recording(hero.roomname, hero.recording, static_cast<long>(hero.pos), &note);
+    if (!note.empty()) std::fprintf(stderr, "secondself: %s\n", note.c_str());
+    return saved;
+}
+
+void leave_through_door(player& hero) {
+    rt::World& w = hero.world();
+    auto* exit = static_cast<door*>(w.instance_place(hero, 0, 0, rt::kind_of<door>()));
+    if (!exit) {
+        hero.doortimer = 1;
+        return;
+    }
+    // Coming in from outside, the first frame of contact does not count.
+    hero.doortimer -= 1;
+    if (!on(exit->unlocked) || hero.doortimer >= 0 || !on(hero.playeraction)) return;
+    write_run(hero);
+    hero.pos = 1;
+    hero.color = exit->final_color;
+    door_routes().to_map(w, hero.color);
+}
+
+[[maybe_unused]] const bool kHeroKnowsTheDoors = (hero_links().leave_through_door = leave_through_door, true);
 }  // namespace
+
+DoorRoutes& door_routes() {
+    static DoorRoutes routes;
+    return routes;
+}
 
 bool mix_door_colors(rt::Color sign, rt::Color key_color, rt::Color& out) {
     using namespace rt::colors;
@@ -222,7 +255,7 @@ void doordirect::on_create() {
 void doordirect::on_collision(rt::Instance& other) {
     auto& hero = static_cast<player&>(other);
     if (!on(hero.key_b)) return;
-    hero.write_recording();
+    write_run(hero);
     rt::World& w = world();
     play_cue(w, Cue::door);
     const bool known = dest.index >= 0 && dest.index < w.room_count();
@@ -233,7 +266,7 @@ void doordirect::on_collision(rt::Instance& other) {
 void doorexit::on_collision(rt::Instance& other) {
     auto& hero = static_cast<player&>(other);
     if (!on(hero.key_b)) return;
-    hero.write_recording();
+    write_run(hero);
     play_cue(world(), Cue::door);
     world().end_game();
 }
@@ -244,7 +277,7 @@ void door_to_level_1::vars(rt::VarVisitor& v) {
 }
 
 void door_to_level_1::on_collision(rt::Instance& other) {
-    if (on(static_cast<player&>(other).key_b)) send_player_to_map(world(), color);
+    if (on(static_cast<player&>(other).key_b)) door_routes().to_map(world(), color);
 }
 
 void dooroptions::on_collision(rt::Instance& other) {

@@ -112,6 +112,14 @@ public:
     void on_collision(rt::Instance& other) override;
 };
 
+// Where a door sends the hero by a door colour: the world map's path and the
+// next level are the progress folder's, which is built on this one and
+// registers its routing here.
+struct DoorRoutes {
+    void (*to_map)(rt::World& w, rt::Color door_color) = nullptr;
+};
+DoorRoutes& door_routes();
+
 // Scenery: a door that never opens.
 class doorfake : public rt::Instance {
 public:

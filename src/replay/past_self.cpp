@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "level/enemy_walkers.h"
 #include "player/dual_world.h"
 #include "player/ladders.h"
 #include "player/playerdead.h"
@@ -13,8 +12,8 @@
 
 namespace game {
 
-RT_KIND(clone1, "clone1", "", {"?lever", "?levelbarrier", "spikes", "?enemy5", "bone"})
-RT_KIND(clone1old, "clone1old", "", {"spikes", "?enemy5", "bone"})
+RT_KIND(clone1, "clone1", "", hero_partners())
+RT_KIND(clone1old, "clone1old", "", {"par_hazard", "bone"})
 
 namespace {
 bool on(double flag) { return rt::truthy(flag); }
@@ -22,6 +21,8 @@ double as_flag(double v) { return rt::truthy(v) ? 1 : 0; }
 
 using replay::ch_left, replay::ch_right, replay::ch_up, replay::ch_down, replay::ch_a, replay::ch_b, replay::ch_x,
     replay::ch_trigger, replay::ch_stick;
+
+[[maybe_unused]] const bool kHeroKnowsItsPastSelf = (hero_links().past_self = &rt::kind_of<clone1>, true);
 
 }  // namespace
 
@@ -145,7 +146,7 @@ void clone1old::on_end_step() {
 }
 
 void clone1old::on_collision(rt::Instance& other) {
-    if (other.is<spikes>() || other.is<enemy5>()) {
+    if (other.is<par_hazard>()) {
         if (!on(lifestate)) return;
         world().create<playerdead>(x, y).parent = handle();
         lifestate = 0;
