@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "player/terrain.h"
 #include "level/barrier.h"
 #include "player/dual_world.h"
 #include "player/player.h"

@@ -9,7 +9,8 @@
 #include "player/dual_world.h"
 #include "player/hero.h"
 #include "player/player.h"
-#include "player/terrain.h"
+#include "player/bone.h"
+#include "player/spikes.h"
 #include "shell/globals.h"
 
 namespace game {

@@ -1,7 +1,8 @@
 #include "level/enemy_walkers.h"
 
 #include "level/enemy_remains.h"
-#include "player/terrain.h"
+#include "player/bone.h"
+#include "player/spikes.h"
 
 namespace game {
 

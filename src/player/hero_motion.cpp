@@ -5,7 +5,7 @@
 #include "player/dual_world.h"
 #include "player/hero.h"
 #include "player/ladders.h"
-#include "player/terrain.h"
+#include "player/bone.h"
 #include "shell/globals.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "player/dual_world.h"
 #include "player/indicators.h"
 #include "player/ladders.h"
-#include "player/terrain.h"
+#include "player/ground_walls.h"
 #include "shell/globals.h"
 #include "shell/hero_hooks.h"
 

@@ -7,7 +7,7 @@
 #include "player/dual_world.h"
 #include "player/ladders.h"
 #include "player/playerdead.h"
-#include "player/terrain.h"
+#include "player/bone.h"
 #include "shell/globals.h"
 
 namespace game {
