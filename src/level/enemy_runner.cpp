@@ -71,7 +71,7 @@ void runner::walk(const rt::KindInfo& ground) {
         double lift = 0;
         while (stops_walk(ground, h, -lift) && lift <= reach) lift += kLiftStep;
         if (stops_walk(ground, h, -lift)) {
-            const double step = sign_of(h);
+            const double step = rt::sign(h);
             for (double moved = 0; step != 0 && moved < reach && !stops_walk(ground, step, 0); ++moved)
                 x += step;
             h = 0;
@@ -88,7 +88,7 @@ void runner::fall(const rt::KindInfo& ground) {
         y += vsp;
         return;
     }
-    const double step = sign_of(vsp);
+    const double step = rt::sign(vsp);
     const double reach = std::min(std::fabs(vsp), kMaxReach);
     for (double moved = 0; step != 0 && moved < reach && !stops_fall(ground, 0, step); ++moved) y += step;
     vsp = 0;

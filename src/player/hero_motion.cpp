@@ -22,9 +22,6 @@ HeroLinks& hero_links() {
 
 namespace {
 
-double sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
-bool on(double flag) { return rt::truthy(flag); }
-
 // A push out of a barrier moves a pixel at a time; no barrier is this wide.
 constexpr int kMaxPushPixels = 4096;
 
@@ -57,7 +54,7 @@ void hero_base::pick_groups() {
 }
 
 void hero_base::sword_stroke() {
-    if (!on(key_attack) || !holdingsword) return;
+    if (!rt::truthy(key_attack) || !holdingsword) return;
     rt::World& w = world();
     const double top = bbox_top(), reach = x + 256 * dir;
     const HeroLinks& links = hero_links();
@@ -68,7 +65,7 @@ void hero_base::sword_stroke() {
 }
 
 void hero_base::revive_with_bone() {
-    if (on(key_x) && !on(lifestate) && !world().place_meeting(*this, 0, 0, rt::kind_of<par_alive>()) &&
+    if (rt::truthy(key_x) && !rt::truthy(lifestate) && !world().place_meeting(*this, 0, 0, rt::kind_of<par_alive>()) &&
         boneinv > 0) {
         boneinv -= 1;
         lifestate = 1;
@@ -90,13 +87,13 @@ void hero_base::walk(double lift_step) {
         double lift = 0;
         while (blocked(move, -lift, true) && lift <= most) lift += lift_step;
         if (blocked(move, -lift, true)) {
-            creep(sign(move), 0, std::ceil(std::abs(move)) + 1);
+            creep(rt::sign(move), 0, std::ceil(std::abs(move)) + 1);
             move = 0;
         } else {
             y -= lift;
         }
     }
-    if (on(movingcannon)) {
+    if (rt::truthy(movingcannon)) {
         move = 0;
         hsp = 0;
     }
@@ -107,7 +104,7 @@ void hero_base::vertical_move() {
     double move = vsp + vcarry;
     vcarry = 0;
     if (blocked(0, move, true)) {
-        creep(0, sign(move), std::ceil(std::abs(move)) + 1);
+        creep(0, rt::sign(move), std::ceil(std::abs(move)) + 1);
         move = 0;
         vsp = 0;
     }
@@ -115,7 +112,7 @@ void hero_base::vertical_move() {
 }
 
 void hero_base::flip_on_overlap() {
-    if (blocked(0, 0, false)) lifestate = on(lifestate) ? 0 : 1;
+    if (blocked(0, 0, false)) lifestate = rt::truthy(lifestate) ? 0 : 1;
 }
 
 void hero_base::push_out_of_barriers() {
@@ -129,7 +126,7 @@ void hero_base::push_out_of_barriers() {
 
 void hero_base::steer(const rt::Instance* ladder_found, bool to_rail) {
     const double walking = key_right - key_left;
-    if (on(onladder)) {
+    if (rt::truthy(onladder)) {
         hsp = walking * (movespeed / 3);
         if (to_rail && ladder_found) x = ladder_found->x;
     } else {
@@ -138,42 +135,42 @@ void hero_base::steer(const rt::Instance* ladder_found, bool to_rail) {
     if (walking == 1) dir = 1;
     if (walking == -1) dir = -1;
 
-    if (ladder_found && (on(key_up) || on(key_down))) onladder = 1;
+    if (ladder_found && (rt::truthy(key_up) || rt::truthy(key_down))) onladder = 1;
     if (!ladder_found) onladder = 0;
-    if (vsp < 25 * HD_modifier && !on(onladder)) vsp += grav;
+    if (vsp < 25 * HD_modifier && !rt::truthy(onladder)) vsp += grav;
 }
 
 void hero_base::run_frame() {
     nudge_view();
-    depth = on(lifestate) ? alive_depth() : -1;
+    depth = rt::truthy(lifestate) ? alive_depth() : -1;
     check_fall_out();
     rt::Instance* ladder_found = ladder_contact();
     sword_stroke();
     pick_groups();
     revive_with_bone();
     pos += 1;
-    alpha = on(lifestate) ? 1 : 0.5;
+    alpha = rt::truthy(lifestate) ? 1 : 0.5;
     grounded = blocked(0, 1, true) ? 1 : 0;
 
     steer(ladder_found, true);
-    if (on(grounded) || blocked(0, 100, false)) {
+    if (rt::truthy(grounded) || blocked(0, 100, false)) {
         globals(world()).bouncespeed = jumpspeed;
-        if (on(key_jump)) {
+        if (rt::truthy(key_jump)) {
             vsp = -jumpspeed;
             play_jump_sound();
         }
     }
-    if (on(onladder)) {
+    if (rt::truthy(onladder)) {
         climb = key_down - key_up;
         vsp = climb * movespeed;
         if (vsp < 0 && !world().collision_point(x, bbox_top(), rt::kind_of<ladder>(), this)) vsp = 0;
-        if (on(laddertop) && on(key_up)) vsp = 0;
-        if (on(key_jump) || on(key_left) || on(key_right)) {
+        if (rt::truthy(laddertop) && rt::truthy(key_up)) vsp = 0;
+        if (rt::truthy(key_jump) || rt::truthy(key_left) || rt::truthy(key_right)) {
             onladder = 0;
             vsp = 0;
         }
     }
-    if (on(grounded) && on(onladder)) onladder = 0;
+    if (rt::truthy(grounded) && rt::truthy(onladder)) onladder = 0;
 
     walk(4);
     after_walk();
@@ -185,9 +182,9 @@ void hero_base::run_frame() {
 
 void hero_base::touch(rt::Instance& other) {
     if (other.is<par_switch>()) {
-        if (on(key_b)) static_cast<par_switch&>(other).flip = 1;
+        if (rt::truthy(key_b)) static_cast<par_switch&>(other).flip = 1;
     } else if (other.is<par_hazard>()) {
-        if (on(lifestate)) lifestate = 0;
+        if (rt::truthy(lifestate)) lifestate = 0;
     } else if (other.is<bone>()) {
         boneinv += 1;
         other.destroy();

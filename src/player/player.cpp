@@ -21,8 +21,6 @@ constexpr double kRestartStep = 3;
 constexpr double kRestartRest = -26;
 constexpr double kRestartFull = 100;
 constexpr double kLandingReach = 300;
-bool on(double flag) { return rt::truthy(flag); }
-double held(bool b) { return b ? 1 : 0; }
 
 [[maybe_unused]] const bool kShellKnowsTheHero = [] {
     HeroHooks& h = hero_hooks();
@@ -92,8 +90,8 @@ void player::nudge_view() {
     view.x += kViewNudge * in.axis(pad, rt::Axis::rightx);
     view.y += kViewNudge * in.axis(pad, rt::Axis::righty);
     const Bindings& keys = settings(w).bindings;
-    view.x += kViewNudge * (held(keys.key_held(in, Action::view_right)) - held(keys.key_held(in, Action::view_left)));
-    view.y += kViewNudge * (held(keys.key_held(in, Action::view_down)) - held(keys.key_held(in, Action::view_up)));
+    view.x += kViewNudge * (rt::as_flag(keys.key_held(in, Action::view_right)) - rt::as_flag(keys.key_held(in, Action::view_left)));
+    view.y += kViewNudge * (rt::as_flag(keys.key_held(in, Action::view_down)) - rt::as_flag(keys.key_held(in, Action::view_up)));
 }
 
 void player::check_fall_out() {
@@ -115,7 +113,7 @@ void player::play_life_sound(bool died) { play_cue(world(), died ? Cue::death : 
 
 void player::after_walk() {
     landed = blocked(0, kLandingReach, true) ? 1 : 0;
-    if (on(landed) && !on(prevlanded) && !on(firstframe) && media_.land)
+    if (rt::truthy(landed) && !rt::truthy(prevlanded) && !rt::truthy(firstframe) && media_.land)
         world().audio().play(*media_.land);
     prevlanded = landed;
 }

@@ -29,7 +29,6 @@ constexpr double kPromptAbove = 256;
 // The colour's mark sits on the sign's gem and over the key's bow.
 constexpr double kSignMarkAbove = 70, kSignMarkScale = 0.9;
 constexpr double kKeyMarkScale = 0.55;
-bool on(double flag) { return rt::truthy(flag); }
 
 // Writes the hero's channels to "<roomname>.ini", keys 1 .. pos-1; false if the save failed.
 bool write_run(const player& hero) {
@@ -48,7 +47,7 @@ void leave_through_door(player& hero) {
     }
     // Coming in from outside, the first frame of contact does not count.
     hero.doortimer -= 1;
-    if (!on(exit->unlocked) || hero.doortimer >= 0 || !on(hero.playeraction)) return;
+    if (!rt::truthy(exit->unlocked) || hero.doortimer >= 0 || !rt::truthy(hero.playeraction)) return;
     write_run(hero);
     hero.pos = 1;
     hero.color = exit->final_color;
@@ -130,8 +129,8 @@ void door::on_create() { init_door("door"); }
 void door::on_step() {
     rt::World& w = world();
     player* hero = hero_inside();
-    if (!hero && !on(unlocked)) image_index = std::max(0.0, image_index - 1);
-    if (hero && hero->holdingkey && !on(unlocked)) {
+    if (!hero && !rt::truthy(unlocked)) image_index = std::max(0.0, image_index - 1);
+    if (hero && hero->holdingkey && !rt::truthy(unlocked)) {
         image_index += 1;
         if (image_index >= kOpenFrame) {
             image_index = kOpenFrame;
@@ -143,7 +142,7 @@ void door::on_step() {
             hero->holdingkey = rt::Handle{};
         }
     }
-    if (on(firstframe)) {
+    if (rt::truthy(firstframe)) {
         firstframe = 0;
         auto& s = w.create<doorcolor>(x, bbox_top());
         s.depth = depth;
@@ -151,7 +150,7 @@ void door::on_step() {
         s.parent = handle();
         sign = s.handle();
     }
-    if (on(unlocked)) {
+    if (rt::truthy(unlocked)) {
         image_index = kOpenFrame;
         if (auto* s = w.get<doorcolor>(rt::Ref<doorcolor>(sign))) final_color = s->final_color;
     }
@@ -178,7 +177,7 @@ void doorcolor::on_step() {
         return;
     }
     const door* d = w.get<door>(rt::Ref<door>(parent));
-    if (d && !on(d->unlocked)) {
+    if (d && !rt::truthy(d->unlocked)) {
         rt::Color mixed;
         if (mix_door_colors(color, near->color, mixed)) final_color = mixed;
     }
@@ -210,7 +209,7 @@ void key::on_create() {
 
 void key::on_collision(rt::Instance& other) {
     auto& hero = static_cast<player&>(other);
-    if (hero.holdingkey || on(used)) return;
+    if (hero.holdingkey || rt::truthy(used)) return;
     held = 1;
     used = 1;
     hero.holdingkey = handle();
@@ -218,7 +217,7 @@ void key::on_collision(rt::Instance& other) {
 }
 
 void key::on_end_step() {
-    if (on(held)) {
+    if (rt::truthy(held)) {
         if (const player* hero = world().first<player>()) {
             image_xscale = hero->dir;
             image_yscale = hero->dir;
@@ -254,7 +253,7 @@ void doordirect::on_create() {
 
 void doordirect::on_collision(rt::Instance& other) {
     auto& hero = static_cast<player&>(other);
-    if (!on(hero.key_b)) return;
+    if (!rt::truthy(hero.key_b)) return;
     write_run(hero);
     rt::World& w = world();
     play_cue(w, Cue::door);
@@ -265,7 +264,7 @@ void doordirect::on_collision(rt::Instance& other) {
 
 void doorexit::on_collision(rt::Instance& other) {
     auto& hero = static_cast<player&>(other);
-    if (!on(hero.key_b)) return;
+    if (!rt::truthy(hero.key_b)) return;
     write_run(hero);
     play_cue(world(), Cue::door);
     world().end_game();
@@ -277,11 +276,11 @@ void door_to_level_1::vars(rt::VarVisitor& v) {
 }
 
 void door_to_level_1::on_collision(rt::Instance& other) {
-    if (on(static_cast<player&>(other).key_b)) door_routes().to_map(world(), color);
+    if (rt::truthy(static_cast<player&>(other).key_b)) door_routes().to_map(world(), color);
 }
 
 void dooroptions::on_collision(rt::Instance& other) {
-    if (on(static_cast<player&>(other).key_b)) open_options(world(), false);
+    if (rt::truthy(static_cast<player&>(other).key_b)) open_options(world(), false);
 }
 
 void doorfake::on_create() {
