@@ -246,9 +246,7 @@ void options_menu::on_draw_gui() {
     rt::Draw& d = world().draw();
     if (!title_font_ || !row_font_) return;
     const double w = d.screen_width(), h = d.screen_height();
-    const rt::Font* keep_font = d.font;
-    const rt::HAlign keep_h = d.halign;
-    const rt::VAlign keep_v = d.valign;
+    rt::DrawStyleScope keep(d);
     d.alpha = 0.92;
     d.color = rt::Color::rgb(0x1D1426);
     d.rect(0, 0, w, h, false);
@@ -278,9 +276,6 @@ void options_menu::on_draw_gui() {
     if (!notice.empty()) d.text(w / 2, h - 92, notice);
     d.color = rt::Color::rgb(0xB9B2A5);
     d.text(w / 2, h - 48, kHelp);
-    d.font = keep_font;
-    d.halign = keep_h;
-    d.valign = keep_v;
 }
 
 void options_menu::vars(rt::VarVisitor& v) {

@@ -53,13 +53,12 @@ void sign_base::on_draw() {
 
 void sign_base::draw_own_text() {
     rt::Draw& d = world().draw();
-    const rt::Font* keep = d.font;
+    rt::DrawStyleScope keep(d);
     d.font = font_;
     d.color = kSignInk;
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
     d.text(x, y, shown_text(), -1, -1, image_angle);
-    d.font = keep;
 }
 
 void sign_base::vars(rt::VarVisitor& v) {
