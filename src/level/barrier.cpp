@@ -2,6 +2,7 @@
 
 #include "level/link_mark.h"
 #include "level/switches.h"
+#include "player/hero.h"
 #include "shell/event_sounds.h"
 
 namespace game {
@@ -9,6 +10,7 @@ namespace game {
 RT_KIND(barrier, "barrier", "")
 
 namespace {
+[[maybe_unused]] const bool kHeroesMeetBarriers = (hero_links().barrier = &rt::kind_of<barrier>, true);
 constexpr double kBarrierSpeed = 40;
 // Low on the barrier, above its striped foot: at the hero's eye height while
 // it is closed, still in sight when it has risen.

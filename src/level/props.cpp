@@ -97,10 +97,9 @@ void bounceplatform::on_draw() {
     d.sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle);
     tripod* t = world().get(tripod_ref);
     if (!t) return;
-    const rt::Color before = d.color;
+    rt::DrawStyleScope keep(d);
     d.color = pole_colour_;
     d.rect(x - kPoleHalfWidth, y, t->x + kPoleHalfWidth, t->y, false);
-    d.color = before;
 }
 
 void bounceplatform::vars(rt::VarVisitor& v) {

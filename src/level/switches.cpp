@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "level/link_mark.h"
-#include "level/wire.h"
+#include "player/wire.h"
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "replay/past_self.h"
@@ -12,8 +12,8 @@
 
 namespace game {
 
-RT_KIND(lever, "lever", "", {"clone1"})
-RT_KIND(levelbarrier, "levelbarrier", "", {"clone1"})
+RT_KIND(lever, "lever", "par_switch", {"clone1"})
+RT_KIND(levelbarrier, "levelbarrier", "par_switch", {"clone1"})
 
 namespace {
 

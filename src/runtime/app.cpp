@@ -299,7 +299,7 @@ void Session::open() {
     platform_->prepare(assets_);
     world_->draw().set_renderer(platform_->renderer());
     world_->audio().set_device(platform_->audio());
-    if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, split_commas(o_.trace_kinds));
+    if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, game_.traced_figures, split_commas(o_.trace_kinds));
     if (!o_.replay.empty() && !headless_) theatre_.emplace();
     if (o_.watch && !headless_) watch_.emplace(game_);
 }
