@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,8 +54,13 @@ const json* find_property(const json& type, const std::string& name) {
 TEST(TiledTypes, TheCommittedObjectTypesAreTheGamesOwnExport) {
     const json project = json::parse(read_file(kTiledDir + "/secondself.tiled-project"));
     const std::string types_file = kTiledDir + "/" + project.at("objectTypesFile").get<std::string>();
-    EXPECT_EQ(read_file(types_file), exported_types())
-        << "the kinds changed: run build/secondself --export-tiled-types assets/tiled/objecttypes.json";
+    const std::string committed = read_file(types_file), exported = exported_types();
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < std::min(committed.size(), exported.size()) && committed[i] == exported[i]; ++i)
+        line += committed[i] == '\n';
+    EXPECT_TRUE(committed == exported)
+        << "the kinds changed (first at line " << line << " of " << types_file
+        << "): run build/secondself --export-tiled-types assets/tiled/objecttypes.json";
 }
 
 // Each kind with each variable a room may set, typed as the loader reads it
