@@ -28,7 +28,16 @@ std::string tileset_file(const std::string& source, const std::string& room_file
 TileKinds::TileKinds(const JsonFields& map, const std::string& room_file, const std::string& game_tiles_dir) {
     const json* list = map.optional_list("tilesets");
     if (!list) return;
-    for (std::size_t i = 0; i < list->size(); ++i) sets_.push_back(read_set((*list)[i], i, room_file, game_tiles_dir));
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        try {
+            sets_.push_back(read_set((*list)[i], i, room_file, game_tiles_dir));
+        } catch (const ContentError& e) {
+            // A fault of a tileset file is still the room's: its message starts with the room.
+            const std::string what = e.what();
+            if (what.rfind(room_file + ": ", 0) == 0) throw;
+            throw ContentError(room_file + ": tileset " + std::to_string(i + 1) + ": " + what);
+        }
+    }
 }
 
 TileKinds::Set TileKinds::read_set(const json& entry, std::size_t index, const std::string& room_file,

@@ -176,7 +176,8 @@ TEST(FuzzRooms, DamagedRoomsLoadOrAreRefusedNamingTheFile) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         SCOPED_TRACE("case " + std::to_string(i));
         try {
-            check_room(rt::load_tiled_room(file, sprites, names, limits));
+            const std::string tiles = std::string(SS_ASSET_DIR) + "/tiled";
+            check_room(rt::load_tiled_room(file, sprites, names, limits, nullptr, tiles));
             ++loaded;
         } catch (const rt::ContentError& e) {
             const std::string msg = e.what();
