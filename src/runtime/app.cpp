@@ -19,12 +19,14 @@
 #include "runtime/recorder.h"
 #include "runtime/save_dir.h"
 #include "runtime/script.h"
+#include "runtime/sdl_backend.h"
 #include "runtime/session_files.h"
 #include "runtime/soak.h"
 #include "runtime/theatre.h"
 #include "runtime/state_check.h"
 #include "runtime/tiled.h"
 #include "runtime/trace.h"
+#include "runtime/url.h"
 
 namespace rt {
 
@@ -44,7 +46,7 @@ void load_assets(Assets& assets, const GameDefinition& game, const std::string& 
     assets.dir = asset_dir;
     assets.sprites.load_manifests(asset_dir + "/sprites");
     assets.sounds.load(asset_dir + "/sounds.json", asset_dir + "/sounds", require_media);
-    assets.fonts.load(asset_dir + "/fonts.json", asset_dir + "/fonts");
+    assets.fonts.load(asset_dir + "/fonts.json", asset_dir + "/fonts", make_ttf_metrics());
     KindRegistry::global().finalize();
     assets.rooms = load_rooms(game.room_names, rooms_override, asset_dir + "/rooms", assets.sprites, game.kind_limits);
 }
@@ -227,7 +229,7 @@ std::string recording_header(const Options& o) {
            (o.rooms.empty() ? "" : ", rooms " + o.rooms) + "\n# replay: secondself --replay FILE\n";
 }
 
-class Session {
+class Session : private FrameWatcher {
 public:
     Session(Options o, const GameDefinition& game) : o_(std::move(o)), game_(game) {}
     int run();
@@ -236,6 +238,8 @@ private:
     void open();
     void start_recording();
     bool run_frame();
+    void input_latched(World& w) override;
+    bool frame_stepped(World& w) override;
     bool theatre_lets_frame_run();
     void show_frame();
     int finish();
@@ -288,7 +292,7 @@ void Session::open() {
     platform_->prepare(assets_);
     world_->draw().set_renderer(platform_->renderer());
     world_->audio().set_device(platform_->audio());
-    if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, split_commas(o_.trace_kinds));
+    if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, game_.traced_figures, split_commas(o_.trace_kinds));
     if (!o_.replay.empty() && !headless_) theatre_.emplace();
 }
 
@@ -319,20 +323,8 @@ bool Session::run_frame() {
     // A toggle by F11 or Alt+Enter is the player's choice too.
     display_shown_.fullscreen = world_->display_mode.fullscreen = platform_->is_fullscreen(display_shown_);
     for (auto& e : events_) world_->queue_async(e);
-    world_->input().latch();
-    if (recorder_) recorder_->capture(frame_, world_->input(), events_);
-    world_->step();
-    if (trace_) trace_->write_frame(*world_);
-    if (!world_->log().file_error().empty())
-        throw OutputError(o_.log + ": cannot write the log: " + world_->log().file_error());
-    if (check_writer_) check_writer_->after_frame(frame_, *world_);
-    if (verifier_) {
-        difference_ = verifier_->after_frame(frame_, *world_);
-        if (!difference_.empty()) return false;
-    }
-    world_->clear_frame_records();
     const int room_before = world_->room_index();
-    world_->apply_requests();
+    if (!world_->run_frame(this)) return false;
     if (world_->room_index() != room_before) {
         platform_->set_port(world_->view().port_w, world_->view().port_h);
         if (recorder_) recorder_->flush();
@@ -346,6 +338,18 @@ bool Session::run_frame() {
     if (frame_limit_ > 0 && frame_ >= frame_limit_) return false;
     if (script_ && script_->end_frame() > 0 && frame_ >= script_->end_frame()) return false;
     return !world_->ended();
+}
+
+void Session::input_latched(World& w) {
+    if (recorder_) recorder_->capture(frame_, w.input(), events_);
+}
+
+bool Session::frame_stepped(World& w) {
+    if (trace_) trace_->write_frame(w);
+    if (!w.log().file_error().empty()) throw OutputError(o_.log + ": cannot write the log: " + w.log().file_error());
+    if (check_writer_) check_writer_->after_frame(frame_, w);
+    if (verifier_) difference_ = verifier_->after_frame(frame_, w);
+    return difference_.empty();
 }
 
 // How fast the frames were shown, from the first to the last, for players
@@ -435,13 +439,15 @@ int run(Options o, const GameDefinition& game) {
         return Session(o, game).run();
     }
     const SoakSaveDir soak_dir(o);
-    set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, "secondself") : soak_dir.dir());
+    set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, [] { return sdl_preference_path("secondself"); })
+                                        : soak_dir.dir());
     return Session(o, game).run();
 }
 
 }  // namespace
 
 int run_app(int argc, char** argv, const GameDefinition& game) {
+    set_web_opener(sdl_open_url);
     CLI::App cli{game.title + ": a puzzle platformer in two worlds", "secondself"};
     Options o;
     cli.add_flag("--headless", o.headless, "No window and no audio device; frames run as fast as they can");

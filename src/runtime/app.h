@@ -16,6 +16,9 @@ struct GameDefinition {
     std::vector<std::string> save_files;  // kept in the save folder, beside one recording per room
     std::function<std::unique_ptr<GameHooks>()> make_hooks;
     std::vector<KindLimit> kind_limits;   // at most so many of a kind in one room
+    // Kinds whose first instance every trace line shows under the kind's own
+    // name (null when the room has none), whatever --trace-kinds asks for.
+    std::vector<std::string> traced_figures;
 };
 
 // Finds the assets folder beside the executable (build tree or install prefix).

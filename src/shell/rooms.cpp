@@ -1,9 +1,9 @@
 #include "shell/rooms.h"
 
-#include "progress/save_files.h"
-#include "progress/times.h"
 #include "shell/globals.h"
+#include "shell/save_io.h"
 #include "shell/settings.h"
+#include "shell/times.h"
 
 namespace game {
 
@@ -30,6 +30,7 @@ rt::GameDefinition definition() {
     // Every hero brings its camera, followers and recording: a room with
     // thousands would take minutes to start, and no level needs more than one.
     d.kind_limits = {{"player", kMaxHeroesPerRoom}, {"clone1", kMaxHeroesPerRoom}};
+    d.traced_figures = {"player", "clone1"};
     return d;
 }
 
