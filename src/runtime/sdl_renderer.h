@@ -125,7 +125,7 @@ private:
     bool accept(std::size_t sprite, DecodedSheet& d);
     void make_ready(std::size_t sprite);
     std::size_t finish_partial(std::size_t budget);
-    void upload_some(std::size_t budget);
+    void upload_some();
     const FrameRef* frame_ref(const Sprite& s, int frame);
     SDL_FPoint to_target(Point p) const;
     bool on_target(const Point* pts, int n) const;
