@@ -86,21 +86,38 @@ void SdlRenderer::set_port(int w, int h) {
     layout_port();
 }
 
+// The frame is cleared once, to the room's colour; only the letterbox bars
+// (if the window's shape leaves any) are filled black over it.
 void SdlRenderer::begin_frame(Color clear) {
     flush();
     stats_ = RenderStats{};
     bind_frame_target();
     SDL_RenderSetClipRect(r_, nullptr);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
-    SDL_Rect port{static_cast<int>(off_x_), static_cast<int>(off_y_), static_cast<int>(std::round(port_w_ * scale_)),
-                  static_cast<int>(std::round(port_h_ * scale_))};
-    SDL_RenderSetClipRect(r_, &port);
     SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderFillRect(r_, &port);
+    SDL_RenderClear(r_);
+    const SDL_Rect port{static_cast<int>(off_x_), static_cast<int>(off_y_),
+                        static_cast<int>(std::round(port_w_ * scale_)), static_cast<int>(std::round(port_h_ * scale_))};
+    fill_bars(port);
+    SDL_RenderSetClipRect(r_, &port);
     set_screen_space();
     frame_drawn_ = true;
     presented_ = false;
+}
+
+void SdlRenderer::fill_bars(const SDL_Rect& port) {
+    const SDL_Rect bars[4] = {{0, 0, frame_w_, port.y},
+                              {0, port.y + port.h, frame_w_, frame_h_ - port.y - port.h},
+                              {0, port.y, port.x, port.h},
+                              {port.x + port.w, port.y, frame_w_ - port.x - port.w, port.h}};
+    SDL_Rect shown[4];
+    int n = 0;
+    for (const SDL_Rect& b : bars)
+        if (b.w > 0 && b.h > 0) shown[n++] = b;
+    if (n == 0) return;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderFillRects(r_, shown, n);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::set_world_view(double vx, double vy, double vw, double vh) {

@@ -99,6 +99,7 @@ private:
     void measure_window();
     void ensure_kept_frame();
     void bind_frame_target();
+    void fill_bars(const SDL_Rect& port);
     bool encode_bound_target(std::string& png);
     Letterbox fit(int out_w, int out_h) const;
     void layout_port();
