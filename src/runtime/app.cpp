@@ -17,6 +17,8 @@
 #include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/recorder.h"
+#include "runtime/room_check.h"
+#include "runtime/room_watch.h"
 #include "runtime/save_dir.h"
 #include "runtime/script.h"
 #include "runtime/sdl_backend.h"
@@ -25,6 +27,7 @@
 #include "runtime/theatre.h"
 #include "runtime/state_check.h"
 #include "runtime/tiled.h"
+#include "runtime/tiled_types.h"
 #include "runtime/trace.h"
 #include "runtime/url.h"
 
@@ -81,6 +84,9 @@ struct Options {
     std::string verify;
     std::string verify_write;
     std::string save_dir;
+    bool watch = false;
+    std::string check_rooms;
+    std::string export_tiled_types;
 };
 
 volatile std::sig_atomic_t g_stop_signal = 0;
@@ -256,6 +262,7 @@ private:
     std::optional<SoakInput> soak_;
     std::unique_ptr<InputRecorder> recorder_;
     std::optional<ReplayTheatre> theatre_;
+    std::optional<RoomWatch> watch_;
     std::optional<CheckVerifier> verifier_;
     std::optional<CheckWriter> check_writer_;
     std::string difference_;  // the first state the check file disagrees with
@@ -294,6 +301,7 @@ void Session::open() {
     world_->audio().set_device(platform_->audio());
     if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, game_.traced_figures, split_commas(o_.trace_kinds));
     if (!o_.replay.empty() && !headless_) theatre_.emplace();
+    if (o_.watch && !headless_) watch_.emplace(game_);
 }
 
 void Session::start_recording() {
@@ -329,6 +337,8 @@ bool Session::run_frame() {
         platform_->set_port(world_->view().port_w, world_->view().port_h);
         if (recorder_) recorder_->flush();
     }
+    if (watch_ && watch_->between_frames(*world_, assets_))
+        platform_->set_port(world_->view().port_w, world_->view().port_h);
     if (world_->display_mode != display_shown_) platform_->apply_display(display_shown_ = world_->display_mode);
     if (soak_) {
         soak_->keep_going(*world_);
@@ -345,6 +355,9 @@ void Session::input_latched(World& w) {
 }
 
 bool Session::frame_stepped(World& w) {
+    // Over the frame just drawn, so the last frame of a run shows it too.
+    if (Renderer* r = platform_->renderer(); watch_ && r)
+        watch_->draw(*r, assets_.fonts, assets_.fonts.get("font_small"));
     if (trace_) trace_->write_frame(w);
     if (!w.log().file_error().empty()) throw OutputError(o_.log + ": cannot write the log: " + w.log().file_error());
     if (check_writer_) check_writer_->after_frame(frame_, w);
@@ -490,9 +503,19 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
         record->excludes(cli.get_option(other));
         replay->excludes(cli.get_option(other));
     }
+    auto* watch = cli.add_flag("--watch", o.watch,
+                               "In the window, start the room again whenever its file changes on disk (a file that "
+                               "does not load shows its error and the room plays on)");
+    cli.add_option("--check-rooms", o.check_rooms,
+                   "Check every room of the level pack in DIR, report each problem with file and object, exit 1 if any");
+    cli.add_option("--export-tiled-types", o.export_tiled_types,
+                   "Write the Tiled object types of every kind (name, colour, settable variables) to FILE");
     replay->excludes(cli.get_option("--input"));
     for (const char* other : {"--room", "--seed", "--rooms", "--save-dir"}) replay->excludes(cli.get_option(other));
     record->excludes(replay);
+    // Reloading is for the window; a recording could not replay rooms that changed under it.
+    for (const char* other : {"--headless", "--soak", "--timedemo", "--record", "--replay"})
+        watch->excludes(cli.get_option(other));
     try {
         cli.parse(argc, argv);
         o.seed_given = cli.count("--seed") > 0;
@@ -501,6 +524,11 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
         return cli.exit(e);
     }
     try {
+        if (!o.export_tiled_types.empty()) {
+            export_tiled_types(o.export_tiled_types, game);
+            return 0;
+        }
+        if (!o.check_rooms.empty()) return report_room_pack(o.check_rooms, game);
         return run(o, game);
     } catch (const ContentError& e) {
         std::fprintf(stderr, "secondself: %s\n", e.what());

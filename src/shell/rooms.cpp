@@ -31,6 +31,11 @@ rt::GameDefinition definition() {
     // thousands would take minutes to start, and no level needs more than one.
     d.kind_limits = {{"player", kMaxHeroesPerRoom}, {"clone1", kMaxHeroesPerRoom}};
     d.traced_figures = {"player", "clone1"};
+    d.room_rules.hero = "player";
+    d.room_rules.exits = {"door", "doordirect", "doorexit", "door_to_level_1", "dooroptions", "gate"};
+    d.room_rules.ground = {"ground_wall_alive", "ground_wall_solid", "par_alive", "par_solid", "barrier"};
+    d.room_rules.menu_rooms = {"Controller_Message", "Initialize_Variables", "Main_Screen", "More_Levels",
+                               "world1_map", "About_Game", "end_screen"};
     return d;
 }
 
