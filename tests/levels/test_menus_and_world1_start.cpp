@@ -172,10 +172,12 @@ TEST(RoomsNoDoorReaches, EachLoadsWithTheHeroStandingOnGround) {
 }
 
 // Besides green (its solution), world1_level2 offers its other three routes: the
-// open red door home, the yellow door with its own key, the blue door with the far blue key.
+// open red door home, the yellow door just past its own key on the hill, the blue
+// door with the blue key from the high ledge over the start.
 TEST(WorldOneLevelTwo, EveryOtherDoorColourItCanMakeTakesItsRoute) {
     const std::string up_the_hill =
-        "1 pad0 connect\n2 pad0 dpright 1\n23 pad0 dpright 0\n23 pad0 dpup 1\n42 pad0 dpup 0\n42 pad0 dpright 1\n";
+        "1 pad0 connect\n2 pad0 dpright 1\n101 pad0 a 1\n102 pad0 a 0\n168 pad0 dpright 0\n168 pad0 dpup 1\n"
+        "182 pad0 dpup 0\n182 pad0 dpright 1\n";
     struct Case {
         const char* door;
         std::string script;
@@ -186,13 +188,12 @@ TEST(WorldOneLevelTwo, EveryOtherDoorColourItCanMakeTakesItsRoute) {
     const Case cases[] = {
         {"red", "1 pad0 connect\n2 pad0 dpleft 1\n10 pad0 dpleft 0\n12 pad0 b 1\n13 pad0 b 0\n", 0, 1,
          "world1_level1"},
-        {"yellow", up_the_hill + "55 pad0 dpright 0\n55 pad0 dpleft 1\n62 pad0 dpleft 0\n66 pad0 b 1\n67 pad0 b 0\n", 3,
-         0, "world1_level4"},
-        // Over the yellow key, across the spikes, up to the blue key and back to its door.
+        // The yellow key is picked up on the way to its door.
+        {"yellow", up_the_hill + "199 pad0 dpright 0\n203 pad0 b 1\n204 pad0 b 0\n", 3, 0, "world1_level4"},
+        // Up the ledge ladder, the blue key, down and on to the blue door.
         {"blue",
-         up_the_hill + "50 pad0 a 1\n51 pad0 a 0\n128 pad0 x 1\n129 pad0 x 0\n162 pad0 dpright 0\n162 pad0 dpup 1\n"
-                       "182 pad0 dpup 0\n182 pad0 dpright 1\n192 pad0 dpright 0\n192 pad0 dpleft 1\n"
-                       "221 pad0 dpleft 0\n225 pad0 b 1\n226 pad0 b 0\n",
+         "1 pad0 connect\n2 pad0 dpright 1\n27 pad0 dpright 0\n27 pad0 dpup 1\n52 pad0 dpup 0\n52 pad0 dpright 1\n"
+         "72 pad0 dpright 0\n86 pad0 dpright 1\n97 pad0 dpright 0\n100 pad0 b 1\n101 pad0 b 0\n",
          2, 0, "world1_level3"},
     };
     for (const Case& c : cases) {

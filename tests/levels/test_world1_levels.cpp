@@ -88,16 +88,16 @@ struct PastSelfCase {
     const char* next;         // where the hero gets to; "" when it must stay in the room
 };
 
-// world1_level5 left through the purple door instead of the blue one, after
-// pacing in the exit pit: the past self ends its run on the pit's plate all the same.
+// world1_level5 left through the purple door instead of the blue one, after a
+// few steps more along the exit pit: the past self ends its run on the pit's plate all the same.
 const char* const kLevel5ByPurple =
     "1 pad0 connect\n"
     "2 key d 1\n"
-    "25 key space 1\n26 key space 0\n"
-    "66 key d 0\n"
-    "80 key a 1\n84 key a 0\n"
-    "90 key d 1\n94 key d 0\n"
-    "100 key return 1\n101 key return 0\n";
+    "75 key space 1\n76 key space 0\n"
+    "108 key left shift 1\n109 key left shift 0\n"
+    "112 key d 0\n112 key w 1\n130 key w 0\n130 key d 1\n167 key d 0\n"
+    "185 key d 1\n193 key d 0\n"
+    "195 key return 1\n196 key return 0\n";
 
 // world1_level7 after two idle jumps at the start, left through the red door
 // instead of the blue one: the past self throws lever 4 a couple of seconds later.
