@@ -88,16 +88,11 @@ struct PastSelfCase {
     const char* next;         // where the hero gets to; "" when it must stay in the room
 };
 
-// world1_level5 left through the purple door instead of the blue one, after a
-// few steps more along the exit pit: the past self ends its run on the pit's plate all the same.
+// world1_level5 left through the purple door instead of the blue one: the past
+// self ends its run on the pit's plate all the same.
 const char* const kLevel5ByPurple =
-    "1 pad0 connect\n"
-    "2 key d 1\n"
-    "75 key space 1\n76 key space 0\n"
-    "108 key left shift 1\n109 key left shift 0\n"
-    "112 key d 0\n112 key w 1\n130 key w 0\n130 key d 1\n167 key d 0\n"
-    "185 key d 1\n193 key d 0\n"
-    "195 key return 1\n196 key return 0\n";
+    "1 pad0 connect\n2 key d 1\n80 key space 1\n81 key space 0\n115 key left shift 1\n116 key left shift 0\n"
+    "170 key d 0\n170 key w 1\n192 key w 0\n192 key a 1\n295 key a 0\n300 key return 1\n301 key return 0\n";
 
 // world1_level7 after two idle jumps at the start, left through the red door
 // instead of the blue one: the past self throws lever 4 a couple of seconds later.
@@ -114,6 +109,45 @@ const char* const kLevel7aAfterRed =
     "1 pad0 connect\n2 key a 1\n7 key a 0\n8 key return 1\n9 key return 0\n"
     "10 key d 1\n56 key d 0\n57 key w 1\n73 key w 0\n73 key a 1\n81 key a 0\n82 key return 1\n83 key return 0\n"
     "84 key a 1\n291 key a 0\n293 key return 1\n294 key return 0\n";
+
+// Besides blue (its solution), world1_level5 offers its other routes with no past
+// self: purple on the same plate; green with the red key from the cliff, down the
+// ladder to the green door on the bone landing; red the hard way, running off the
+// plate and through the gate before it has closed.
+TEST(WorldOneLevelFive, EveryOtherDoorItOffersTakesItsRoute) {
+    const std::string up_the_ladder =
+        "1 pad0 connect\n2 key d 1\n80 key space 1\n81 key space 0\n115 key left shift 1\n116 key left shift 0\n"
+        "170 key d 0\n170 key w 1\n192 key w 0\n";
+    const std::string with_the_key = up_the_ladder + "192 key d 1\n202 key d 0\n202 key a 1\n";
+    struct Case {
+        const char* door;
+        std::string script;
+        double path;
+        double reversed;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"purple", kLevel5ByPurple, 5, 1, "world1_level6"},
+        {"green",
+         with_the_key + "211 key a 0\n211 key s 1\n233 key s 0\n233 key a 1\n291 key a 0\n294 key return 1\n"
+                        "295 key return 0\n",
+         4, 1, "world1_level2"},
+        {"red",
+         with_the_key + "321 key a 0\n345 key a 1\n358 key space 1\n359 key space 0\n400 key a 0\n"
+                        "403 key return 1\n404 key return 0\n",
+         7, 0, "world1_level7"},
+    };
+    for (const Case& c : cases) {
+        auto r = scenario::Run().start("world1_level5").input(c.script).frames(460).go();
+        ASSERT_EQ(r.exit_code, 0) << c.door << ": " << r.stderr_text;
+        const long long left = frame_after_leaving(r, "world1_level5");
+        ASSERT_GT(left, 0) << c.door << ": the level was never left";
+        const auto& route = r.frame(left - 1)["globals"];
+        EXPECT_EQ(route["path"], c.path) << c.door;
+        EXPECT_EQ(route["pathreversed"], c.reversed) << c.door;
+        EXPECT_EQ(route["next"], c.next) << c.door;
+    }
+}
 
 void PrintTo(const PastSelfCase& c, std::ostream* os) { *os << c.name; }
 
