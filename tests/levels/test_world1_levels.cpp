@@ -39,6 +39,8 @@ TEST_P(World1Solution, LeavesByTheIntendedDoor) {
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
+    // The length of the level at best play, for the report.
+    RecordProperty("frames", std::to_string(left - 1));
     EXPECT_EQ(r.frame(left)["room"], e.next);
     EXPECT_TRUE(r.has_file(std::string(e.room) + ".ini")) << "the exit did not record the run";
     if (!base.empty()) {
