@@ -60,17 +60,8 @@ void BM_CreatureFrames(benchmark::State& state) {
     world.log().set_quiet(true);
     world.start(room);
     // Let everything land and start walking before measuring.
-    for (int i = 0; i < 30; ++i) {
-        world.input().latch();
-        world.step();
-        world.clear_frame_records();
-    }
-    for (auto _ : state) {
-        world.input().latch();
-        world.step();
-        world.clear_frame_records();
-        if (world.has_pending_request()) world.apply_requests();
-    }
+    for (int i = 0; i < 30; ++i) world.run_frame();
+    for (auto _ : state) world.run_frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["creatures_left"] = creatures_in(world);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -35,8 +36,9 @@ TEST_P(LeavesByTheMap, TheSolutionTakesTheIntendedRoute) {
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
-    // The length of the level at best play, for the report.
-    RecordProperty("frames", std::to_string(left - 1));
+    // How long the level takes at best play, in the test report.
+    RecordProperty("solution_frames", std::to_string(left - 1));
+    std::cout << e.room << ": solution leaves on frame " << left - 1 << "\n";
     EXPECT_EQ(r.frame(left)["room"], "world1_map");
     // The route as the exit frame left it, before the map's walker reads it.
     const auto& route = r.frame(left - 1)["globals"];
