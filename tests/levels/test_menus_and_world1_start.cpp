@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/levels.h"
 #include "support/scenario.h"
@@ -182,14 +183,7 @@ TEST(WorldOneLevelTwo, EveryOtherDoorColourItCanMakeTakesItsRoute) {
     const std::string up_the_hill =
         "1 pad0 connect\n2 pad0 dpright 1\n101 pad0 a 1\n102 pad0 a 0\n168 pad0 dpright 0\n168 pad0 dpup 1\n"
         "182 pad0 dpup 0\n182 pad0 dpright 1\n";
-    struct Case {
-        const char* door;
-        std::string script;
-        double path;
-        double reversed;
-        const char* next;
-    };
-    const Case cases[] = {
+    const std::vector<levels::WayOut> ways = {
         {"red", "1 pad0 connect\n2 pad0 dpleft 1\n10 pad0 dpleft 0\n12 pad0 b 1\n13 pad0 b 0\n", 0, 1,
          "world1_level1"},
         // The yellow key is picked up on the way to its door.
@@ -200,16 +194,7 @@ TEST(WorldOneLevelTwo, EveryOtherDoorColourItCanMakeTakesItsRoute) {
          "72 pad0 dpright 0\n86 pad0 dpright 1\n97 pad0 dpright 0\n100 pad0 b 1\n101 pad0 b 0\n",
          2, 0, "world1_level3"},
     };
-    for (const Case& c : cases) {
-        auto r = scenario::Run().start("world1_level2").input(c.script).frames(400).go();
-        ASSERT_EQ(r.exit_code, 0) << c.door << ": " << r.stderr_text;
-        const long long left = frame_after_leaving(r, "world1_level2");
-        ASSERT_GT(left, 0) << c.door << ": the level was never left";
-        const auto& route = r.frame(left - 1)["globals"];
-        EXPECT_EQ(route["path"], c.path) << c.door;
-        EXPECT_EQ(route["pathreversed"], c.reversed) << c.door;
-        EXPECT_EQ(route["next"], c.next) << c.door;
-    }
+    levels::expect_routes("world1_level2", ways, 400);
 }
 
 // world1_level4's ridge is reached only by the extending ladder: the same

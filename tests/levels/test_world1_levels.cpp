@@ -8,6 +8,7 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/levels.h"
 #include "support/scenario.h"
@@ -124,14 +125,7 @@ TEST(WorldOneLevelFive, EveryOtherDoorItOffersTakesItsRoute) {
         "1 pad0 connect\n2 key d 1\n80 key space 1\n81 key space 0\n115 key left shift 1\n116 key left shift 0\n"
         "170 key d 0\n170 key w 1\n192 key w 0\n";
     const std::string with_the_key = up_the_ladder + "192 key d 1\n202 key d 0\n202 key a 1\n";
-    struct Case {
-        const char* door;
-        std::string script;
-        double path;
-        double reversed;
-        const char* next;
-    };
-    const Case cases[] = {
+    const std::vector<levels::WayOut> ways = {
         {"purple", kLevel5ByPurple, 5, 1, "world1_level6"},
         {"green",
          with_the_key + "211 key a 0\n211 key s 1\n233 key s 0\n233 key a 1\n291 key a 0\n294 key return 1\n"
@@ -142,16 +136,7 @@ TEST(WorldOneLevelFive, EveryOtherDoorItOffersTakesItsRoute) {
                         "403 key return 1\n404 key return 0\n",
          7, 0, "world1_level7"},
     };
-    for (const Case& c : cases) {
-        auto r = scenario::Run().start("world1_level5").input(c.script).frames(460).go();
-        ASSERT_EQ(r.exit_code, 0) << c.door << ": " << r.stderr_text;
-        const long long left = frame_after_leaving(r, "world1_level5");
-        ASSERT_GT(left, 0) << c.door << ": the level was never left";
-        const auto& route = r.frame(left - 1)["globals"];
-        EXPECT_EQ(route["path"], c.path) << c.door;
-        EXPECT_EQ(route["pathreversed"], c.reversed) << c.door;
-        EXPECT_EQ(route["next"], c.next) << c.door;
-    }
+    levels::expect_routes("world1_level5", ways, 460);
 }
 
 void PrintTo(const PastSelfCase& c, std::ostream* os) { *os << c.name; }
