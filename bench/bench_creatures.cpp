@@ -77,4 +77,4 @@ void BM_CreatureFrames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CreatureFrames)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreatureFrames)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,9 @@ namespace rt {
 void Broadphase::reset(double room_w, double room_h) {
     cols_ = std::clamp(static_cast<int>(std::ceil(room_w / kCell)) + 2, 1, 4096);
     rows_ = std::clamp(static_cast<int>(std::ceil(room_h / kCell)) + 2, 1, 4096);
-    cells_.assign(static_cast<std::size_t>(cols_) * rows_, {});
+    // Grids of kinds the room before used are made again on their first insert.
+    for (KindId k : used_kinds_) grids_[k] = Grid{};
+    used_kinds_.clear();
     dirty_.clear();
     listed_ = 0;
 }
@@ -31,6 +33,16 @@ void Broadphase::cells_of(const Box& b, int& x0, int& y0, int& x1, int& y1) cons
     y1 = cy(b.bottom);
 }
 
+Broadphase::Grid& Broadphase::grid_of(KindId kind) {
+    if (grids_.size() <= kind) grids_.resize(kMaxKinds);
+    Grid& g = grids_[kind];
+    if (g.cells.empty()) {
+        g.cells.assign(static_cast<std::size_t>(cols_) * rows_, {});
+        used_kinds_.push_back(kind);
+    }
+    return g;
+}
+
 void Broadphase::mark_dirty(Instance& i) {
     if (i.dirty_) return;
     i.dirty_ = true;
@@ -39,9 +51,10 @@ void Broadphase::mark_dirty(Instance& i) {
 
 void Broadphase::erase(Instance& i) {
     if (!i.in_grid_) return;
+    Grid& grid = grids_[i.kind_->id];
     for (int cy = i.cell_y0_; cy <= i.cell_y1_; ++cy)
         for (int cx = i.cell_x0_; cx <= i.cell_x1_; ++cx) {
-            auto& cell = cells_[static_cast<std::size_t>(cy) * cols_ + cx];
+            auto& cell = grid.cells[static_cast<std::size_t>(cy) * cols_ + cx];
             auto it = std::find(cell.begin(), cell.end(), &i);
             if (it != cell.end()) {
                 *it = cell.back();
@@ -49,6 +62,7 @@ void Broadphase::erase(Instance& i) {
             }
         }
     i.in_grid_ = false;
+    --grid.listed;
     --listed_;
 }
 
@@ -57,11 +71,13 @@ void Broadphase::insert(Instance& i) {
     Box b = i.box();
     if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right) || !std::isfinite(b.bottom))
         return;
+    Grid& grid = grid_of(i.kind_->id);
     cells_of(b, i.cell_x0_, i.cell_y0_, i.cell_x1_, i.cell_y1_);
     for (int cy = i.cell_y0_; cy <= i.cell_y1_; ++cy)
         for (int cx = i.cell_x0_; cx <= i.cell_x1_; ++cx)
-            cells_[static_cast<std::size_t>(cy) * cols_ + cx].push_back(&i);
+            grid.cells[static_cast<std::size_t>(cy) * cols_ + cx].push_back(&i);
     i.in_grid_ = true;
+    ++grid.listed;
     ++listed_;
 }
 
@@ -88,19 +104,24 @@ void Broadphase::flush() {
     dirty_.clear();
 }
 
-void Broadphase::candidates(const Box& b, std::vector<Instance*>& out) {
+void Broadphase::candidates(const Box& b, const KindInfo& k, std::vector<Instance*>& out) {
     flush();
     out.clear();
     if (++stamp_ == 0) stamp_ = 1;  // wrapped: stale stamps might collide once, harmless
     int x0, y0, x1, y1;
     cells_of(b, x0, y0, x1, y1);
-    for (int cy = y0; cy <= y1; ++cy)
-        for (int cx = x0; cx <= x1; ++cx)
-            for (Instance* i : cells_[static_cast<std::size_t>(cy) * cols_ + cx]) {
-                if (i->query_stamp_ == stamp_) continue;
-                i->query_stamp_ = stamp_;
-                out.push_back(i);
-            }
+    const auto& kinds = KindRegistry::global().all();
+    for (KindId member : used_kinds_) {
+        const Grid& grid = grids_[member];
+        if (grid.listed == 0 || !kinds[member]->is(k)) continue;
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                for (Instance* i : grid.cells[static_cast<std::size_t>(cy) * cols_ + cx]) {
+                    if (i->query_stamp_ == stamp_) continue;
+                    i->query_stamp_ = stamp_;
+                    out.push_back(i);
+                }
+    }
 }
 
 }  // namespace rt

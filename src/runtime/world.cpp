@@ -160,7 +160,7 @@ Instance* World::first_meeting(const Box& area, const KindInfo& k, const Instanc
         for (Instance* i : members) consider(i);
         return best;
     }
-    broadphase_.candidates(area, scratch_);
+    broadphase_.candidates(area, k, scratch_);
     for (Instance* i : scratch_) consider(i);
     return best;
 }
@@ -207,7 +207,7 @@ void World::all_meeting(const Box& b, const KindInfo& k, const Instance* notme, 
     if (members.size() <= kDirectScan) {
         for (Instance* i : members) consider(i);
     } else {
-        broadphase_.candidates(b, candidates_);
+        broadphase_.candidates(b, k, candidates_);
         for (Instance* i : candidates_) consider(i);
     }
     std::sort(out.begin(), out.end(), [](const Instance* a, const Instance* c) { return a->id_ < c->id_; });
