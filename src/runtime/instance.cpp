@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/path.h"
 #include "runtime/world.h"
@@ -15,6 +16,19 @@ Tracked& Tracked::operator=(double v) {
         else owner_->moved();
     }
     return *this;
+}
+
+Depth& Depth::operator=(double v) {
+    // Bitwise, so that a NaN written again is no change.
+    if (std::memcmp(&v, &v_, sizeof v) != 0) {
+        v_ = v;
+        owner_->redepthed();
+    }
+    return *this;
+}
+
+void Instance::redepthed() {
+    if (world_ && draw_listed_ && !draw_pending_) world_->redepthed(*this);
 }
 
 void Instance::moved() {
@@ -105,7 +119,7 @@ void Instance::vars(VarVisitor& v) {
     v.var("image_speed", image_speed);
     v.var("image_alpha", image_alpha);
     v.var("image_blend", image_blend);
-    v.var("depth", depth);
+    v.var("depth", depth.raw());
     v.var("visible", visible);
     v.var("persistent", persistent);
     v.var("speed", speed);

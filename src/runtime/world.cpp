@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace rt {
@@ -63,6 +62,7 @@ void World::enlist(std::unique_ptr<Instance> owned) {
     instances_.push_back(std::move(owned));
     for (const KindInfo* p = inst.kind_; p; p = p->parent) by_kind_[p->id].push_back(&inst);
     broadphase_.mark_dirty(inst);
+    draw_order_.add(inst);
 }
 
 Instance* World::find(Handle h) const {
@@ -100,6 +100,7 @@ void World::withdraw(Instance& inst) {
         if (it != list.end()) list.erase(it);
     }
     broadphase_.remove(inst);
+    draw_order_.remove(inst);
     slots_[inst.handle_.slot] = nullptr;
 }
 
@@ -420,6 +421,7 @@ void World::apply_settings(Instance& inst, const PlacedInstance& placed) {
     inst.xstart = inst.x;
     inst.ystart = inst.y;
     inst.reshaped();  // settings may have changed the scale or angle behind the tracked variables
+    inst.redepthed();
 }
 
 // ---------------------------------------------------------------- the frame
@@ -554,26 +556,15 @@ void World::run_draw() {
                 r->background(*layer.sprite, layer.x, layer.y, layer.tile_x, layer.tile_y, layer.tint, layer.alpha);
         }
     }
-    // Deepest first, equal depths in creation order; sorted in place, as a
-    // stable sort would take a buffer every frame.
-    draw_order_.clear();
-    for (std::size_t k = 0; k < instances_.size(); ++k) {
-        Instance* i = instances_[k].get();
-        if (!i->active() || !i->visible) continue;
-        const double d = std::isnan(i->depth) ? std::numeric_limits<double>::infinity() : i->depth;
-        draw_order_.push_back(DrawEntry{d, k, i});
-    }
-    std::sort(draw_order_.begin(), draw_order_.end(), [](const DrawEntry& a, const DrawEntry& b) {
-        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
-    });
-    for (const DrawEntry& e : draw_order_)
-        if (e.instance->active()) e.instance->on_draw();
+    const std::vector<Instance*>& order = draw_order_.frame_order();
+    for (Instance* i : order)
+        if (i->active()) i->on_draw();
     if (r) {
         effects_.draw(*r);
         r->set_screen_space();
     }
-    for (const DrawEntry& e : draw_order_)
-        if (e.instance->active()) e.instance->on_draw_gui();
+    for (Instance* i : order)
+        if (i->active()) i->on_draw_gui();
     hooks_->draw_overlay(*this);
 }
 
