@@ -171,7 +171,7 @@ private:
     // Broad-phase registration.
     bool in_grid_ = false;
     int cell_x0_ = 0, cell_y0_ = 0, cell_x1_ = -1, cell_y1_ = -1;
-    std::uint32_t query_stamp_ = 0;
+    std::uint32_t grid_entry_ = 0;
     // Draw-order registration (see DrawOrder).
     friend class DrawOrder;
     std::uint64_t listed_order_ = 0;  // creation order, for equal depths

@@ -150,9 +150,12 @@ constexpr std::size_t kDirectScan = 12;
 
 Instance* World::first_meeting(const Box& area, const KindInfo& k, const Instance* notme,
                                bool (*test)(const Box&, const void*), const void* shape) {
+    // Box and point tests compare edges exactly, so they can only meet boxes touching the area.
+    const bool exact = test == meets_box || test == meets_point;
     Instance* best = nullptr;
+    // Both the kind's list and the broad phase hold members of the kind only.
     auto consider = [&](Instance* i) {
-        if (i == notme || !i->active() || !i->has_box() || !i->kind_->is(k)) return;
+        if (i == notme || !i->active() || !i->has_box()) return;
         if (best && best->id_ < i->id_) return;
         if (test(i->box(), shape)) best = i;
     };
@@ -161,7 +164,7 @@ Instance* World::first_meeting(const Box& area, const KindInfo& k, const Instanc
         for (Instance* i : members) consider(i);
         return best;
     }
-    broadphase_.candidates(area, k, scratch_);
+    broadphase_.candidates(area, k, scratch_, exact);
     for (Instance* i : scratch_) consider(i);
     return best;
 }
@@ -202,13 +205,13 @@ Instance* World::collision_line(double x1, double y1, double x2, double y2, cons
 void World::all_meeting(const Box& b, const KindInfo& k, const Instance* notme, std::vector<Instance*>& out) {
     out.clear();
     auto consider = [&](Instance* i) {
-        if (i != notme && i->active() && i->has_box() && i->kind_->is(k) && i->box().overlaps(b)) out.push_back(i);
+        if (i != notme && i->active() && i->has_box() && i->box().overlaps(b)) out.push_back(i);
     };
     const auto& members = by_kind_[k.id];
     if (members.size() <= kDirectScan) {
         for (Instance* i : members) consider(i);
     } else {
-        broadphase_.candidates(b, k, candidates_);
+        broadphase_.candidates(b, k, candidates_, true);
         for (Instance* i : candidates_) consider(i);
     }
     std::sort(out.begin(), out.end(), [](const Instance* a, const Instance* c) { return a->id_ < c->id_; });
