@@ -55,11 +55,7 @@ void barrier::on_draw() { draw_with_world_tint(*this); }
 
 void barrier::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("open", open);
-    v.var("closed", closed);
-    v.var("powered", powered);
-    v.var("vsp", vsp);
-    v.var("identifier", identifier);
+    RT_VARS(v, open, closed, powered, vsp, identifier);
 }
 
 rt::Ref<barrier> find_barrier(rt::World& w, double identifier) {

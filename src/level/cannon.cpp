@@ -64,11 +64,7 @@ void gun_base::shoot(double mx, double my) {
 
 void gun_base::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("interval", interval);
-    v.var("timer", timer);
-    v.var("ballspeed", ballspeed);
-    v.var("skull", skull);
-    v.var("step", step);
+    RT_VARS(v, interval, timer, ballspeed, skull, step);
 }
 
 // ---- cannon ----
@@ -189,10 +185,7 @@ void cannon::on_draw() {
 
 void cannon::vars(rt::VarVisitor& v) {
     gun_base::vars(v);
-    v.var("locked", locked);
-    v.var("playermoving", playermoving);
-    v.var("clone1moving", clone1moving);
-    v.var("placedangle", placedangle);
+    RT_VARS(v, locked, playermoving, clone1moving, placedangle);
 }
 
 // ---- turret ----
@@ -217,7 +210,7 @@ void cannonrotate::on_draw() {
 
 void cannonrotate::vars(rt::VarVisitor& v) {
     gun_base::vars(v);
-    v.var("spinspeed", spinspeed);
+    RT_VARS(v, spinspeed);
 }
 
 // ---- cannonball ----
@@ -316,9 +309,7 @@ void cannonball::on_draw() {
 
 void cannonball::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("lifestate", lifestate);
-    v.var("cannon", cannon);
-    v.var("dir", dir);
+    RT_VARS(v, lifestate, cannon, dir);
 }
 
 }  // namespace game

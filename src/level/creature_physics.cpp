@@ -183,16 +183,8 @@ void platformer::platformer_step() {
 
 void platformer::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("x_speed", x_speed);
-    v.var("y_speed", y_speed);
-    v.var("y_speed_gravity", y_speed_gravity);
-    v.var("y_speed_max", y_speed_max);
-    v.var("x_speed_friction", x_speed_friction);
-    v.var("x_speed_max", x_speed_max);
-    v.var("on_ground", on_ground);
-    v.var("bouncetimer", bouncetimer);
-    v.var("lifestate", lifestate);
-    v.var("dir", dir);
+    RT_VARS(v, x_speed, y_speed, y_speed_gravity, y_speed_max, x_speed_friction, x_speed_max, on_ground);
+    RT_VARS(v, bouncetimer, lifestate, dir);
 }
 
 // ---- the stomp rule ----
@@ -231,8 +223,7 @@ void stomp_creature::settle(hero_base& stomper, double* bounce) {
 
 void stomp_creature::vars(rt::VarVisitor& v) {
     platformer::vars(v);
-    v.var("bouncevalue", bouncevalue);
-    v.var("enemy", enemy);
+    RT_VARS(v, bouncevalue, enemy);
 }
 
 // ---- the dead body ----
@@ -273,7 +264,7 @@ void deadbody::on_draw() { draw_remains(*this); }
 
 void deadbody::vars(rt::VarVisitor& v) {
     platformer::vars(v);
-    v.var("timer", timer);
+    RT_VARS(v, timer);
 }
 
 }  // namespace game

@@ -36,7 +36,7 @@ void enemy4dead::on_draw() { draw_remains(*this); }
 
 void enemy4dead::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("timer", timer);
+    RT_VARS(v, timer);
 }
 
 void enemy3dead::on_create() {

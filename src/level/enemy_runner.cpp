@@ -101,15 +101,7 @@ void runner::on_draw() { draw_creature(*this, dir, lifestate); }
 
 void runner::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("HD_modifier", HD_modifier);
-    v.var("grav", grav);
-    v.var("movespeed", movespeed);
-    v.var("dir", dir);
-    v.var("hsp", hsp);
-    v.var("vsp", vsp);
-    v.var("lifestate", lifestate);
-    v.var("alpha", alpha);
-    v.var("identifier", identifier);
+    RT_VARS(v, HD_modifier, grav, movespeed, dir, hsp, vsp, lifestate, alpha, identifier);
 }
 
 // ---- enemy_new: stunned by a stomp, harmless otherwise ----
@@ -159,8 +151,7 @@ void enemy_new::stomped_by(hero_base& stomper, const double* bounce) {
 
 void enemy_new::vars(rt::VarVisitor& v) {
     runner::vars(v);
-    v.var("bouncevalue", bouncevalue);
-    v.var("stunned", stunned);
+    RT_VARS(v, bouncevalue, stunned);
 }
 
 // ---- enemy2_new: deadly to touch, changes world inside its own ground ----

@@ -36,12 +36,7 @@ void enemyspawner::count_down_and_spawn() {
 
 void enemyspawner::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("enemy", enemy);
-    v.var("identifier", identifier);
-    v.var("enemycount", enemycount);
-    v.var("enemythreshold", enemythreshold);
-    v.var("timer", timer);
-    v.var("timerset", timerset);
+    RT_VARS(v, enemy, identifier, enemycount, enemythreshold, timer, timerset);
 }
 
 }  // namespace game

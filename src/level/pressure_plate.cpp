@@ -36,9 +36,7 @@ void pressureplate_barrier::on_draw() { draw_with_world_tint(*this); }
 
 void pressureplate_barrier::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("on", on);
-    v.var("identifier", identifier);
-    v.var("device", device);
+    RT_VARS(v, on, identifier, device);
     v.var("linked", linked_);
 }
 

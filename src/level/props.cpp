@@ -106,7 +106,7 @@ void bounceplatform::on_draw() {
 void bounceplatform::vars(rt::VarVisitor& v) {
     Instance::vars(v);
     v.var("tripod", tripod_ref);
-    v.var("bounce", bounce);
+    RT_VARS(v, bounce);
 }
 
 // ---- tripod ----
@@ -149,8 +149,7 @@ void tripod::on_draw() {
 
 void tripod::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("parent", parent);
-    v.var("playermoving", playermoving);
+    RT_VARS(v, parent, playermoving);
 }
 
 // ---- crate ----
@@ -223,7 +222,7 @@ void cratealive::on_draw() { draw_self(); }
 
 void cratealive::vars(rt::VarVisitor& v) {
     platformer::vars(v);
-    v.var("pushforce", pushforce);
+    RT_VARS(v, pushforce);
 }
 
 // ---- sword ----
@@ -252,7 +251,7 @@ void sword::follow(const hero_base& carrier) { carrier.place_as_sword(*this); }
 
 void sword::vars(rt::VarVisitor& v) {
     carried_item::vars(v);
-    v.var("used", used);
+    RT_VARS(v, used);
 }
 
 // ---- gate ----
@@ -288,8 +287,7 @@ void barrel2::on_draw() { draw_with_world_tint(*this); }
 
 void barrel2::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("touching", touching);
-    v.var("prevtouching", prevtouching);
+    RT_VARS(v, touching, prevtouching);
 }
 
 }  // namespace game

@@ -104,7 +104,7 @@ void lever::on_step() {
 
 void lever::vars(rt::VarVisitor& v) {
     switch_base::vars(v);
-    v.var("wire", wire);
+    RT_VARS(v, wire);
 }
 
 // ---- barrier lever ----
@@ -124,8 +124,7 @@ void levelbarrier::on_step() {
 
 void levelbarrier::vars(rt::VarVisitor& v) {
     switch_base::vars(v);
-    v.var("identifier", identifier);
-    v.var("device", device);
+    RT_VARS(v, identifier, device);
     v.var("linked", linked_);
 }
 

@@ -23,7 +23,7 @@ public:
     void on_draw() override;
     void vars(rt::VarVisitor& v) override {
         Instance::vars(v);
-        v.var("flip", flip);
+        RT_VARS(v, flip);
     }
 
 protected:

@@ -11,7 +11,7 @@ public:
     double powered = 0;
     void vars(rt::VarVisitor& v) override {
         Instance::vars(v);
-        v.var("powered", powered);
+        RT_VARS(v, powered);
     }
 };
 

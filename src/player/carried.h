@@ -18,8 +18,7 @@ public:
 
     void vars(rt::VarVisitor& v) override {
         Instance::vars(v);
-        v.var("held", held);
-        v.var("dir", dir);
+        RT_VARS(v, held, dir);
     }
 };
 

@@ -15,8 +15,7 @@ RT_KIND(head, "head", "")
 
 void ladder::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("vsp", vsp);
-    v.var("moveable", moveable);
+    RT_VARS(v, vsp, moveable);
 }
 
 void ladder::on_step() {
@@ -31,7 +30,7 @@ void ladder::on_draw() {
 
 void laddertop::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("ladder", ladder);
+    RT_VARS(v, ladder);
 }
 
 void laddertop::on_begin_step() {
@@ -44,9 +43,7 @@ void laddertop::on_begin_step() {
 void ladder2::vars(rt::VarVisitor& v) {
     wire_base::vars(v);
     v.var("ladder", moving);
-    v.var("top", top);
-    v.var("fixed", fixed);
-    v.var("extended", extended);
+    RT_VARS(v, top, fixed, extended);
 }
 
 void ladder2::on_create() {
@@ -98,7 +95,7 @@ void feet::on_begin_step() {
 
 void head::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("parent", parent);
+    RT_VARS(v, parent);
 }
 
 void head::on_begin_step() {

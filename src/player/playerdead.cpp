@@ -15,9 +15,7 @@ constexpr double kBurstAbove = 300;
 
 void playerdead::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("parent", parent);
-    v.var("firstframe", firstframe);
-    v.var("vspeed", vspeed);
+    RT_VARS(v, parent, firstframe, vspeed);
 }
 
 void playerdead::on_create() {

@@ -66,9 +66,7 @@ const char* ground_piece_sprite(GroundPiece p) {
 
 void ground_wall::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("lifestate", lifestate);
-    v.var("top_mask", top_mask);
-    v.var("body_mask", body_mask);
+    RT_VARS(v, lifestate, top_mask, body_mask);
 }
 
 void ground_wall::on_create() {
@@ -160,21 +158,21 @@ void ground_oval_right_alive::on_create() { frozen(*this, "ground_oval_right_ali
 void ground_oval_right_alive::on_draw() { draw_piece(*this, dynamic_lighting(*this), alpha); }
 void ground_oval_right_alive::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("alpha", alpha);
+    RT_VARS(v, alpha);
 }
 
 void ground_oval_right_dead::on_create() { frozen(*this, "ground_oval_right_dead"); }
 void ground_oval_right_dead::on_draw() { draw_piece(*this, dynamic_lighting(*this), alpha); }
 void ground_oval_right_dead::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("alpha", alpha);
+    RT_VARS(v, alpha);
 }
 
 void ground_oval_left_solid::on_create() { frozen(*this, "ground_oval_left_solid"); }
 void ground_oval_left_solid::on_draw() { draw_piece(*this, solid_oval_tint(dynamic_lighting(*this)), alpha); }
 void ground_oval_left_solid::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("alpha", alpha);
+    RT_VARS(v, alpha);
 }
 
 

@@ -66,8 +66,7 @@ void end_handler::on_step() {
 
 void end_handler::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("endgame", endgame);
-    v.var("timer", timer);
+    RT_VARS(v, endgame, timer);
 }
 
 // ---- the progress reset ----
@@ -122,7 +121,7 @@ void leverreset::on_step() {
 
 void leverreset::vars(rt::VarVisitor& v) {
     switch_base::vars(v);
-    v.var("powered", powered);
+    RT_VARS(v, powered);
 }
 
 // ---- readdata ----

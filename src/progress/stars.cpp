@@ -95,10 +95,7 @@ void starsign::on_draw() {
 
 void starsign::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("identifier", identifier);
-    v.var("device", device);
-    v.var("stars", stars);
-    v.var("on", on);
+    RT_VARS(v, identifier, device, stars, on);
     v.var("linked", linked_);
 }
 

@@ -43,9 +43,7 @@ void create_map_walker(rt::World& w) { w.create<map_walker>(0, 0); }
 
 void map_walker::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("markers", markers);
-    v.var("road", road);
-    v.var("backwards", backwards);
+    RT_VARS(v, markers, road, backwards);
 }
 
 void map_walker::on_create() {

@@ -51,7 +51,7 @@ bool mix_door_colors(rt::Color sign, rt::Color key_color, rt::Color& out) {
 
 void door_base::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("unlocked", unlocked);
+    RT_VARS(v, unlocked);
 }
 
 // Doors stand behind the figures: the hero and its past self are drawn in
@@ -87,10 +87,7 @@ void door_base::on_draw() {
 
 void door::vars(rt::VarVisitor& v) {
     door_base::vars(v);
-    v.var("color", color);
-    v.var("final_color", final_color);
-    v.var("sign", sign);
-    v.var("firstframe", firstframe);
+    RT_VARS(v, color, final_color, sign, firstframe);
 }
 
 void door::on_create() { init_door("door"); }
@@ -129,9 +126,7 @@ void door::on_step() {
 
 void doorcolor::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("parent", parent);
-    v.var("color", color);
-    v.var("final_color", final_color);
+    RT_VARS(v, parent, color, final_color);
 }
 
 void doorcolor::on_create() {
@@ -168,8 +163,7 @@ void doorcolor::on_draw() {
 
 void key::vars(rt::VarVisitor& v) {
     carried_item::vars(v);
-    v.var("color", color);
-    v.var("used", used);
+    RT_VARS(v, color, used);
 }
 
 void key::on_create() {
@@ -215,7 +209,7 @@ void key::on_draw() {
 
 void doordirect::vars(rt::VarVisitor& v) {
     door_base::vars(v);
-    v.var("dest", dest);
+    RT_VARS(v, dest);
 }
 
 void doordirect::on_create() {
@@ -244,7 +238,7 @@ void doorexit::on_collision(rt::Instance& other) {
 
 void door_to_level_1::vars(rt::VarVisitor& v) {
     door_base::vars(v);
-    v.var("color", color);
+    RT_VARS(v, color);
 }
 
 void door_to_level_1::on_collision(rt::Instance& other) {

@@ -54,14 +54,14 @@ double minimum_view_height(const std::string& room_name) {
 
 void oControl::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("mini", mini);
+    RT_VARS(v, mini);
 }
 
 void oControl::on_step() { track_object_type(world(), rt::kind_of<oObjectToTrack>(), mini); }
 
 void oObjectToTrack::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("tracking", tracking);
+    RT_VARS(v, tracking);
 }
 
 void clonetracker::on_begin_step() {

@@ -34,9 +34,7 @@ std::string base_room_of(const std::string& room_name) {
 
 void past_self_base::vars(rt::VarVisitor& v) {
     hero_base::vars(v);
-    v.var("prevlevel", prevlevel);
-    v.var("key_leftstick", key_leftstick);
-    v.var("bouncespeed", bouncespeed);
+    RT_VARS(v, prevlevel, key_leftstick, bouncespeed);
 }
 
 void past_self_base::load_recording() {

@@ -140,6 +140,10 @@ private:
     class Index {
     public:
         static constexpr std::uint32_t kNone = UINT32_MAX;
+        // Section and key names by their text (FNV-1a, then mixed).
+        static std::uint32_t hash_name(std::string_view s);
+        // Keys by text too, except frame numbers (see ini_index.cpp).
+        static std::uint32_t hash_key(std::string_view key);
         struct Probe {
             std::uint32_t found;  // position, or kNone
             std::size_t cell;     // where a new position goes when not found
@@ -254,5 +258,52 @@ private:
 // Writes "<path>.tmp", flushes it and renames it over `path`: a crash leaves
 // the old file or the new one, never half of one. False on failure.
 bool save_file_atomically(const std::string& path, std::string_view text);
+
+// The store's templates, used by both the text format and the index.
+
+template <class Matches>
+inline std::uint32_t IniFile::Index::find(std::uint32_t hash, Matches&& matches) const {
+    if (cells_.empty()) return kNone;
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t cell = cells_[i];
+        if (cell == 0) return kNone;
+        if (static_cast<std::uint32_t>(cell >> 32) == hash) {
+            const auto position = static_cast<std::uint32_t>(cell) - 1;
+            if (matches(position)) return position;
+        }
+    }
+}
+
+template <class Matches>
+inline IniFile::Index::Probe IniFile::Index::probe_for_insert(std::uint32_t hash, Matches&& matches) {
+    // At most half full, so every probe sequence reaches an empty cell.
+    if ((filled_ + 1) * 2 > cells_.size()) resize(std::max<std::size_t>(16, cells_.size() * 2));
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t steps = 0;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask, ++steps) {
+        const std::uint64_t cell = cells_[i];
+        if (cell == 0) return {kNone, i, steps};
+        if (static_cast<std::uint32_t>(cell >> 32) == hash) {
+            const auto position = static_cast<std::uint32_t>(cell) - 1;
+            if (matches(position)) return {position, i, steps};
+        }
+    }
+}
+
+template <class Visit>
+inline void IniFile::Section::each(Visit&& visit) const {
+    for (const Entry& e : entries_) {
+        if (e.holds_key()) visit(key_of(e), value_of(e));
+    }
+}
+
+template <class VisitKey, class VisitComment>
+inline void IniFile::Section::each_line(VisitKey&& key, VisitComment&& comment) const {
+    for (const Entry& e : entries_) {
+        if (e.holds_key()) key(key_of(e), value_of(e));
+        if (e.comment()) comment(key_of(e));
+    }
+}
 
 }  // namespace rt

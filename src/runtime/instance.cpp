@@ -110,20 +110,13 @@ void Instance::destroy() {
 void Instance::vars(VarVisitor& v) {
     v.var("x", x.raw());
     v.var("y", y.raw());
-    v.var("xstart", xstart);
-    v.var("ystart", ystart);
+    RT_VARS(v, xstart, ystart);
     v.var("image_xscale", image_xscale.raw());
     v.var("image_yscale", image_yscale.raw());
     v.var("image_angle", image_angle.raw());
-    v.var("image_index", image_index);
-    v.var("image_speed", image_speed);
-    v.var("image_alpha", image_alpha);
-    v.var("image_blend", image_blend);
+    RT_VARS(v, image_index, image_speed, image_alpha, image_blend);
     v.var("depth", depth.raw());
-    v.var("visible", visible);
-    v.var("persistent", persistent);
-    v.var("speed", speed);
-    v.var("direction", direction);
+    RT_VARS(v, visible, persistent, speed, direction);
 }
 
 }  // namespace rt

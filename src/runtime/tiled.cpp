@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "runtime/instance.h"
 #include "runtime/json_read.h"
 #include "runtime/kind.h"
+#include "runtime/var_types.h"
 
 namespace rt {
 
@@ -17,26 +19,16 @@ namespace {
 
 using nlohmann::json;
 
-enum class VarType { real, text, color, handle, room, kind, flag, whole, missing };
-
 // Finds the type of one named variable of a kind, by asking a spare instance.
 class TypeProbe : public VarVisitor {
 public:
     explicit TypeProbe(std::string_view name) : name_(name) {}
-    VarType type = VarType::missing;
-    void var(std::string_view n, double&) override { hit(n, VarType::real); }
-    void var(std::string_view n, std::string&) override { hit(n, VarType::text); }
-    void var(std::string_view n, Color&) override { hit(n, VarType::color); }
-    void var(std::string_view n, Handle&) override { hit(n, VarType::handle); }
-    void var(std::string_view n, RoomRef&) override { hit(n, VarType::room); }
-    void var(std::string_view n, KindRef&) override { hit(n, VarType::kind); }
-    void var(std::string_view n, bool&) override { hit(n, VarType::flag); }
-    void var_int(std::string_view n, int&) override { hit(n, VarType::whole); }
+    std::optional<VarType> type;
+    void visit(const Var& v) override {
+        if (v.name == name_) type = v.type;
+    }
 
 private:
-    void hit(std::string_view n, VarType t) {
-        if (n == name_) type = t;
-    }
     std::string_view name_;
 };
 
@@ -68,69 +60,6 @@ std::vector<Property> read_properties(const JsonFields& owner) {
                                short_text(props.back().name) + "' is given twice");
     }
     return props;
-}
-
-std::string room_text(const json& value, const std::string& where, const std::string& what) {
-    if (!value.is_string()) throw ContentError(where + ": " + what + " should be a text, got " + excerpt(value));
-    const auto& text = value.get_ref<const std::string&>();
-    if (text.size() > kMaxSettingTextBytes)
-        throw ContentError(where + ": " + what + " is " + std::to_string(text.size()) + " bytes long, more than the " +
-                           std::to_string(kMaxSettingTextBytes) + " a text may hold");
-    return text;
-}
-
-Setting to_setting(const Property& prop, VarType want, const std::string& where,
-                   const std::vector<std::string>& room_names) {
-    const std::string& name = prop.name;
-    const json& value = *prop.value;
-    const std::string what = "setting '" + name + "'";
-    auto wrong = [&](const std::string& expected) {
-        return ContentError(where + ": " + what + " should be " + expected + ", got " + excerpt(value));
-    };
-    Setting s{name, 0.0};
-    switch (want) {
-        case VarType::real:
-            if (value.is_number()) s.value = value.get<double>();
-            else if (value.is_boolean()) s.value = value.get<bool>() ? 1.0 : 0.0;
-            else throw wrong("a number");
-            break;
-        case VarType::whole:
-            if (value.is_boolean()) s.value = value.get<bool>() ? 1.0 : 0.0;
-            else s.value = static_cast<double>(json_whole(value, INT_MIN, INT_MAX, where, what));
-            break;
-        case VarType::flag:
-            if (value.is_boolean()) s.value = value.get<bool>();
-            else if (value.is_number()) s.value = value.get<double>() > 0.5;
-            else throw wrong("true/false");
-            break;
-        case VarType::text:
-            s.value = room_text(value, where, what);
-            break;
-        case VarType::color: {
-            Color c;
-            if (!value.is_string() || !parse_color(value.get<std::string>(), c)) throw wrong("a colour #RRGGBB");
-            s.value = c;
-            break;
-        }
-        case VarType::room: {
-            if (!value.is_string()) throw wrong("a room name");
-            std::string room = value.get<std::string>();
-            bool known = false;
-            for (const auto& r : room_names) known = known || r == room;
-            if (!known) throw ContentError(where + ": " + what + " names unknown room '" + short_text(room) + "'");
-            s.value = room;
-            break;
-        }
-        case VarType::kind:
-            if (!value.is_string() || !KindRegistry::global().find(value.get<std::string>())) throw wrong("a kind name");
-            s.value = value.get<std::string>();
-            break;
-        case VarType::handle:
-            throw ContentError(where + ": " + what + " refers to an instance and cannot be set in a room file");
-        case VarType::missing:
-            break;
-    }
-    return s;
 }
 
 // "file: object 7 (sign)"; an object whose id or name is itself damaged is
@@ -173,9 +102,9 @@ PlacedInstance read_object(const JsonFields& f, const std::vector<std::string>& 
         }
         TypeProbe probe_type(prop.name);
         probe->vars(probe_type);
-        if (probe_type.type == VarType::missing)
+        if (!probe_type.type)
             throw ContentError(p.where + ": kind '" + kind + "' has no variable '" + short_text(prop.name) + "'");
-        p.settings.push_back(to_setting(prop, probe_type.type, p.where, room_names));
+        p.settings.push_back(read_setting(prop.name, *probe_type.type, *prop.value, p.where, room_names));
     }
     return p;
 }

@@ -6,41 +6,12 @@
 #include <utility>
 
 #include "runtime/errors.h"
+#include "runtime/var_types.h"
 #include "runtime/world.h"
 
 namespace rt {
 
 namespace {
-
-void append_string(std::string& out, std::string_view s) {
-    out += '"';
-    for (char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
-void append_number(std::string& out, double v) {
-    if (!std::isfinite(v)) {
-        out += "null";
-        return;
-    }
-    out += format_real(v);
-}
 
 class JsonVars : public VarText {
 public:
@@ -48,7 +19,7 @@ public:
     void field(std::string_view n, const std::string& value) override {
         if (!first_) out_ += ',';
         first_ = false;
-        append_string(out_, n);
+        append_json_string(out_, n);
         out_ += ':';
         out_ += value;
     }
@@ -60,9 +31,9 @@ private:
 
 void append_instance(std::string& out, World& w, Instance& inst) {
     out += "{\"id\":" + std::to_string(inst.id()) + ",\"kind\":";
-    append_string(out, inst.kind().name);
+    append_json_string(out, inst.kind().name);
     out += ",\"sprite\":";
-    if (inst.sprite()) append_string(out, inst.sprite()->name);
+    if (inst.sprite()) append_json_string(out, inst.sprite()->name);
     else out += "null";
     out += ',';
     JsonVars v(out, w);
@@ -72,50 +43,15 @@ void append_instance(std::string& out, World& w, Instance& inst) {
 
 }  // namespace
 
-void VarText::var(std::string_view n, double& v) {
+void VarText::visit(const Var& v) {
     text_.clear();
-    append_number(text_, v);
-    field(n, text_);
-}
-void VarText::var(std::string_view n, std::string& v) {
-    text_.clear();
-    append_string(text_, v);
-    field(n, text_);
-}
-void VarText::var(std::string_view n, Color& v) {
-    text_.clear();
-    append_string(text_, color_to_string(v));
-    field(n, text_);
-}
-void VarText::var(std::string_view n, Handle& v) {
-    Instance* i = w_.find(v);
-    text_ = i ? std::to_string(i->id()) : "0";
-    field(n, text_);
-}
-void VarText::var(std::string_view n, RoomRef& v) {
-    text_.clear();
-    if (v.index >= 0 && v.index < w_.room_count()) append_string(text_, w_.assets().rooms[v.index].name);
-    else text_ = "null";
-    field(n, text_);
-}
-void VarText::var(std::string_view n, KindRef& v) {
-    text_.clear();
-    if (v.kind) append_string(text_, v.kind->name);
-    else text_ = "null";
-    field(n, text_);
-}
-void VarText::var(std::string_view n, bool& v) {
-    text_ = v ? "1" : "0";
-    field(n, text_);
-}
-void VarText::var_int(std::string_view n, int& v) {
-    text_ = std::to_string(v);
-    field(n, text_);
+    append_var_text(text_, v, w_);
+    field(v.name, text_);
 }
 
 std::string json_string(std::string_view s) {
     std::string out;
-    append_string(out, s);
+    append_json_string(out, s);
     return out;
 }
 
@@ -150,16 +86,16 @@ std::string TraceWriter::frame_json(World& w, const std::vector<const KindInfo*>
     std::string out;
     out.reserve(4096);
     out += "{\"frame\":" + std::to_string(w.frame()) + ",\"room\":";
-    append_string(out, w.room_name());
+    append_json_string(out, w.room_name());
     const View& v = w.view();
     out += ",\"view\":{\"x\":";
-    append_number(out, v.x);
+    append_json_number(out, v.x);
     out += ",\"y\":";
-    append_number(out, v.y);
+    append_json_number(out, v.y);
     out += ",\"w\":";
-    append_number(out, v.w);
+    append_json_number(out, v.w);
     out += ",\"h\":";
-    append_number(out, v.h);
+    append_json_number(out, v.h);
     out += "},\"globals\":{";
     {
         JsonVars g(out, w);
@@ -180,7 +116,7 @@ std::string TraceWriter::frame_json(World& w, const std::vector<const KindInfo*>
     for (const KindInfo* k : kinds) {
         if (!first_kind) out += ',';
         first_kind = false;
-        append_string(out, k->name);
+        append_json_string(out, k->name);
         out += ":[";
         bool first = true;
         for (Instance* i : w.instances_of(*k)) {
@@ -196,14 +132,14 @@ std::string TraceWriter::frame_json(World& w, const std::vector<const KindInfo*>
     for (const auto& s : w.audio().started_this_frame()) {
         if (!first) out += ',';
         first = false;
-        append_string(out, s);
+        append_json_string(out, s);
     }
     out += "],\"log\":[";
     first = true;
     for (const auto& l : w.log().this_frame()) {
         if (!first) out += ',';
         first = false;
-        append_string(out, l);
+        append_json_string(out, l);
     }
     out += "],\"effects\":[";
     first = true;
@@ -215,11 +151,11 @@ std::string TraceWriter::frame_json(World& w, const std::vector<const KindInfo*>
         out += "\",\"size\":\"";
         out += effect_size_name(e.size);
         out += "\",\"x\":";
-        append_number(out, e.x);
+        append_json_number(out, e.x);
         out += ",\"y\":";
-        append_number(out, e.y);
+        append_json_number(out, e.y);
         out += ",\"color\":";
-        append_string(out, color_to_string(e.color));
+        append_json_string(out, color_to_string(e.color));
         out += '}';
     }
     out += "]}";

@@ -32,21 +32,13 @@ private:
     std::vector<const KindInfo*> kinds_;
 };
 
-// Each variable's value as the trace writes it: numbers that read back as the
-// same double (null when not finite), strings and colours "#RRGGBB" quoted,
-// rooms and kinds by name, references to instances by id (0 for none).
+// Each variable's value as the trace writes it (see append_var_text), handed
+// to field() one by one.
 class VarText : public VarVisitor {
 public:
     explicit VarText(World& w) : w_(w) {}
     virtual void field(std::string_view name, const std::string& value) = 0;
-    void var(std::string_view n, double& v) override;
-    void var(std::string_view n, std::string& v) override;
-    void var(std::string_view n, Color& v) override;
-    void var(std::string_view n, Handle& v) override;
-    void var(std::string_view n, RoomRef& v) override;
-    void var(std::string_view n, KindRef& v) override;
-    void var(std::string_view n, bool& v) override;
-    void var_int(std::string_view n, int& v) override;
+    void visit(const Var& v) override;
 
 private:
     World& w_;

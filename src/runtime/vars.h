@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/types.h"
 
@@ -31,17 +32,82 @@ struct KindRef {
     const KindInfo* kind = nullptr;
 };
 
+// The types a variable may have. With the mapping below and the three
+// readers in var_types.cpp, this is the whole of what a new type touches.
+enum class VarType { real, text, color, handle, room, kind, flag, whole };
+
+template <class T>
+struct VarTypeOf;  // no entry: not a type a variable may have
+template <> struct VarTypeOf<double> { static constexpr VarType type = VarType::real; };
+template <> struct VarTypeOf<std::string> { static constexpr VarType type = VarType::text; };
+template <> struct VarTypeOf<Color> { static constexpr VarType type = VarType::color; };
+template <> struct VarTypeOf<Handle> { static constexpr VarType type = VarType::handle; };
+template <> struct VarTypeOf<RoomRef> { static constexpr VarType type = VarType::room; };
+template <> struct VarTypeOf<KindRef> { static constexpr VarType type = VarType::kind; };
+template <> struct VarTypeOf<bool> { static constexpr VarType type = VarType::flag; };
+template <> struct VarTypeOf<int> { static constexpr VarType type = VarType::whole; };
+
+// One variable as the reflection hands it out: its name, its type and where
+// it lives. Every reader works from this one description.
+class Var {
+public:
+    template <class T>
+    Var(std::string_view var_name, T& storage)
+        : name(var_name), type(VarTypeOf<Stored<T>>::type), storage_(static_cast<Stored<T>*>(&storage)) {}
+
+    std::string_view name;
+    VarType type;
+
+    // The storage, when the variable has type T (null otherwise).
+    template <class T>
+    T* as() const {
+        return type == VarTypeOf<T>::type ? static_cast<T*>(storage_) : nullptr;
+    }
+
+private:
+    // Typed references (Ref<T>) are kept and read as the Handle they are.
+    template <class T>
+    using Stored = std::conditional_t<std::is_base_of_v<Handle, T>, Handle, T>;
+
+    void* storage_;
+};
+
 class VarVisitor {
 public:
     virtual ~VarVisitor() = default;
-    virtual void var(std::string_view name, double& v) = 0;
-    virtual void var(std::string_view name, std::string& v) = 0;
-    virtual void var(std::string_view name, Color& v) = 0;
-    virtual void var(std::string_view name, Handle& v) = 0;
-    virtual void var(std::string_view name, RoomRef& v) = 0;
-    virtual void var(std::string_view name, KindRef& v) = 0;
-    virtual void var(std::string_view name, bool& v) = 0;
-    virtual void var_int(std::string_view name, int& v) = 0;
+    virtual void visit(const Var& v) = 0;
+    template <class T>
+    void var(std::string_view name, T& storage) {
+        visit(Var(name, storage));
+    }
 };
 
 }  // namespace rt
+
+// Lists variables whose outside name is their member's name, each named once:
+// RT_VARS(v, hsp, vsp, grounded) is v.var("hsp", hsp); v.var("vsp", vsp); ...
+// Up to 16 at a time; a longer list is several calls.
+#define RT_VARS(visitor, ...) \
+    RT_VARS_GLUE(RT_VARS_, RT_VARS_COUNT(__VA_ARGS__))(visitor, __VA_ARGS__)
+
+// --- the machinery of RT_VARS ----------------------------------------------
+#define RT_VARS_GLUE(a, b) RT_VARS_GLUE2(a, b)
+#define RT_VARS_GLUE2(a, b) a##b
+#define RT_VARS_COUNT(...) RT_VARS_NTH(__VA_ARGS__, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define RT_VARS_NTH(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, n, ...) n
+#define RT_VARS_1(v, a) (v).var(#a, a);
+#define RT_VARS_2(v, a, ...) RT_VARS_1(v, a) RT_VARS_1(v, __VA_ARGS__)
+#define RT_VARS_3(v, a, ...) RT_VARS_1(v, a) RT_VARS_2(v, __VA_ARGS__)
+#define RT_VARS_4(v, a, ...) RT_VARS_1(v, a) RT_VARS_3(v, __VA_ARGS__)
+#define RT_VARS_5(v, a, ...) RT_VARS_1(v, a) RT_VARS_4(v, __VA_ARGS__)
+#define RT_VARS_6(v, a, ...) RT_VARS_1(v, a) RT_VARS_5(v, __VA_ARGS__)
+#define RT_VARS_7(v, a, ...) RT_VARS_1(v, a) RT_VARS_6(v, __VA_ARGS__)
+#define RT_VARS_8(v, a, ...) RT_VARS_1(v, a) RT_VARS_7(v, __VA_ARGS__)
+#define RT_VARS_9(v, a, ...) RT_VARS_1(v, a) RT_VARS_8(v, __VA_ARGS__)
+#define RT_VARS_10(v, a, ...) RT_VARS_1(v, a) RT_VARS_9(v, __VA_ARGS__)
+#define RT_VARS_11(v, a, ...) RT_VARS_1(v, a) RT_VARS_10(v, __VA_ARGS__)
+#define RT_VARS_12(v, a, ...) RT_VARS_1(v, a) RT_VARS_11(v, __VA_ARGS__)
+#define RT_VARS_13(v, a, ...) RT_VARS_1(v, a) RT_VARS_12(v, __VA_ARGS__)
+#define RT_VARS_14(v, a, ...) RT_VARS_1(v, a) RT_VARS_13(v, __VA_ARGS__)
+#define RT_VARS_15(v, a, ...) RT_VARS_1(v, a) RT_VARS_14(v, __VA_ARGS__)
+#define RT_VARS_16(v, a, ...) RT_VARS_1(v, a) RT_VARS_15(v, __VA_ARGS__)

@@ -241,4 +241,14 @@ private:
     double room_w_ = 1280, room_h_ = 720, room_speed_ = 30;
 };
 
+template <class Fn>
+inline void World::each_active(Fn&& fn) {
+    // Instances created during the phase join from the next one.
+    const std::size_t n = instances_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        Instance* i = instances_[k].get();
+        if (i->active()) fn(*i);
+    }
+}
+
 }  // namespace rt

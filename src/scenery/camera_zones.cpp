@@ -38,7 +38,7 @@ void camera_zone::on_begin_step() {
 
 void camera_zone::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("col", col);
+    RT_VARS(v, col);
 }
 
 // ---------------------------------------------------------------- start camera
@@ -67,11 +67,7 @@ void camera_start::on_step() {
 
 void camera_start::vars(rt::VarVisitor& v) {
     camera_zone::vars(v);
-    v.var("ww", ww);
-    v.var("hh", hh);
-    v.var("sp", sp);
-    v.var("done", done);
-    v.var("cancel", cancel);
+    RT_VARS(v, ww, hh, sp, done, cancel);
 }
 
 // ---------------------------------------------------------------- zoom zone
@@ -95,8 +91,7 @@ void dynamic_camera::on_step() {
 
 void dynamic_camera::vars(rt::VarVisitor& v) {
     camera_zone::vars(v);
-    v.var("ww", ww);
-    v.var("sp", sp);
+    RT_VARS(v, ww, sp);
 }
 
 // ---------------------------------------------------------------- tilt zone
@@ -109,7 +104,7 @@ void camera_tilt::on_step() {
 
 void camera_tilt::vars(rt::VarVisitor& v) {
     camera_zone::vars(v);
-    v.var("targety", targety);
+    RT_VARS(v, targety);
 }
 
 // ---------------------------------------------------------------- screen size

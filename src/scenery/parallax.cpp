@@ -42,9 +42,7 @@ void parallax_handler::on_draw_begin() {
 
 void parallax_handler::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("anchorX", anchorX);
-    v.var("anchorY", anchorY);
-    v.var("focusY", focusY);
+    RT_VARS(v, anchorX, anchorY, focusY);
     for (std::size_t i = 0; i < backPos.size(); ++i) v.var("backPos[" + std::to_string(i) + "]", backPos[i]);
 }
 
@@ -96,12 +94,7 @@ void parallax_test::on_draw() {
 
 void parallax_test::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("horizonX", horizonX);
-    v.var("horizonY", horizonY);
-    v.var("farX", farX);
-    v.var("farY", farY);
-    v.var("tweenX", tweenX);
-    v.var("tweenY", tweenY);
+    RT_VARS(v, horizonX, horizonY, farX, farY, tweenX, tweenY);
 }
 
 }  // namespace game

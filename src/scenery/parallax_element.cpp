@@ -48,7 +48,7 @@ void parallax_element::draw_below() {
 
 void parallax_element::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("fill_below", fill_below);
+    RT_VARS(v, fill_below);
 }
 
 }  // namespace game

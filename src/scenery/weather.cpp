@@ -57,16 +57,7 @@ void falling_particle::swing_scales() {
 
 void falling_particle::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("rotate_speed", rotate_speed);
-    v.var("sp", sp);
-    v.var("spin_x_speed", spin_x_speed);
-    v.var("spin_y_speed", spin_y_speed);
-    v.var("X_dir", X_dir);
-    v.var("Y_dir", Y_dir);
-    v.var("size", size);
-    v.var("lifestate", lifestate);
-    v.var("falling", falling);
-    v.var("timer", timer);
+    RT_VARS(v, rotate_speed, sp, spin_x_speed, spin_y_speed, X_dir, Y_dir, size, lifestate, falling, timer);
 }
 
 // ---------------------------------------------------------------- leaf and snow
@@ -141,7 +132,7 @@ void fallingleaf::on_draw() {
 
 void fallingleaf::vars(rt::VarVisitor& v) {
     falling_particle::vars(v);
-    v.var("firstframe", firstframe);
+    RT_VARS(v, firstframe);
 }
 
 // ---------------------------------------------------------------- background leaf
@@ -169,7 +160,7 @@ void fallingleafBG::on_draw() {
 
 void fallingleafBG::vars(rt::VarVisitor& v) {
     falling_particle::vars(v);
-    v.var("tint", tint);
+    RT_VARS(v, tint);
     v.var("anchor_x", anchor_x_);
 }
 

@@ -80,7 +80,7 @@ void gamepad::on_draw_gui() {
 
 void gamepad::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("timer", timer);
+    RT_VARS(v, timer);
 }
 
 }  // namespace game

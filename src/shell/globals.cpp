@@ -7,27 +7,8 @@
 namespace game {
 
 void Globals::visit(rt::VarVisitor& v) {
-    v.var("pad", pad);
-    v.var("gamepaddesc", gamepaddesc);
-    v.var("W1L1", W1L1);
-    v.var("W1L2", W1L2);
-    v.var("W1L3", W1L3);
-    v.var("W1L4", W1L4);
-    v.var("W1L5", W1L5);
-    v.var("W1L6", W1L6);
-    v.var("W1L7", W1L7);
-    v.var("W1L8", W1L8);
-    v.var("W1L9", W1L9);
-    v.var("path", path);
-    v.var("pathreversed", pathreversed);
-    v.var("next", next);
-    v.var("starting", starting);
-    v.var("originww", originww);
-    v.var("bouncespeed", bouncespeed);
-    v.var("VMinX", VMinX);
-    v.var("VMaxX", VMaxX);
-    v.var("VMinY", VMinY);
-    v.var("VMaxY", VMaxY);
+    RT_VARS(v, pad, gamepaddesc, W1L1, W1L2, W1L3, W1L4, W1L5, W1L6, W1L7, W1L8, W1L9, path, pathreversed);
+    RT_VARS(v, next, starting, originww, bouncespeed, VMinX, VMaxX, VMinY, VMaxY);
 }
 
 void Game::prepare(rt::World& w) {

@@ -290,11 +290,7 @@ void options_menu::on_draw_gui() {
 
 void options_menu::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("page", page);
-    v.var("row", row);
-    v.var("waiting", waiting);
-    v.var("over_pause", over_pause);
-    v.var("notice", notice);
+    RT_VARS(v, page, row, waiting, over_pause, notice);
 }
 
 }  // namespace game

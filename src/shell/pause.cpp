@@ -185,9 +185,7 @@ void pause::draw_choice_prompts() {
 
 void pause::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("paused", paused);
-    v.var("ptext", ptext);
-    v.var("count", count);
+    RT_VARS(v, paused, ptext, count);
 }
 
 }  // namespace game

@@ -42,8 +42,7 @@ void logo::on_step() {
 
 void logo::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("counter", counter);
-    v.var("finished", finished);
+    RT_VARS(v, counter, finished);
 }
 
 void title::on_create() {

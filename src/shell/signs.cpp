@@ -65,15 +65,12 @@ void sign_base::draw_own_text() {
 
 void sign_base::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("text", text);
-    v.var("touching", touching);
-    v.var("prevtouching", prevtouching);
+    RT_VARS(v, text, touching, prevtouching);
 }
 
 void shifted_sign::vars(rt::VarVisitor& v) {
     sign_base::vars(v);
-    v.var("xx", xx);
-    v.var("yy", yy);
+    RT_VARS(v, xx, yy);
 }
 
 void message::on_create() {
@@ -91,7 +88,7 @@ void message::on_draw_gui() {
 
 void message::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("text", text);
+    RT_VARS(v, text);
 }
 
 }  // namespace game

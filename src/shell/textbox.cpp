@@ -91,20 +91,8 @@ void typed_text::on_draw() {
 
 void typed_text::vars(rt::VarVisitor& v) {
     Instance::vars(v);
-    v.var("text", text);
-    v.var("spd", spd);
-    v.var("print", print);
-    v.var("time", time);
-    v.var("text_length", text_length);
-    v.var("padding", padding);
-    v.var("maxlength", maxlength);
-    v.var("font", font);
-    v.var("font_size", font_size);
-    v.var("text_width", text_width);
-    v.var("text_height", text_height);
-    v.var("boxwidth", boxwidth);
-    v.var("boxheight", boxheight);
-    v.var("alpha", alpha);
+    RT_VARS(v, text, spd, print, time, text_length, padding, maxlength, font, font_size, text_width);
+    RT_VARS(v, text_height, boxwidth, boxheight, alpha);
 }
 
 namespace {

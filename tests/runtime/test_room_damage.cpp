@@ -27,10 +27,7 @@ public:
     bool on = false;
     void vars(rt::VarVisitor& v) override {
         Instance::vars(v);
-        v.var("text", text);
-        v.var("amount", amount);
-        v.var_int("count", count);
-        v.var("on", on);
+        RT_VARS(v, text, amount, count, on);
     }
 };
 RT_KIND(damage_probe, "damage_probe", "")

@@ -29,7 +29,7 @@ public:
     }
     void vars(rt::VarVisitor& v) override {
         Instance::vars(v);
-        v.var("steps", steps);
+        RT_VARS(v, steps);
     }
 };
 RT_KIND(check_walker, "test_check_walker", "")

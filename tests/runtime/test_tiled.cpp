@@ -7,6 +7,7 @@
 #include "runtime/errors.h"
 #include "runtime/instance.h"
 #include "runtime/tiled.h"
+#include "runtime/trace.h"
 #include "support/test_world.h"
 
 namespace {
@@ -19,13 +20,25 @@ public:
     rt::RoomRef dest;
     void vars(rt::VarVisitor& v) override {
         Instance::vars(v);
-        v.var("text", text);
-        v.var("xx", xx);
-        v.var("color", color);
-        v.var("dest", dest);
+        RT_VARS(v, text, xx, color, dest);
     }
 };
 RT_KIND(test_sign, "test_sign", "")
+
+// One variable of every type a variable may have.
+class every_type : public rt::Instance {
+public:
+    double real = 0;
+    std::string text;
+    rt::Color color;
+    rt::Ref<test_sign> sign;
+    rt::RoomRef room;
+    rt::KindRef kind;
+    bool flag = false;
+    int whole = 0;
+    void vars(rt::VarVisitor& v) override { RT_VARS(v, real, text, color, sign, room, kind, flag, whole); }
+};
+RT_KIND(every_type, "every_type", "")
 
 std::string write_map(const std::string& name, const std::string& objects, const std::string& props = "[]") {
     auto dir = std::filesystem::temp_directory_path() / "ss_tiled_test";
@@ -119,6 +132,58 @@ TEST(TiledRoom, BadMapsAreRefusedNamingFileAndObject) {
     }
     std::string broken = write_map("broken", "{");
     EXPECT_THROW(rt::load_tiled_room(broken, sprites, kRooms), rt::ContentError);
+}
+
+// Each type of variable read from a room file, given to the instance at the
+// room start and written by the trace: the three readers of one description.
+TEST(TiledRoom, EveryTypeOfVariableGoesFromTheRoomFileToTheTrace) {
+    rt::SpriteBank sprites;
+    std::string file = write_map("r1", R"({"id": 1, "type": "every_type", "x": 0, "y": 0,
+        "properties": [{"name": "real", "type": "float", "value": 2.5},
+                       {"name": "text", "type": "string", "value": "a\"b"},
+                       {"name": "color", "type": "color", "value": "#ff00ff00"},
+                       {"name": "room", "type": "string", "value": "r2"},
+                       {"name": "kind", "type": "string", "value": "test_sign"},
+                       {"name": "flag", "type": "bool", "value": true},
+                       {"name": "whole", "type": "int", "value": -7}]})");
+    rt::RoomData r = rt::load_tiled_room(file, sprites, kRooms);
+    r.name = "r1";
+    testing_support::TestWorld t({r, testing_support::empty_room("r2")});
+    t.world->start(0);
+    auto* probe = t.world->first<every_type>();
+    ASSERT_NE(probe, nullptr);
+    probe->sign = t.world->create<test_sign>(0, 0).handle();
+    const std::string json = rt::instance_json(*t.world, *probe);
+    const std::string sign_id = std::to_string(t.world->first<test_sign>()->id());
+    for (const std::string& field : {std::string(R"("real":2.5)"), std::string(R"("text":"a\"b")"),
+                                    std::string(R"("color":"#00FF00")"), R"("sign":)" + sign_id,
+                                    std::string(R"("room":"r2")"), std::string(R"("kind":"test_sign")"),
+                                    std::string(R"("flag":1)"), std::string(R"("whole":-7)")})
+        EXPECT_NE(json.find(field), std::string::npos) << field << " not in " << json;
+}
+
+TEST(TiledRoom, EachTypeOfVariableRefusesValuesOfAnotherShape) {
+    rt::SpriteBank sprites;
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"name": "real", "value": "fast"})", "setting 'real' should be a number"},
+        {R"({"name": "whole", "value": 1.5})", "setting 'whole'"},
+        {R"({"name": "flag", "value": "yes"})", "setting 'flag' should be true/false"},
+        {R"({"name": "color", "value": "red"})", "setting 'color' should be a colour #RRGGBB"},
+        {R"({"name": "room", "value": 3})", "setting 'room' should be a room name"},
+        {R"({"name": "kind", "value": "no_such_kind"})", "setting 'kind' should be a kind name"},
+        {R"({"name": "sign", "value": 4})", "setting 'sign' refers to an instance and cannot be set"},
+        {R"({"name": "text", "value": 4})", "setting 'text' should be a text"},
+    };
+    for (const auto& [property, expect] : cases) {
+        std::string file =
+            write_map("bad_type", R"({"id": 5, "type": "every_type", "x": 0, "y": 0, "properties": [)" + property + "]}");
+        try {
+            rt::load_tiled_room(file, sprites, kRooms);
+            ADD_FAILURE() << "accepted " << property;
+        } catch (const rt::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("object 5: " + expect), std::string::npos) << e.what();
+        }
+    }
 }
 
 // An image layer stretched over the view (the sky a paused level still shows).
