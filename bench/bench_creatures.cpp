@@ -59,26 +59,19 @@ int creatures_in(rt::World& w) {
     return n;
 }
 
-void frame(rt::World& world) {
-    world.input().latch();
-    world.step();
-    world.clear_frame_records();
-    if (world.has_pending_request()) world.apply_requests();
-}
-
 // The stress room, with everything landed and walking.
 std::unique_ptr<rt::World> walking_room(int creatures) {
     const int room = stress_room(creatures);
     auto world = std::make_unique<rt::World>(game_assets(), game::definition().make_hooks(), 1);
     world->log().set_quiet(true);
     world->start(room);
-    for (int i = 0; i < 30; ++i) frame(*world);
+    for (int i = 0; i < 30; ++i) world->run_frame();
     return world;
 }
 
 void BM_CreatureFrames(benchmark::State& state) {
     auto world = walking_room(static_cast<int>(state.range(0)));
-    for (auto _ : state) frame(*world);
+    for (auto _ : state) world->run_frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["creatures_left"] = creatures_in(*world);
 }
@@ -86,7 +79,7 @@ void BM_CreatureFrames(benchmark::State& state) {
 // Seconds per frame over a block of frames.
 double block(rt::World& world, int frames) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) frame(world);
+    for (int i = 0; i < frames; ++i) world.run_frame();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
 }
 

@@ -263,10 +263,9 @@ struct Stage {
     }
 
     void game_frame() {
-        world->input().latch();
-        world->step();
-        world->clear_frame_records();
-        if (world->has_pending_request()) world->restart_game_at(room);
+        world->run_frame();
+        // Stay in the room: a room change would measure another room.
+        if (world->ended() || world->room_index() != room) world->restart_game_at(room);
         renderer->show();
         read_back();
     }

@@ -64,10 +64,7 @@ void BM_HeroRunsAndJumpsAcrossAWallLevel(benchmark::State& state) {
         world.input().set_key(rt::Key::d, right);
         world.input().set_key(rt::Key::a, !right);
         world.input().set_key(rt::Key::space, frame % 23 == 0);
-        world.input().latch();
-        world.step();
-        world.clear_frame_records();
-        world.apply_requests();
+        world.run_frame();
         if (hero) {
             travelled += std::abs(hero->x - last_x);
             last_x = hero->x;

@@ -17,13 +17,9 @@ void BM_RoomFrames(benchmark::State& state) {
     world.goto_room(room);
     world.apply_requests();
     for (auto _ : state) {
-        world.input().latch();
-        world.step();
-        world.clear_frame_records();
+        world.run_frame();
         // Stay in the room: a room change would measure another room.
-        if (world.has_pending_request()) {
-            world.restart_game_at(room);
-        }
+        if (world.ended() || world.room_index() != room) world.restart_game_at(room);
     }
     state.SetLabel(world.room_name());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -1,6 +1,8 @@
 #include "level/barrier.h"
 
+#include "level/link_mark.h"
 #include "level/switches.h"
+#include "player/hero.h"
 #include "shell/event_sounds.h"
 
 namespace game {
@@ -8,7 +10,11 @@ namespace game {
 RT_KIND(barrier, "barrier", "")
 
 namespace {
+[[maybe_unused]] const bool kHeroesMeetBarriers = (hero_links().barrier = &rt::kind_of<barrier>, true);
 constexpr double kBarrierSpeed = 40;
+// Low on the barrier, above its striped foot: at the hero's eye height while
+// it is closed, still in sight when it has risen.
+constexpr double kBadgeAboveFoot = 150;
 }
 
 void barrier::on_create() {
@@ -51,7 +57,10 @@ void barrier::sound_start_of_move(bool was_moving) {
     if (!was_moving && has_rested_) play_cue_near_view(world(), Cue::barrier, x, y);
 }
 
-void barrier::on_draw() { draw_with_world_tint(*this); }
+void barrier::on_draw() {
+    draw_with_world_tint(*this);
+    if (driven_) draw_link_mark(*this, identifier, x, y - kBadgeAboveFoot);
+}
 
 void barrier::vars(rt::VarVisitor& v) {
     Instance::vars(v);
@@ -69,6 +78,7 @@ barrier* linked_barrier(rt::World& w, double identifier, rt::Ref<barrier>& devic
     if (!linked) {
         device = find_barrier(w, identifier);
         linked = true;
+        if (barrier* b = w.get(device)) b->mark_as_driven();
     }
     return w.get(device);
 }

@@ -19,12 +19,15 @@ public:
     void on_step() override;
     void on_draw() override;
     void vars(rt::VarVisitor& v) override;
+    // A switch drives it: it wears the switch's badge from then on.
+    void mark_as_driven() { driven_ = true; }
 
 private:
     void remember_ends();
     void sound_start_of_move(bool was_moving);
     bool ends_from_settings_ = false;  // a revisited persistent room keeps them
     bool has_rested_ = false;          // it has stood still once since it was made
+    bool driven_ = false;              // drawing only: a barrier no switch drives wears no badge
 };
 
 // The barrier a switch with this identifier drives: of all barriers that

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "player/terrain.h"
 #include "level/barrier.h"
 #include "player/dual_world.h"
 #include "player/player.h"
@@ -74,7 +73,7 @@ bool creep(rt::Instance& self, double step_x, double step_y, int n, const solid_
 
 // Falls by last frame's speed, then looks one pixel down for ground.
 void fall_and_land(platformer& self, const solid_set& solids) {
-    if (!creep(self, 0, sign_of(self.y_speed), pixel_steps(self.y_speed), solids)) self.y_speed = 0;
+    if (!creep(self, 0, rt::sign(self.y_speed), pixel_steps(self.y_speed), solids)) self.y_speed = 0;
     if (solids.at(self, 0, 1)) {
         self.on_ground = 1;
         self.y_speed = 0;
@@ -114,7 +113,6 @@ void kill_touching_heroes(rt::Instance& self) {
     if (hero_base* past = past_self_touching(self)) past->lifestate = 0;
 }
 
-double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 double stomp_line(const rt::Instance& creature) {
     return creature.bbox_bottom() - creature.sprite_height() / 4;
@@ -178,7 +176,7 @@ void platformer::platformer_step() {
     meet_heroes();
     cap_bouncespeed(world());
     accelerate(*this);
-    if (!creep(*this, sign_of(x_speed), 0, pixel_steps(x_speed), walls)) dir = -dir;
+    if (!creep(*this, rt::sign(x_speed), 0, pixel_steps(x_speed), walls)) dir = -dir;
 }
 
 void platformer::vars(rt::VarVisitor& v) {

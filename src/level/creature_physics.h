@@ -107,7 +107,5 @@ void draw_creature(rt::Instance& self, double facing, double lifestate);
 // What bodies and remains draw: the current image in the world tint, fully opaque.
 void draw_remains(rt::Instance& self);
 
-// -1, 0 or 1, by the sign of v.
-double sign_of(double v);
 
 }  // namespace game

@@ -7,8 +7,10 @@
 #include "level/enemy_remains.h"
 #include "level/enemy_walkers.h"
 #include "player/dual_world.h"
+#include "player/hero.h"
 #include "player/player.h"
-#include "player/terrain.h"
+#include "player/bone.h"
+#include "player/spikes.h"
 #include "shell/globals.h"
 
 namespace game {
@@ -18,6 +20,12 @@ RT_KIND(enemy2_new, "enemy2_new", "", {"?spikes", "enemy5", "?bone"})
 RT_KIND(blocksolidinv, "blocksolidinv", "")
 
 namespace {
+[[maybe_unused]] const bool kTheSwordStrikesRunners = [] {
+    HeroLinks& links = hero_links();
+    links.runner = &rt::kind_of<enemy_new>;
+    links.strike_runner = [](rt::Instance& runner) { static_cast<enemy_new&>(runner).lifestate = 0; };
+    return true;
+}();
 
 // How far a runner may rise to get over a step: lifts go up in tens.
 constexpr double kLiftStep = 10;
@@ -63,7 +71,7 @@ void runner::walk(const rt::KindInfo& ground) {
         double lift = 0;
         while (stops_walk(ground, h, -lift) && lift <= reach) lift += kLiftStep;
         if (stops_walk(ground, h, -lift)) {
-            const double step = sign_of(h);
+            const double step = rt::sign(h);
             for (double moved = 0; step != 0 && moved < reach && !stops_walk(ground, step, 0); ++moved)
                 x += step;
             h = 0;
@@ -80,7 +88,7 @@ void runner::fall(const rt::KindInfo& ground) {
         y += vsp;
         return;
     }
-    const double step = sign_of(vsp);
+    const double step = rt::sign(vsp);
     const double reach = std::min(std::fabs(vsp), kMaxReach);
     for (double moved = 0; step != 0 && moved < reach && !stops_fall(ground, 0, step); ++moved) y += step;
     vsp = 0;

@@ -1,13 +1,14 @@
 #include "level/enemy_walkers.h"
 
 #include "level/enemy_remains.h"
-#include "player/terrain.h"
+#include "player/bone.h"
+#include "player/spikes.h"
 
 namespace game {
 
 RT_KIND(enemy3, "enemy3", "", {"?spikes", "enemy5"})
 RT_KIND(enemy4, "enemy4", "", {"?spikes", "enemy5", "?bone"})
-RT_KIND(enemy5, "enemy5", "")
+RT_KIND(enemy5, "enemy5", "par_hazard")
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "level/pressure_plate.h"
 
 #include "level/enemy_runner.h"
+#include "level/link_mark.h"
 #include "level/props.h"
 #include "level/switches.h"
 #include "player/player.h"
@@ -32,7 +33,15 @@ void pressureplate_barrier::on_step() {
     if (barrier* target = linked_barrier(world(), identifier, device, linked_)) target->powered = on;
 }
 
-void pressureplate_barrier::on_draw() { draw_with_world_tint(*this); }
+namespace {
+// Just above the plate's middle, clear of whatever stands on it.
+constexpr double kBadgeAbovePlate = 80;
+}  // namespace
+
+void pressureplate_barrier::on_draw() {
+    draw_with_world_tint(*this);
+    if (linked_ && world().get(device)) draw_link_mark(*this, identifier, x, y - kBadgeAbovePlate);
+}
 
 void pressureplate_barrier::vars(rt::VarVisitor& v) {
     Instance::vars(v);

@@ -97,10 +97,9 @@ void bounceplatform::on_draw() {
     d.sprite(*sprite(), image_index, x, y, image_xscale, image_yscale, image_angle);
     tripod* t = world().get(tripod_ref);
     if (!t) return;
-    const rt::Color before = d.color;
+    rt::DrawStyleScope keep(d);
     d.color = pole_colour_;
     d.rect(x - kPoleHalfWidth, y, t->x + kPoleHalfWidth, t->y, false);
-    d.color = before;
 }
 
 void bounceplatform::vars(rt::VarVisitor& v) {
@@ -227,10 +226,16 @@ void cratealive::vars(rt::VarVisitor& v) {
 
 // ---- sword ----
 
+namespace {
+// Higher than the B bubble (70 above the hero), clear of the sword on its back.
+constexpr double kStrokePromptAboveHero = 120;
+}  // namespace
+
 void sword::on_create() {
     set_sprite("sword");
     image_speed = 0;
     image_index = 1;
+    prompt_.find_images(world());
 }
 
 void sword::on_collision(rt::Instance& other) {
@@ -243,9 +248,24 @@ void sword::on_collision(rt::Instance& other) {
     depth = hero.depth - 1;
 }
 
-void sword::on_end_step() { image_index = rt::truthy(held) ? 0 : 1; }
+// The sword is hidden while it swings, so the first stroke is noted here, not when drawn.
+void sword::on_end_step() {
+    image_index = rt::truthy(held) ? 0 : 1;
+    const player* hero = world().first<player>();
+    if (hero && hero->holdingsword == handle() && rt::truthy(hero->attacking)) swung_ = true;
+}
 
-void sword::on_draw() { draw_with_world_tint(*this); }
+void sword::on_draw() {
+    draw_with_world_tint(*this);
+    draw_stroke_prompt();
+}
+
+void sword::draw_stroke_prompt() {
+    if (!rt::truthy(held) || swung_) return;
+    const player* hero = world().first<player>();
+    if (!hero || hero->holdingsword != handle()) return;
+    prompt_.draw(world(), hero->x, hero->bbox_top() - kStrokePromptAboveHero);
+}
 
 void sword::follow(const hero_base& carrier) { carrier.place_as_sword(*this); }
 

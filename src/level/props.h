@@ -68,6 +68,8 @@ private:
 };
 
 // A sword: the hero takes it by touching it, once, and never puts it down.
+// Until its first stroke it shows over the hero the control that swings it,
+// on the device in hand, so the sign's pad wording reads for keys too.
 class sword : public carried_item {
 public:
     double used = 0;  // 1 once it has been taken
@@ -78,6 +80,11 @@ public:
     void on_draw() override;
     void follow(const hero_base& carrier) override;
     void vars(rt::VarVisitor& v) override;
+
+private:
+    void draw_stroke_prompt();
+    ActionPrompt prompt_{Action::sword};
+    bool swung_ = false;  // drawing only: the prompt goes once the hero has swung it
 };
 
 // Touching the gate ends the level with the end screen.

@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "level/wire.h"
+#include "level/link_mark.h"
+#include "player/wire.h"
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "replay/past_self.h"
@@ -11,14 +12,16 @@
 
 namespace game {
 
-RT_KIND(lever, "lever", "", {"clone1"})
-RT_KIND(levelbarrier, "levelbarrier", "", {"clone1"})
+RT_KIND(lever, "lever", "par_switch", {"clone1"})
+RT_KIND(levelbarrier, "levelbarrier", "par_switch", {"clone1"})
 
 namespace {
 
 wire_base* powered_wire(rt::World& w, rt::Handle h) { return dynamic_cast<wire_base*>(w.find(h)); }
 
 constexpr double kPromptAboveSwitchHero = 70;
+// On the lever's base, where the badge of its barrier reads beside the handle.
+constexpr double kBadgeAboveBase = 40;
 
 }  // namespace
 
@@ -120,6 +123,11 @@ void levelbarrier::on_room_start() { take_depth_at_room_start(); }
 void levelbarrier::on_step() {
     barrier* target = linked_barrier(world(), identifier, device, linked_);
     if (target) play_throw(*this, flip, target->powered);
+}
+
+void levelbarrier::on_draw() {
+    switch_base::on_draw();
+    if (linked_ && world().get(device)) draw_link_mark(*this, identifier, x, y - kBadgeAboveBase);
 }
 
 void levelbarrier::vars(rt::VarVisitor& v) {

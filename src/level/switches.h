@@ -7,15 +7,14 @@
 
 #include "level/barrier.h"
 #include "player/dual_world.h"
+#include "player/hero.h"
 #include "runtime/instance.h"
 #include "shell/prompts.h"
 
 namespace game {
 
-class switch_base : public rt::Instance {
+class switch_base : public par_switch {
 public:
-    double flip = 0;
-
     // The past self throws a touched switch with B itself; the hero's own
     // collision rule does the same for the hero.
     void on_collision(rt::Instance& other) override;
@@ -72,6 +71,7 @@ public:
     void on_create() override;
     void on_room_start() override;
     void on_step() override;
+    void on_draw() override;
     void vars(rt::VarVisitor& v) override;
 
 private:

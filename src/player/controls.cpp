@@ -7,7 +7,6 @@ namespace game {
 
 namespace {
 constexpr double kStickThreshold = 0.2;  // strict: exactly 0.2 gives no direction
-double flag(bool b) { return b ? 1 : 0; }
 }  // namespace
 
 // The player's bindings pick which key and pad button feed each flag; the
@@ -19,14 +18,14 @@ void player::read_controls() {
     const double lx = in.axis(pad, rt::Axis::leftx), ly = in.axis(pad, rt::Axis::lefty);
     auto held = [&](Action a) { return b.button_held(in, pad, a) || b.key_held(in, a); };
     auto pressed = [&](Action a) { return b.button_pressed(in, pad, a) || b.key_pressed(in, a); };
-    key_up = flag(held(Action::up) || ly < -kStickThreshold);
-    key_down = flag(held(Action::down) || ly > kStickThreshold);
-    key_right = flag(held(Action::right) || lx > kStickThreshold);
-    key_left = flag(held(Action::left) || lx < -kStickThreshold);
-    key_a = flag(pressed(Action::jump));
-    key_b = flag(pressed(Action::action));
-    key_x = flag(pressed(Action::bone));
-    key_righttrigger = flag(pressed(Action::sword));
+    key_up = rt::as_flag(held(Action::up) || ly < -kStickThreshold);
+    key_down = rt::as_flag(held(Action::down) || ly > kStickThreshold);
+    key_right = rt::as_flag(held(Action::right) || lx > kStickThreshold);
+    key_left = rt::as_flag(held(Action::left) || lx < -kStickThreshold);
+    key_a = rt::as_flag(pressed(Action::jump));
+    key_b = rt::as_flag(pressed(Action::action));
+    key_x = rt::as_flag(pressed(Action::bone));
+    key_righttrigger = rt::as_flag(pressed(Action::sword));
     key_jump = key_a;
     playeraction = key_b;
     key_attack = key_righttrigger;

@@ -1,6 +1,7 @@
 #include "player/dual_world.h"
 
-#include "player/terrain.h"
+#include "player/ground_pieces.h"
+#include "player/ground_walls.h"
 #include "player/player.h"
 
 namespace game {

@@ -5,15 +5,13 @@
 
 #include "player/carried.h"
 #include "player/dual_world.h"
-#include "player/player.h"
+#include "player/hero.h"
 #include "player/playerdead.h"
 #include "shell/globals.h"
 
 namespace game {
 
 namespace {
-
-bool on(double flag) { return rt::truthy(flag); }
 
 constexpr int kRevivalSparks = 200;
 constexpr double kMarkerAbove = 50;
@@ -95,12 +93,12 @@ void hero_base::advance_frame(double by) { image_index = wrap_index(image_index 
 
 void hero_base::react_to_life_change() {
     rt::World& w = world();
-    if (!on(lifestate) && on(prevlifestate)) {
+    if (!rt::truthy(lifestate) && rt::truthy(prevlifestate)) {
         auto& marker = w.create<playerdead>(x, y - kMarkerAbove);
         marker.parent = handle();
         w.log().line("dead");
         play_life_sound(true);
-    } else if (on(lifestate) && !on(prevlifestate)) {
+    } else if (rt::truthy(lifestate) && !rt::truthy(prevlifestate)) {
         static constexpr rt::Color kSparkColors[] = {rt::colors::white, rt::colors::yellow, rt::colors::silver,
                                                      rt::colors::aqua};
         const rt::Box b = box();
@@ -117,12 +115,12 @@ void hero_base::react_to_life_change() {
 
 void hero_base::settle_frame() {
     react_to_life_change();
-    const bool ground = on(grounded);
-    if (on(onladder) && !ground && !on(attacking)) {
+    const bool ground = rt::truthy(grounded);
+    if (rt::truthy(onladder) && !ground && !rt::truthy(attacking)) {
         set_anim(Anim::climb);
         advance_frame(climb * 0.5);
     }
-    if (ground && !on(onladder) && !on(attacking)) {
+    if (ground && !rt::truthy(onladder) && !rt::truthy(attacking)) {
         if (hsp == 0) {
             set_anim(Anim::stand);
         } else {
@@ -130,23 +128,23 @@ void hero_base::settle_frame() {
             advance_frame(1);
         }
     }
-    if (ground && !on(attacking)) onladder = 0;
+    if (ground && !rt::truthy(attacking)) onladder = 0;
     const bool near_ground = blocked(0, 100, false);
     if (ground || near_ground) {
         globals(world()).bouncespeed = jumpspeed;
-        if (on(key_jump)) image_index = 0;
+        if (rt::truthy(key_jump)) image_index = 0;
     }
-    if (!ground && !on(onladder) && hsp != 0 && !on(attacking) && near_ground) {
+    if (!ground && !rt::truthy(onladder) && hsp != 0 && !rt::truthy(attacking) && near_ground) {
         set_anim(Anim::run);
         advance_frame(1);
     }
-    if (!ground && !on(onladder) && !on(attacking) && !near_ground) {
+    if (!ground && !rt::truthy(onladder) && !rt::truthy(attacking) && !near_ground) {
         set_anim(Anim::jump);
         const double last = image_number() - 1;
         if (image_index < last) image_index = std::min(image_index + 1, last);
     }
-    if (on(key_attack) && holdingsword) attacking = 1;
-    if (on(attacking)) {
+    if (rt::truthy(key_attack) && holdingsword) attacking = 1;
+    if (rt::truthy(attacking)) {
         set_anim(Anim::attack);
         const double n = image_number();
         image_index += 3;
@@ -175,7 +173,7 @@ bool hero_base::carry_offset(double& dx, double& dy, double& r) const {
 }
 
 void hero_base::place_as_key(carried_item& key) const {
-    if (!on(key.held)) return;
+    if (!rt::truthy(key.held)) return;
     key.dir = dir;
     key.image_xscale = dir;
     double dx = 0, dy = 0, r = 0;
@@ -186,7 +184,7 @@ void hero_base::place_as_key(carried_item& key) const {
 }
 
 void hero_base::place_as_sword(carried_item& sword) const {
-    if (!on(sword.held)) return;
+    if (!rt::truthy(sword.held)) return;
     sword.dir = dir;
     sword.image_xscale = dir;
     sword.image_yscale = 1;

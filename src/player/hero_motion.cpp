@@ -2,35 +2,44 @@
 // frame's inputs that moves the figure against the solids of its world.
 #include <cmath>
 
-#include "level/enemy_walkers.h"
-#include "level/barrier.h"
-#include "level/enemy_runner.h"
-#include "level/switches.h"
 #include "player/dual_world.h"
+#include "player/hero.h"
 #include "player/ladders.h"
-#include "player/player.h"
-#include "player/playerdead.h"
-#include "player/terrain.h"
-#include "replay/past_self.h"
+#include "player/bone.h"
 #include "shell/globals.h"
 
 namespace game {
 
-namespace {
+RT_KIND(par_switch, "par_switch", "")
+RT_KIND(par_hazard, "par_hazard", "")
 
-double sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
-bool on(double flag) { return rt::truthy(flag); }
+std::vector<std::string> hero_partners() { return {"par_switch", "par_hazard", "bone"}; }
+
+HeroLinks& hero_links() {
+    static HeroLinks links;
+    return links;
+}
+
+namespace {
 
 // A push out of a barrier moves a pixel at a time; no barrier is this wide.
 constexpr int kMaxPushPixels = 4096;
 
 }  // namespace
 
+void hero_base::vars(rt::VarVisitor& v) {
+    Instance::vars(v);
+    RT_VARS(v, key_up, key_down, key_left, key_right, key_a, key_b, key_x, key_righttrigger, key_jump);
+    RT_VARS(v, playeraction, key_attack, HD_modifier, grav, hsp, vsp, hcarry, vcarry, jumpspeed, movespeed);
+    RT_VARS(v, dir, lifestate, prevlifestate, alpha, movingcannon, attacking, onladder, climb, laddertop);
+    RT_VARS(v, holdingkey, holdingsword, boneinv, pos, grounded, collision, collision2, color);
+}
+
 bool hero_base::blocked(double dx, double dy, bool barriers) const {
     rt::World& w = world();
     if (collision.kind && w.place_meeting(*this, dx, dy, *collision.kind)) return true;
     if (collision2.kind && w.place_meeting(*this, dx, dy, *collision2.kind)) return true;
-    return barriers && w.place_meeting(*this, dx, dy, rt::kind_of<barrier>());
+    return barriers && w.place_meeting(*this, dx, dy, hero_links().barrier());
 }
 
 rt::Instance* hero_base::ladder_contact() const {
@@ -45,18 +54,18 @@ void hero_base::pick_groups() {
 }
 
 void hero_base::sword_stroke() {
-    if (!on(key_attack) || !holdingsword) return;
+    if (!rt::truthy(key_attack) || !holdingsword) return;
     rt::World& w = world();
     const double top = bbox_top(), reach = x + 256 * dir;
-    if (auto* self = static_cast<hero_base*>(w.collision_line(x, top, reach, top, rt::kind_of<clone1>(), this)))
+    const HeroLinks& links = hero_links();
+    if (auto* self = static_cast<hero_base*>(w.collision_line(x, top, reach, top, links.past_self(), this)))
         self->lifestate = 0;
-    if (rt::Instance* e = w.collision_line(x, top, reach, top, rt::kind_of<enemy_new>(), this))
-        static_cast<enemy_new&>(*e).lifestate = 0;
+    if (rt::Instance* e = w.collision_line(x, top, reach, top, links.runner(), this)) links.strike_runner(*e);
     attacking = 1;
 }
 
 void hero_base::revive_with_bone() {
-    if (on(key_x) && !on(lifestate) && !world().place_meeting(*this, 0, 0, rt::kind_of<par_alive>()) &&
+    if (rt::truthy(key_x) && !rt::truthy(lifestate) && !world().place_meeting(*this, 0, 0, rt::kind_of<par_alive>()) &&
         boneinv > 0) {
         boneinv -= 1;
         lifestate = 1;
@@ -78,13 +87,13 @@ void hero_base::walk(double lift_step) {
         double lift = 0;
         while (blocked(move, -lift, true) && lift <= most) lift += lift_step;
         if (blocked(move, -lift, true)) {
-            creep(sign(move), 0, std::ceil(std::abs(move)) + 1);
+            creep(rt::sign(move), 0, std::ceil(std::abs(move)) + 1);
             move = 0;
         } else {
             y -= lift;
         }
     }
-    if (on(movingcannon)) {
+    if (rt::truthy(movingcannon)) {
         move = 0;
         hsp = 0;
     }
@@ -95,7 +104,7 @@ void hero_base::vertical_move() {
     double move = vsp + vcarry;
     vcarry = 0;
     if (blocked(0, move, true)) {
-        creep(0, sign(move), std::ceil(std::abs(move)) + 1);
+        creep(0, rt::sign(move), std::ceil(std::abs(move)) + 1);
         move = 0;
         vsp = 0;
     }
@@ -103,12 +112,13 @@ void hero_base::vertical_move() {
 }
 
 void hero_base::flip_on_overlap() {
-    if (blocked(0, 0, false)) lifestate = on(lifestate) ? 0 : 1;
+    if (blocked(0, 0, false)) lifestate = rt::truthy(lifestate) ? 0 : 1;
 }
 
 void hero_base::push_out_of_barriers() {
     rt::World& w = world();
-    for (int i = 0; i < kMaxPushPixels && w.place_meeting(*this, 0, 0, rt::kind_of<barrier>()); ++i) {
+    const rt::KindInfo& barrier = hero_links().barrier();
+    for (int i = 0; i < kMaxPushPixels && w.place_meeting(*this, 0, 0, barrier); ++i) {
         x -= dir;
         if (blocked(0, 0, false)) y -= 1;
     }
@@ -116,7 +126,7 @@ void hero_base::push_out_of_barriers() {
 
 void hero_base::steer(const rt::Instance* ladder_found, bool to_rail) {
     const double walking = key_right - key_left;
-    if (on(onladder)) {
+    if (rt::truthy(onladder)) {
         hsp = walking * (movespeed / 3);
         if (to_rail && ladder_found) x = ladder_found->x;
     } else {
@@ -125,42 +135,42 @@ void hero_base::steer(const rt::Instance* ladder_found, bool to_rail) {
     if (walking == 1) dir = 1;
     if (walking == -1) dir = -1;
 
-    if (ladder_found && (on(key_up) || on(key_down))) onladder = 1;
+    if (ladder_found && (rt::truthy(key_up) || rt::truthy(key_down))) onladder = 1;
     if (!ladder_found) onladder = 0;
-    if (vsp < 25 * HD_modifier && !on(onladder)) vsp += grav;
+    if (vsp < 25 * HD_modifier && !rt::truthy(onladder)) vsp += grav;
 }
 
 void hero_base::run_frame() {
     nudge_view();
-    depth = on(lifestate) ? alive_depth() : -1;
+    depth = rt::truthy(lifestate) ? alive_depth() : -1;
     check_fall_out();
     rt::Instance* ladder_found = ladder_contact();
     sword_stroke();
     pick_groups();
     revive_with_bone();
     pos += 1;
-    alpha = on(lifestate) ? 1 : 0.5;
+    alpha = rt::truthy(lifestate) ? 1 : 0.5;
     grounded = blocked(0, 1, true) ? 1 : 0;
 
     steer(ladder_found, true);
-    if (on(grounded) || blocked(0, 100, false)) {
+    if (rt::truthy(grounded) || blocked(0, 100, false)) {
         globals(world()).bouncespeed = jumpspeed;
-        if (on(key_jump)) {
+        if (rt::truthy(key_jump)) {
             vsp = -jumpspeed;
             play_jump_sound();
         }
     }
-    if (on(onladder)) {
+    if (rt::truthy(onladder)) {
         climb = key_down - key_up;
         vsp = climb * movespeed;
         if (vsp < 0 && !world().collision_point(x, bbox_top(), rt::kind_of<ladder>(), this)) vsp = 0;
-        if (on(laddertop) && on(key_up)) vsp = 0;
-        if (on(key_jump) || on(key_left) || on(key_right)) {
+        if (rt::truthy(laddertop) && rt::truthy(key_up)) vsp = 0;
+        if (rt::truthy(key_jump) || rt::truthy(key_left) || rt::truthy(key_right)) {
             onladder = 0;
             vsp = 0;
         }
     }
-    if (on(grounded) && on(onladder)) onladder = 0;
+    if (rt::truthy(grounded) && rt::truthy(onladder)) onladder = 0;
 
     walk(4);
     after_walk();
@@ -171,10 +181,10 @@ void hero_base::run_frame() {
 }
 
 void hero_base::touch(rt::Instance& other) {
-    if (other.is<lever>() || other.is<levelbarrier>()) {
-        if (on(key_b)) static_cast<switch_base&>(other).flip = 1;
-    } else if (other.is<spikes>() || other.is<enemy5>()) {
-        if (on(lifestate)) lifestate = 0;
+    if (other.is<par_switch>()) {
+        if (rt::truthy(key_b)) static_cast<par_switch&>(other).flip = 1;
+    } else if (other.is<par_hazard>()) {
+        if (rt::truthy(lifestate)) lifestate = 0;
     } else if (other.is<bone>()) {
         boneinv += 1;
         other.destroy();

@@ -51,10 +51,9 @@ void draw_healthbar_circular(rt::World& w, double cx, double cy, double radius, 
     std::vector<rt::Vertex> strip = ring_strip(cx, cy, radius, start_angle, value, ring.height);
     if (strip.empty()) return;
     rt::Draw& d = w.draw();
-    const rt::Color kept = d.color;
+    rt::DrawStyleScope keep(d);
     d.color = rt::colors::white;
     d.triangle_strip(ring, strip);
-    d.color = kept;
 }
 
 void draw_restart_ring(rt::World& w, double restart_timer, const rt::Sprite& ring, const rt::Font& font) {
@@ -63,19 +62,12 @@ void draw_restart_ring(rt::World& w, double restart_timer, const rt::Sprite& rin
     draw_healthbar_circular(w, cx, cy, kRingRadius, kRingStart, restart_timer, ring);
     if (restart_timer <= 0) return;
     rt::Draw& d = w.draw();
-    const rt::Color kept_color = d.color;
-    const rt::Font* kept_font = d.font;
-    const rt::HAlign kept_h = d.halign;
-    const rt::VAlign kept_v = d.valign;
+    rt::DrawStyleScope keep(d);
     d.color = rt::colors::black;
     d.font = &font;
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
     d.text(cx, cy, "Restart");
-    d.color = kept_color;
-    d.font = kept_font;
-    d.halign = kept_h;
-    d.valign = kept_v;
 }
 
 std::vector<double> bone_icon_xs(double boneinv) {

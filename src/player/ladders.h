@@ -1,7 +1,7 @@
 // Ladders, the extending ladder, and the two followers: `feet`, which tells
 // the hero when it stands on top of a ladder, and `head`.
 #pragma once
-#include "level/wire.h"
+#include "player/wire.h"
 #include "runtime/instance.h"
 
 namespace game {

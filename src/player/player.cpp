@@ -2,23 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
-#include "scenery/camera.h"
 #include "player/carried.h"
 #include "player/dual_world.h"
 #include "player/indicators.h"
 #include "player/ladders.h"
-#include "player/terrain.h"
-#include "progress/routing.h"
-#include "replay/doors.h"
-#include "replay/past_self.h"
-#include "replay/recording.h"
+#include "player/ground_walls.h"
 #include "shell/globals.h"
+#include "shell/hero_hooks.h"
 
 namespace game {
 
-RT_KIND(player, "player", "", {"?lever", "?levelbarrier", "spikes", "?enemy5", "bone"})
+RT_KIND(player, "player", "", hero_partners())
 
 namespace {
 constexpr double kViewNudge = 60;
@@ -26,17 +21,17 @@ constexpr double kRestartStep = 3;
 constexpr double kRestartRest = -26;
 constexpr double kRestartFull = 100;
 constexpr double kLandingReach = 300;
-bool on(double flag) { return rt::truthy(flag); }
-double held(bool b) { return b ? 1 : 0; }
-}  // namespace
 
-void hero_base::vars(rt::VarVisitor& v) {
-    Instance::vars(v);
-    RT_VARS(v, key_up, key_down, key_left, key_right, key_a, key_b, key_x, key_righttrigger, key_jump);
-    RT_VARS(v, playeraction, key_attack, HD_modifier, grav, hsp, vsp, hcarry, vcarry, jumpspeed, movespeed);
-    RT_VARS(v, dir, lifestate, prevlifestate, alpha, movingcannon, attacking, onladder, climb, laddertop);
-    RT_VARS(v, holdingkey, holdingsword, boneinv, pos, grounded, collision, collision2, color);
-}
+[[maybe_unused]] const bool kShellKnowsTheHero = [] {
+    HeroHooks& h = hero_hooks();
+    h.kind = &rt::kind_of<player>;
+    h.draw_in_world_tint = [](rt::Instance& self) { draw_with_world_tint(self); };
+    h.drop_presses = [](rt::World& w) {
+        if (player* hero = w.first<player>()) hero->drop_presses();
+    };
+    return true;
+}();
+}  // namespace
 
 void player::vars(rt::VarVisitor& v) {
     hero_base::vars(v);
@@ -56,7 +51,7 @@ void player::on_create() {
     static const char* const kJumps[] = {"sound_jump1", "sound_jump2", "sound_jump3", "sound_jump4", "sound_jump5"};
     for (std::size_t i = 0; i < media_.jumps.size(); ++i) media_.jumps[i] = a.sounds.find(kJumps[i]);
     w.create<inv>(0, 0).depth = depth;
-    w.create<camera>(x, y);
+    hero_links().bring_camera(w, x, y);
     globals(w).bouncespeed = 15 * HD_modifier;
 }
 
@@ -95,8 +90,8 @@ void player::nudge_view() {
     view.x += kViewNudge * in.axis(pad, rt::Axis::rightx);
     view.y += kViewNudge * in.axis(pad, rt::Axis::righty);
     const Bindings& keys = settings(w).bindings;
-    view.x += kViewNudge * (held(keys.key_held(in, Action::view_right)) - held(keys.key_held(in, Action::view_left)));
-    view.y += kViewNudge * (held(keys.key_held(in, Action::view_down)) - held(keys.key_held(in, Action::view_up)));
+    view.x += kViewNudge * (rt::as_flag(keys.key_held(in, Action::view_right)) - rt::as_flag(keys.key_held(in, Action::view_left)));
+    view.y += kViewNudge * (rt::as_flag(keys.key_held(in, Action::view_down)) - rt::as_flag(keys.key_held(in, Action::view_up)));
 }
 
 void player::check_fall_out() {
@@ -118,30 +113,14 @@ void player::play_life_sound(bool died) { play_cue(world(), died ? Cue::death : 
 
 void player::after_walk() {
     landed = blocked(0, kLandingReach, true) ? 1 : 0;
-    if (on(landed) && !on(prevlanded) && !on(firstframe) && media_.land)
+    if (rt::truthy(landed) && !rt::truthy(prevlanded) && !rt::truthy(firstframe) && media_.land)
         world().audio().play(*media_.land);
     prevlanded = landed;
 }
 
 void player::after_move() {
-    leave_through_door();
+    hero_links().leave_through_door(*this);
     hold_to_restart();
-}
-
-void player::leave_through_door() {
-    rt::World& w = world();
-    auto* exit = static_cast<door*>(w.instance_place(*this, 0, 0, rt::kind_of<door>()));
-    if (!exit) {
-        doortimer = 1;
-        return;
-    }
-    // Coming in from outside, the first frame of contact does not count.
-    doortimer -= 1;
-    if (!on(exit->unlocked) || doortimer >= 0 || !on(playeraction)) return;
-    write_recording();
-    pos = 1;
-    color = exit->final_color;
-    send_player_to_map(w, color);
 }
 
 void player::hold_to_restart() {
@@ -155,13 +134,6 @@ void player::hold_to_restart() {
         restart_timer -= kRestartStep;
     }
     if (restart_timer >= kRestartFull) w.restart_room();
-}
-
-bool player::write_recording() const {
-    std::string note;
-    const bool saved = replay::write_recording(roomname, recording, static_cast<long>(pos), &note);
-    if (!note.empty()) std::fprintf(stderr, "secondself: %s\n", note.c_str());
-    return saved;
 }
 
 void player::record_frame() {
@@ -193,7 +165,7 @@ void player::on_end_step() {
 bool player::needs_marker() const {
     constexpr double kMarkedSeconds = 3;
     const rt::World& w = world();
-    const clone1* past = w.first<clone1>();
+    const rt::Instance* past = w.first(hero_links().past_self());
     if (!past) return false;
     if (pos <= kMarkedSeconds * w.room_speed()) return true;
     rt::Box body = box();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "progress/save_files.h"
+#include "replay/doors.h"
 #include "runtime/save_dir.h"
 #include "shell/globals.h"
 #include "shell/rooms.h"
@@ -86,5 +87,9 @@ void send_player_to_map(rt::World& w, rt::Color door_color) {
     game_of(w).clock.level_left_by_door(w);
     w.goto_room(world1_map);
 }
+
+namespace {
+[[maybe_unused]] const bool kDoorsRouteByColour = (door_routes().to_map = send_player_to_map, true);
+}  // namespace
 
 }  // namespace game

@@ -1,20 +1,13 @@
 #include "progress/save_files.h"
 
 #include <array>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
-#include <system_error>
 
-#include "runtime/files.h"
 #include "runtime/save_dir.h"
 #include "shell/globals.h"
+#include "shell/rooms.h"
 
 namespace game {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,7 +34,6 @@ constexpr std::array<const char*, 7> kCountedStars = {"world1_level7a", "world1_
                                                       "world2_level2",  "world2_level3a", "world2_level4",
                                                       "world2_level5a"};
 
-void report(const std::string& message) { std::fprintf(stderr, "secondself: %s\n", message.c_str()); }
 
 // A value that is there but is no number ("nan", "0x1", "yes") reads as the
 // default, and says so with the file and the line, so that a hand-edited save
@@ -50,7 +42,7 @@ double read_save_real(const rt::IniFile& ini, const char* section, const std::st
                       const char* fallback_text) {
     double v = fallback;
     if (ini.lookup_real(section, key, v) != rt::IniLookup::invalid) return v;
-    report(ini.path() + ":" + std::to_string(ini.line_of(section, key)) + ": " + key + " = '" +
+    report_save_problem(ini.path() + ":" + std::to_string(ini.line_of(section, key)) + ": " + key + " = '" +
            std::string(*ini.find(section, key)) + "' is not a number; read as " + fallback_text);
     return fallback;
 }
@@ -62,55 +54,10 @@ double star_state(const rt::IniFile& ini, const std::string& key) {
     return rt::truthy(read_save_real(ini, kStarsSection, key, 0, "not taken")) ? 1 : 0;
 }
 
-// True when the file is there but the reader had to give up on it as a
-// whole; saving over it would replace the player's progress with nothing.
-bool unreadable_as_a_whole(const std::string& name) {
-    std::error_code ec;
-    fs::file_status st = fs::status(name, ec);
-    if (ec || !fs::exists(st)) return ec && ec != std::errc::no_such_file_or_directory;
-    if (!fs::is_regular_file(st)) return true;
-    std::uintmax_t size = fs::file_size(name, ec);
-    if (ec || size > rt::IniFile::kMaxFileBytes) return true;
-    return !std::ifstream(name, std::ios::binary).is_open();
-}
+// The controller screen, where every game begins, knows which levels are open.
+[[maybe_unused]] const RoomStartRule kReadOnControllerScreen{Controller_Message, read_unlocked_levels};
 
 }  // namespace
-
-rt::IniFile open_save_file(const std::string& name) {
-    rt::IniFile ini = rt::IniFile::open(name);
-    for (const std::string& problem : ini.problems()) report(problem);
-    return ini;
-}
-
-bool update_save_file(const std::string& name, const std::function<void(rt::IniFile&)>& change) {
-    return update_save_file_if_changed(name, [&](rt::IniFile& ini) {
-        change(ini);
-        return true;
-    });
-}
-
-bool update_save_file_if_changed(const std::string& name, const std::function<bool(rt::IniFile&)>& change) {
-    if (unreadable_as_a_whole(name)) {
-        report(name + ": cannot be read, so it is left as it is and this change is not saved");
-        return false;
-    }
-    rt::IniFile ini = open_save_file(name);
-    if (!change(ini)) return true;
-    if (!ini.problems().empty()) {
-        std::string why;
-        if (!rt::copy_file_replacing(name, name + ".bak", why)) {
-            report(name + ": could not keep a copy of the damaged file (" + why + "); not saved");
-            return false;
-        }
-        report(name + ": the damaged file was copied to " + name + ".bak");
-    }
-    std::string why;
-    if (!ini.save(why)) {
-        report(name + ": could not be saved (" + why + "); the previous file is unchanged");
-        return false;
-    }
-    return true;
-}
 
 std::string star_room(const std::string& room) {
     for (std::string_view base : {"world1_level5", "world1_level7", "world2_level3", "world2_level5"})

@@ -78,19 +78,12 @@ void starsign::on_draw() {
     draw_with_world_tint(*this);
     rt::Draw& d = world().draw();
     d.sprite(*star_image_, 0, x, y - 50, 0.3, 0.3);
-    const rt::Color colour = d.color;
-    const rt::Font* font = d.font;
-    const rt::HAlign h = d.halign;
-    const rt::VAlign v = d.valign;
+    rt::DrawStyleScope keep(d);
     d.color = rt::colors::black;
     d.font = font_;
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
     d.text(x, y + 20, label_);
-    d.color = colour;
-    d.font = font;
-    d.halign = h;
-    d.valign = v;
 }
 
 void starsign::vars(rt::VarVisitor& v) {

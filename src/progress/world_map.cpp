@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "progress/save_files.h"
-#include "progress/times.h"
+#include "shell/times.h"
 #include "runtime/world.h"
 #include "shell/globals.h"
 #include "shell/prompts.h"
+#include "shell/rooms.h"
 
 namespace game {
 
@@ -40,6 +41,10 @@ constexpr double kTimeDx = 24, kTimeDy = 28;
 }  // namespace
 
 void create_map_walker(rt::World& w) { w.create<map_walker>(0, 0); }
+
+namespace {
+[[maybe_unused]] const RoomStartRule kWalkerOnTheMap{world1_map, create_map_walker};
+}  // namespace
 
 void map_walker::vars(rt::VarVisitor& v) {
     Instance::vars(v);

@@ -1,10 +1,13 @@
 #include "replay/doors.h"
 
+#include <cstdio>
+
 #include "player/dual_world.h"
 #include "player/player.h"
-#include "progress/routing.h"
-#include "replay/door_marks.h"
+#include "replay/recording.h"
+#include "shell/door_marks.h"
 #include "shell/globals.h"
+#include "shell/options_menu.h"
 #include "runtime/world.h"
 #include "shell/event_sounds.h"
 #include "shell/prompts.h"
@@ -18,6 +21,7 @@ RT_KIND(doordirect, "doordirect", "", {"player"})
 RT_KIND(doorexit, "doorexit", "", {"player"})
 RT_KIND(door_to_level_1, "door_to_level_1", "", {"player"})
 RT_KIND(doorfake, "doorfake", "")
+RT_KIND(dooroptions, "dooroptions", "", {"player"})
 
 namespace {
 constexpr double kOpenFrame = 3;
@@ -25,8 +29,38 @@ constexpr double kPromptAbove = 256;
 // The colour's mark sits on the sign's gem and over the key's bow.
 constexpr double kSignMarkAbove = 70, kSignMarkScale = 0.9;
 constexpr double kKeyMarkScale = 0.55;
-bool on(double flag) { return rt::truthy(flag); }
+
+// Writes the hero's channels to "<roomname>.ini", keys 1 .. pos-1; false if the save failed.
+bool write_run(const player& hero) {
+    std::string note;
+    const bool saved = replay::write_recording(hero.roomname, hero.recording, static_cast<long>(hero.pos), &note);
+    if (!note.empty()) std::fprintf(stderr, "secondself: %s\n", note.c_str());
+    return saved;
+}
+
+void leave_through_door(player& hero) {
+    rt::World& w = hero.world();
+    auto* exit = static_cast<door*>(w.instance_place(hero, 0, 0, rt::kind_of<door>()));
+    if (!exit) {
+        hero.doortimer = 1;
+        return;
+    }
+    // Coming in from outside, the first frame of contact does not count.
+    hero.doortimer -= 1;
+    if (!rt::truthy(exit->unlocked) || hero.doortimer >= 0 || !rt::truthy(hero.playeraction)) return;
+    write_run(hero);
+    hero.pos = 1;
+    hero.color = exit->final_color;
+    door_routes().to_map(w, hero.color);
+}
+
+[[maybe_unused]] const bool kHeroKnowsTheDoors = (hero_links().leave_through_door = leave_through_door, true);
 }  // namespace
+
+DoorRoutes& door_routes() {
+    static DoorRoutes routes;
+    return routes;
+}
 
 bool mix_door_colors(rt::Color sign, rt::Color key_color, rt::Color& out) {
     using namespace rt::colors;
@@ -95,8 +129,8 @@ void door::on_create() { init_door("door"); }
 void door::on_step() {
     rt::World& w = world();
     player* hero = hero_inside();
-    if (!hero && !on(unlocked)) image_index = std::max(0.0, image_index - 1);
-    if (hero && hero->holdingkey && !on(unlocked)) {
+    if (!hero && !rt::truthy(unlocked)) image_index = std::max(0.0, image_index - 1);
+    if (hero && hero->holdingkey && !rt::truthy(unlocked)) {
         image_index += 1;
         if (image_index >= kOpenFrame) {
             image_index = kOpenFrame;
@@ -108,7 +142,7 @@ void door::on_step() {
             hero->holdingkey = rt::Handle{};
         }
     }
-    if (on(firstframe)) {
+    if (rt::truthy(firstframe)) {
         firstframe = 0;
         auto& s = w.create<doorcolor>(x, bbox_top());
         s.depth = depth;
@@ -116,7 +150,7 @@ void door::on_step() {
         s.parent = handle();
         sign = s.handle();
     }
-    if (on(unlocked)) {
+    if (rt::truthy(unlocked)) {
         image_index = kOpenFrame;
         if (auto* s = w.get<doorcolor>(rt::Ref<doorcolor>(sign))) final_color = s->final_color;
     }
@@ -143,7 +177,7 @@ void doorcolor::on_step() {
         return;
     }
     const door* d = w.get<door>(rt::Ref<door>(parent));
-    if (d && !on(d->unlocked)) {
+    if (d && !rt::truthy(d->unlocked)) {
         rt::Color mixed;
         if (mix_door_colors(color, near->color, mixed)) final_color = mixed;
     }
@@ -175,7 +209,7 @@ void key::on_create() {
 
 void key::on_collision(rt::Instance& other) {
     auto& hero = static_cast<player&>(other);
-    if (hero.holdingkey || on(used)) return;
+    if (hero.holdingkey || rt::truthy(used)) return;
     held = 1;
     used = 1;
     hero.holdingkey = handle();
@@ -183,7 +217,7 @@ void key::on_collision(rt::Instance& other) {
 }
 
 void key::on_end_step() {
-    if (on(held)) {
+    if (rt::truthy(held)) {
         if (const player* hero = world().first<player>()) {
             image_xscale = hero->dir;
             image_yscale = hero->dir;
@@ -219,8 +253,8 @@ void doordirect::on_create() {
 
 void doordirect::on_collision(rt::Instance& other) {
     auto& hero = static_cast<player&>(other);
-    if (!on(hero.key_b)) return;
-    hero.write_recording();
+    if (!rt::truthy(hero.key_b)) return;
+    write_run(hero);
     rt::World& w = world();
     play_cue(w, Cue::door);
     const bool known = dest.index >= 0 && dest.index < w.room_count();
@@ -230,8 +264,8 @@ void doordirect::on_collision(rt::Instance& other) {
 
 void doorexit::on_collision(rt::Instance& other) {
     auto& hero = static_cast<player&>(other);
-    if (!on(hero.key_b)) return;
-    hero.write_recording();
+    if (!rt::truthy(hero.key_b)) return;
+    write_run(hero);
     play_cue(world(), Cue::door);
     world().end_game();
 }
@@ -242,7 +276,11 @@ void door_to_level_1::vars(rt::VarVisitor& v) {
 }
 
 void door_to_level_1::on_collision(rt::Instance& other) {
-    if (on(static_cast<player&>(other).key_b)) send_player_to_map(world(), color);
+    if (rt::truthy(static_cast<player&>(other).key_b)) door_routes().to_map(world(), color);
+}
+
+void dooroptions::on_collision(rt::Instance& other) {
+    if (rt::truthy(static_cast<player&>(other).key_b)) open_options(world(), false);
 }
 
 void doorfake::on_create() {

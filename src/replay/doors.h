@@ -105,6 +105,21 @@ public:
     void vars(rt::VarVisitor& v) override;
 };
 
+// The "Options." door of the main screen: B opens the options.
+class dooroptions : public door_base {
+public:
+    void on_create() override { open_from_start("doordirect"); }
+    void on_collision(rt::Instance& other) override;
+};
+
+// Where a door sends the hero by a door colour: the world map's path and the
+// next level are the progress folder's, which is built on this one and
+// registers its routing here.
+struct DoorRoutes {
+    void (*to_map)(rt::World& w, rt::Color door_color) = nullptr;
+};
+DoorRoutes& door_routes();
+
 // Scenery: a door that never opens.
 class doorfake : public rt::Instance {
 public:

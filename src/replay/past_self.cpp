@@ -4,24 +4,23 @@
 #include <cstdio>
 #include <vector>
 
-#include "level/enemy_walkers.h"
 #include "player/dual_world.h"
 #include "player/ladders.h"
 #include "player/playerdead.h"
-#include "player/terrain.h"
+#include "player/bone.h"
 #include "shell/globals.h"
 
 namespace game {
 
-RT_KIND(clone1, "clone1", "", {"?lever", "?levelbarrier", "spikes", "?enemy5", "bone"})
-RT_KIND(clone1old, "clone1old", "", {"spikes", "?enemy5", "bone"})
+RT_KIND(clone1, "clone1", "", hero_partners())
+RT_KIND(clone1old, "clone1old", "", {"par_hazard", "bone"})
 
 namespace {
-bool on(double flag) { return rt::truthy(flag); }
-double as_flag(double v) { return rt::truthy(v) ? 1 : 0; }
 
 using replay::ch_left, replay::ch_right, replay::ch_up, replay::ch_down, replay::ch_a, replay::ch_b, replay::ch_x,
     replay::ch_trigger, replay::ch_stick;
+
+[[maybe_unused]] const bool kHeroKnowsItsPastSelf = (hero_links().past_self = &rt::kind_of<clone1>, true);
 
 }  // namespace
 
@@ -69,14 +68,14 @@ double past_self_base::replayed(std::size_t channel, double frame) const {
 // A recording holds 0 or 1 for each button; anything else in a damaged file
 // counts as pressed or not, so it cannot drive the figure at strange speeds.
 void past_self_base::replay_buttons() {
-    key_up = as_flag(replayed(ch_up, pos));
-    key_down = as_flag(replayed(ch_down, pos));
-    key_right = as_flag(replayed(ch_right, pos));
-    key_left = as_flag(replayed(ch_left, pos));
-    key_a = as_flag(replayed(ch_a, pos));
-    key_b = as_flag(replayed(ch_b, pos));
-    key_x = as_flag(replayed(ch_x, pos));
-    key_righttrigger = as_flag(replayed(ch_trigger, pos));
+    key_up = rt::as_flag(rt::truthy(replayed(ch_up, pos)));
+    key_down = rt::as_flag(rt::truthy(replayed(ch_down, pos)));
+    key_right = rt::as_flag(rt::truthy(replayed(ch_right, pos)));
+    key_left = rt::as_flag(rt::truthy(replayed(ch_left, pos)));
+    key_a = rt::as_flag(rt::truthy(replayed(ch_a, pos)));
+    key_b = rt::as_flag(rt::truthy(replayed(ch_b, pos)));
+    key_x = rt::as_flag(rt::truthy(replayed(ch_x, pos)));
+    key_righttrigger = rt::as_flag(rt::truthy(replayed(ch_trigger, pos)));
 }
 
 void past_self_base::derive_flags() {
@@ -120,11 +119,11 @@ void clone1old::on_step() {
     pick_groups();
     grounded = blocked(0, 1, false) ? 1 : 0;
     steer(ladder_found, false);  // it keeps its own x on a ladder
-    if (on(grounded) || blocked(0, 100, false)) vsp = key_jump * -jumpspeed;
-    if (on(onladder)) {
+    if (rt::truthy(grounded) || blocked(0, 100, false)) vsp = key_jump * -jumpspeed;
+    if (rt::truthy(onladder)) {
         climb = key_down - key_up;
         vsp = climb * movespeed;
-        if (on(key_jump)) {
+        if (rt::truthy(key_jump)) {
             onladder = 0;
             vsp = 0;
         }
@@ -136,8 +135,8 @@ void clone1old::on_step() {
 
 void clone1old::on_end_step() {
     pos += 1;
-    const bool ground = on(grounded);
-    if (on(onladder) && !ground) set_anim(Anim::climb);
+    const bool ground = rt::truthy(grounded);
+    if (rt::truthy(onladder) && !ground) set_anim(Anim::climb);
     else if (ground) set_anim(hsp == 0 ? Anim::stand : Anim::run);
     else set_anim(Anim::jump);
     if (ground) onladder = 0;
@@ -145,18 +144,18 @@ void clone1old::on_end_step() {
 }
 
 void clone1old::on_collision(rt::Instance& other) {
-    if (other.is<spikes>() || other.is<enemy5>()) {
-        if (!on(lifestate)) return;
+    if (other.is<par_hazard>()) {
+        if (!rt::truthy(lifestate)) return;
         world().create<playerdead>(x, y).parent = handle();
         lifestate = 0;
-    } else if (other.is<bone>() && !on(lifestate)) {
+    } else if (other.is<bone>() && !rt::truthy(lifestate)) {
         lifestate = 1;
     }
 }
 
 void clone1old::on_draw() {
     if (!sprite() || !visible) return;
-    alpha = on(lifestate) ? 1 : 0.5;
+    alpha = rt::truthy(lifestate) ? 1 : 0.5;
     draw_with_world_tint(*this, alpha);
 }
 

@@ -17,14 +17,19 @@
 #include "runtime/errors.h"
 #include "runtime/platform.h"
 #include "runtime/recorder.h"
+#include "runtime/room_check.h"
+#include "runtime/room_watch.h"
 #include "runtime/save_dir.h"
 #include "runtime/script.h"
+#include "runtime/sdl_backend.h"
 #include "runtime/session_files.h"
 #include "runtime/soak.h"
 #include "runtime/theatre.h"
 #include "runtime/state_check.h"
 #include "runtime/tiled.h"
+#include "runtime/tiled_types.h"
 #include "runtime/trace.h"
+#include "runtime/url.h"
 
 namespace rt {
 
@@ -44,7 +49,7 @@ void load_assets(Assets& assets, const GameDefinition& game, const std::string& 
     assets.dir = asset_dir;
     assets.sprites.load_manifests(asset_dir + "/sprites");
     assets.sounds.load(asset_dir + "/sounds.json", asset_dir + "/sounds", require_media);
-    assets.fonts.load(asset_dir + "/fonts.json", asset_dir + "/fonts");
+    assets.fonts.load(asset_dir + "/fonts.json", asset_dir + "/fonts", make_ttf_metrics());
     KindRegistry::global().finalize();
     assets.rooms = load_rooms(game.room_names, rooms_override, asset_dir + "/rooms", assets.sprites, game.kind_limits);
 }
@@ -83,6 +88,9 @@ struct Options {
     std::string verify;
     std::string verify_write;
     std::string save_dir;
+    bool watch = false;
+    std::string check_rooms;
+    std::string export_tiled_types;
 };
 
 volatile std::sig_atomic_t g_stop_signal = 0;
@@ -231,7 +239,7 @@ std::string recording_header(const Options& o) {
            (o.rooms.empty() ? "" : ", rooms " + o.rooms) + "\n# replay: secondself --replay FILE\n";
 }
 
-class Session {
+class Session : private FrameWatcher {
 public:
     Session(Options o, const GameDefinition& game) : o_(std::move(o)), game_(game) {}
     int run();
@@ -240,6 +248,8 @@ private:
     void open();
     void start_recording();
     bool run_frame();
+    void input_latched(World& w) override;
+    bool frame_stepped(World& w) override;
     bool theatre_lets_frame_run();
     void show_frame();
     int finish();
@@ -257,6 +267,7 @@ private:
     std::optional<SoakInput> soak_;
     std::unique_ptr<InputRecorder> recorder_;
     std::optional<ReplayTheatre> theatre_;
+    std::optional<RoomWatch> watch_;
     std::optional<CheckVerifier> verifier_;
     std::optional<CheckWriter> check_writer_;
     std::string difference_;  // the first state the check file disagrees with
@@ -294,8 +305,9 @@ void Session::open() {
     platform_->prepare(assets_);
     world_->draw().set_renderer(platform_->renderer());
     world_->audio().set_device(platform_->audio());
-    if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, split_commas(o_.trace_kinds));
+    if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, game_.traced_figures, split_commas(o_.trace_kinds));
     if (!o_.replay.empty() && !headless_) theatre_.emplace();
+    if (o_.watch && !headless_) watch_.emplace(game_);
 }
 
 void Session::start_recording() {
@@ -325,24 +337,14 @@ bool Session::run_frame() {
     // A toggle by F11 or Alt+Enter is the player's choice too.
     display_shown_.fullscreen = world_->display_mode.fullscreen = platform_->is_fullscreen(display_shown_);
     for (auto& e : events_) world_->queue_async(e);
-    world_->input().latch();
-    if (recorder_) recorder_->capture(frame_, world_->input(), events_);
-    world_->step();
-    if (trace_) trace_->write_frame(*world_);
-    if (!world_->log().file_error().empty())
-        throw OutputError(o_.log + ": cannot write the log: " + world_->log().file_error());
-    if (check_writer_) check_writer_->after_frame(frame_, *world_);
-    if (verifier_) {
-        difference_ = verifier_->after_frame(frame_, *world_);
-        if (!difference_.empty()) return false;
-    }
-    world_->clear_frame_records();
     const int room_before = world_->room_index();
-    world_->apply_requests();
+    if (!world_->run_frame(this)) return false;
     if (world_->room_index() != room_before) {
         platform_->set_port(world_->view().port_w, world_->view().port_h);
         if (recorder_) recorder_->flush();
     }
+    if (watch_ && watch_->between_frames(*world_, assets_))
+        platform_->set_port(world_->view().port_w, world_->view().port_h);
     if (world_->display_mode != display_shown_) platform_->apply_display(display_shown_ = world_->display_mode);
     if (soak_) {
         soak_->keep_going(*world_);
@@ -352,6 +354,21 @@ bool Session::run_frame() {
     if (frame_limit_ > 0 && frame_ >= frame_limit_) return false;
     if (script_ && script_->end_frame() > 0 && frame_ >= script_->end_frame()) return false;
     return !world_->ended();
+}
+
+void Session::input_latched(World& w) {
+    if (recorder_) recorder_->capture(frame_, w.input(), events_);
+}
+
+bool Session::frame_stepped(World& w) {
+    // Over the frame just drawn, so the last frame of a run shows it too.
+    if (Renderer* r = platform_->renderer(); watch_ && r)
+        watch_->draw(*r, assets_.fonts, assets_.fonts.get("font_small"));
+    if (trace_) trace_->write_frame(w);
+    if (!w.log().file_error().empty()) throw OutputError(o_.log + ": cannot write the log: " + w.log().file_error());
+    if (check_writer_) check_writer_->after_frame(frame_, w);
+    if (verifier_) difference_ = verifier_->after_frame(frame_, w);
+    return difference_.empty();
 }
 
 // How fast the frames were shown, from the first to the last, for players
@@ -454,13 +471,15 @@ int run(Options o, const GameDefinition& game) {
         return Session(o, game).run();
     }
     const SoakSaveDir soak_dir(o);
-    set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, "secondself") : soak_dir.dir());
+    set_save_dir(soak_dir.dir().empty() ? choose_save_dir(o.save_dir, [] { return sdl_preference_path("secondself"); })
+                                        : soak_dir.dir());
     return Session(o, game).run();
 }
 
 }  // namespace
 
 int run_app(int argc, char** argv, const GameDefinition& game) {
+    set_web_opener(sdl_open_url);
     CLI::App cli{game.title + ": a puzzle platformer in two worlds", "secondself"};
     Options o;
     cli.add_flag("--headless", o.headless, "No window and no audio device; frames run as fast as they can");
@@ -504,9 +523,19 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
         record->excludes(cli.get_option(other));
         replay->excludes(cli.get_option(other));
     }
+    auto* watch = cli.add_flag("--watch", o.watch,
+                               "In the window, start the room again whenever its file changes on disk (a file that "
+                               "does not load shows its error and the room plays on)");
+    cli.add_option("--check-rooms", o.check_rooms,
+                   "Check every room of the level pack in DIR, report each problem with file and object, exit 1 if any");
+    cli.add_option("--export-tiled-types", o.export_tiled_types,
+                   "Write the Tiled object types of every kind (name, colour, settable variables) to FILE");
     replay->excludes(cli.get_option("--input"));
     for (const char* other : {"--room", "--seed", "--rooms", "--save-dir"}) replay->excludes(cli.get_option(other));
     record->excludes(replay);
+    // Reloading is for the window; a recording could not replay rooms that changed under it.
+    for (const char* other : {"--headless", "--soak", "--timedemo", "--record", "--replay"})
+        watch->excludes(cli.get_option(other));
     try {
         cli.parse(argc, argv);
         o.seed_given = cli.count("--seed") > 0;
@@ -515,6 +544,11 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
         return cli.exit(e);
     }
     try {
+        if (!o.export_tiled_types.empty()) {
+            export_tiled_types(o.export_tiled_types, game);
+            return 0;
+        }
+        if (!o.check_rooms.empty()) return report_room_pack(o.check_rooms, game);
         return run(o, game);
     } catch (const ContentError& e) {
         std::fprintf(stderr, "secondself: %s\n", e.what());

@@ -1,7 +1,5 @@
 #include "runtime/draw.h"
 
-#include <SDL_ttf.h>
-
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -28,11 +26,11 @@ constexpr long long kMaxFontPoints = 1000;
 
 FontBank::~FontBank() {
     for (auto& f : fonts_)
-        if (f->handle) TTF_CloseFont(static_cast<TTF_Font*>(f->handle));
+        if (f->handle) metrics_->close(*f);
 }
 
-void FontBank::load(const std::string& manifest, const std::string& dir) {
-    if (!TTF_WasInit() && TTF_Init() != 0) throw AssetError(std::string("cannot start the font library: ") + TTF_GetError());
+void FontBank::load(const std::string& manifest, const std::string& dir, std::unique_ptr<FontMetrics> metrics) {
+    metrics_ = std::move(metrics);
     try {
         std::string text;
         read_json_file(manifest, kMaxFontListBytes, text);
@@ -45,10 +43,7 @@ void FontBank::load(const std::string& manifest, const std::string& dir) {
             f->file = dir + "/" + entry.text("file");
             f->point_size = static_cast<int>(entry.whole("size", 1, kMaxFontPoints));
             f->index = static_cast<int>(fonts_.size());
-            TTF_Font* ttf = TTF_OpenFont(f->file.c_str(), f->point_size);
-            if (!ttf) throw AssetError(f->file + ": cannot open font: " + TTF_GetError());
-            f->handle = ttf;
-            f->line_height = TTF_FontLineSkip(ttf);
+            metrics_->open(*f);
             fonts_.push_back(std::move(f));
         }
     } catch (const AssetError&) {
@@ -71,10 +66,7 @@ const Font& FontBank::get(std::string_view name) const {
 
 double FontBank::text_width(const Font& f, std::string_view text) const {
     if (text.empty() || !f.handle) return 0;
-    int w = 0, h = 0;
-    std::string s(text);
-    TTF_SizeUTF8(static_cast<TTF_Font*>(f.handle), s.c_str(), &w, &h);
-    return w;
+    return metrics_->text_width(f, text);
 }
 
 const TextLayout& FontBank::layout(const Font& f, std::string_view text, double separation, double wrap_width) const {

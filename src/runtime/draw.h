@@ -26,6 +26,19 @@ struct Font {
     int line_height = 0;     // font's own line skip in pixels
 };
 
+// What the font library tells the runtime: how wide a text is and how far
+// apart its lines are. Text layout, and so the simulation, asks only this;
+// the window backend implements it with the same library that draws the text.
+class FontMetrics {
+public:
+    virtual ~FontMetrics() = default;
+    // Opens the font's file at its point size: sets its handle and line
+    // height; throws AssetError naming the file.
+    virtual void open(Font& f) = 0;
+    virtual void close(Font& f) = 0;
+    virtual double text_width(const Font& f, std::string_view text) const = 0;
+};
+
 // One laid-out line of text.
 struct TextLine {
     std::string text;
@@ -39,8 +52,9 @@ struct TextLayout {
 
 class FontBank {
 public:
-    // Reads fonts.json and opens each TTF; throws AssetError.
-    void load(const std::string& manifest, const std::string& dir);
+    // Reads fonts.json and opens each font through `metrics`, which the bank
+    // keeps; throws AssetError.
+    void load(const std::string& manifest, const std::string& dir, std::unique_ptr<FontMetrics> metrics);
     ~FontBank();
     const Font* find(std::string_view name) const;
     const Font& get(std::string_view name) const;
@@ -52,6 +66,7 @@ public:
 
 private:
     TextLayout compute_layout(const Font& f, std::string_view text, double separation, double wrap_width) const;
+    std::unique_ptr<FontMetrics> metrics_;
     std::vector<std::unique_ptr<Font>> fonts_;
     // Texts are drawn every frame: measuring each once keeps the font library out of the frame loop.
     mutable std::unordered_map<std::string, TextLayout> layout_cache_;

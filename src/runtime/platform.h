@@ -15,7 +15,6 @@ namespace rt {
 struct AsyncEvent;
 struct Assets;
 struct DisplayMode;
-class Log;
 
 struct WindowOptions {
     bool fullscreen = false;
@@ -59,7 +58,5 @@ public:
 };
 
 std::unique_ptr<Platform> make_headless_platform();
-// Throws std::runtime_error when no window can be made.
-std::unique_ptr<Platform> make_sdl_platform(const WindowOptions& options, Log& log);
 
 }  // namespace rt

@@ -3,17 +3,11 @@
 namespace rt {
 
 namespace {
-std::uint64_t splitmix(std::uint64_t& x) {
-    std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 std::uint64_t rotl(std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); }
 }  // namespace
 
 void Random::reseed(std::uint64_t seed) {
-    for (auto& s : s_) s = splitmix(seed);
+    for (auto& s : s_) s = splitmix64(seed);
 }
 
 // xoshiro256**
@@ -29,7 +23,7 @@ std::uint64_t Random::next_u64() {
     return result;
 }
 
-double Random::unit() { return static_cast<double>(next_u64() >> 11) * 0x1.0p-53; }
+double Random::unit() { return unit_of(next_u64()); }
 
 double Random::range(double lo, double hi) { return lo + (hi - lo) * unit(); }
 

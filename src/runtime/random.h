@@ -8,6 +8,19 @@
 
 namespace rt {
 
+// One step of splitmix64. It seeds Random, and it is the whole generator of
+// the build-time tools: what they draw, and so the art and the sounds they
+// make, depends on this sequence staying as it is.
+inline std::uint64_t splitmix64(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// The top 53 bits of a draw as a number in [0, 1).
+inline double unit_of(std::uint64_t bits) { return static_cast<double>(bits >> 11) * 0x1.0p-53; }
+
 class Random {
 public:
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }

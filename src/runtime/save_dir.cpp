@@ -1,6 +1,5 @@
 #include "runtime/save_dir.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,14 +22,6 @@ std::string& chosen_dir() {
 std::string from_environment() {
     const char* v = std::getenv(kSaveDirVariable);
     return v ? v : "";
-}
-
-std::string preference_path(const std::string& app) {
-    char* p = SDL_GetPrefPath("", app.c_str());
-    if (!p) throw SaveDirError(std::string("the save folder cannot be made: ") + SDL_GetError());
-    std::string dir = p;
-    SDL_free(p);
-    return dir;
 }
 
 // Creating a file is the only sure test: permissions, read-only mounts and
@@ -67,9 +58,9 @@ void set_save_dir(const std::string& dir) { chosen_dir() = dir; }
 
 bool save_dir_named(const std::string& option) { return !option.empty() || !from_environment().empty(); }
 
-std::string choose_save_dir(const std::string& option, const std::string& app) {
+std::string choose_save_dir(const std::string& option, const std::function<std::string()>& per_user_folder) {
     std::string dir = !option.empty() ? option : from_environment();
-    if (dir.empty()) dir = preference_path(app);
+    if (dir.empty()) dir = per_user_folder();
     make_folder(dir);
     prove_writable(dir);
     return dir;

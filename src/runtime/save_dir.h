@@ -2,6 +2,7 @@
 // (save files, recordings, settings). Everything that reads or writes one of
 // them names it through save_path(), so the folder is chosen in one place.
 #pragma once
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -23,11 +24,11 @@ public:
 };
 
 // The folder named by `option` (--save-dir), else by SECONDSELF_SAVE_DIR, else
-// the system's per-user data folder for `app` (SDL's preference path: on Linux
-// $XDG_DATA_HOME/app, else ~/.local/share/app). It is created when missing and
-// a file is written to it and removed again; throws SaveDirError naming the
-// folder when either fails.
-std::string choose_save_dir(const std::string& option, const std::string& app);
+// `per_user_folder()`, asked only then (the window backend's preference path:
+// on Linux $XDG_DATA_HOME/app, else ~/.local/share/app). It is created when
+// missing and a file is written to it and removed again; throws SaveDirError
+// naming the folder when either fails.
+std::string choose_save_dir(const std::string& option, const std::function<std::string()>& per_user_folder);
 
 // True when the folder was named by the player (option or environment).
 bool save_dir_named(const std::string& option);

@@ -13,7 +13,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/log.h"
-#include "runtime/platform.h"
+#include "runtime/sdl_backend.h"
 #include "runtime/sdl_audio.h"
 #include "runtime/sdl_input.h"
 #include "runtime/sdl_renderer.h"

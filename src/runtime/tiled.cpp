@@ -11,6 +11,7 @@
 #include "runtime/instance.h"
 #include "runtime/json_read.h"
 #include "runtime/kind.h"
+#include "runtime/tiled_tiles.h"
 #include "runtime/var_types.h"
 
 namespace rt {
@@ -79,11 +80,16 @@ Setting sprite_setting(const Property& prop, const std::string& where, const Spr
     return {prop.name, image};
 }
 
-PlacedInstance read_object(const JsonFields& f, const std::vector<std::string>& room_names, const SpriteBank& sprites) {
+PlacedInstance read_object(const JsonFields& f, const std::vector<std::string>& room_names, const SpriteBank& sprites,
+                           const TileKinds& tiles) {
     PlacedInstance p;
     p.where = f.place();
     std::string kind = f.text("class", std::string());
     if (kind.empty()) kind = f.text("type", std::string());
+    // A tile object: the tile names the kind unless the object names its own.
+    TilePlacement tile;
+    if (f.has("gid")) tile = tiles.place(f);
+    if (kind.empty() && tile.tile) kind = tile.tile->kind;
     if (kind.empty()) throw ContentError(p.where + ": has no class or type naming its kind");
     p.kind = KindRegistry::global().find(kind);
     if (!p.kind) throw ContentError(p.where + ": unknown kind '" + short_text(kind) + "'");
@@ -95,6 +101,9 @@ PlacedInstance read_object(const JsonFields& f, const std::vector<std::string>& 
     double rotation = f.number("rotation", 0.0);
     if (rotation != 0) p.settings.push_back({"image_angle", -rotation});
     if (!f.flag("visible", true)) p.settings.push_back({"visible", false});
+    // A tile's side at its own length leaves the kind its own scale, as a point object does.
+    if (tile.tile && tile.xscale != 1) p.settings.push_back({"image_xscale", tile.xscale});
+    if (tile.tile && tile.yscale != 1) p.settings.push_back({"image_yscale", tile.yscale});
     for (const Property& prop : read_properties(f)) {
         if (prop.name == "sprite") {
             p.settings.push_back(sprite_setting(prop, p.where, sprites));
@@ -205,9 +214,10 @@ void read_map_properties(const JsonFields& map, RoomData& room, const std::strin
 class LayerReader {
 public:
     LayerReader(RoomData& room, const std::string& file, const SpriteBank& sprites,
-                const std::vector<std::string>& room_names, const std::vector<KindLimit>& kind_limits)
+                const std::vector<std::string>& room_names, const std::vector<KindLimit>& kind_limits,
+                std::vector<std::string>* problems, const TileKinds& tiles)
         : room_(room), file_(file), sprites_(sprites), room_names_(room_names), kind_limits_(kind_limits),
-          kind_counts_(kind_limits.size(), 0) {}
+          kind_counts_(kind_limits.size(), 0), problems_(problems), tiles_(tiles) {}
 
     void read(const json& layers) {
         struct Open {
@@ -267,9 +277,19 @@ private:
                 room_.paths.push_back(read_path(obj));
                 continue;
             }
-            room_.instances.push_back(read_object(obj, room_names_, sprites_));
-            count_kind(room_.instances.back());
+            read_instance(obj);
         }
+    }
+
+    void read_instance(const JsonFields& obj) {
+        try {
+            room_.instances.push_back(read_object(obj, room_names_, sprites_, tiles_));
+        } catch (const ContentError& e) {
+            if (!problems_) throw;
+            problems_->push_back(e.what());
+            return;
+        }
+        count_kind(room_.instances.back());
     }
 
     void count_kind(const PlacedInstance& p) {
@@ -286,6 +306,8 @@ private:
     const std::vector<std::string>& room_names_;
     const std::vector<KindLimit>& kind_limits_;
     std::vector<std::size_t> kind_counts_;
+    std::vector<std::string>* problems_;
+    const TileKinds& tiles_;
 };
 
 }  // namespace
@@ -297,7 +319,8 @@ const Path* RoomData::find_path(std::string_view path_name) const {
 }
 
 RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, const std::vector<std::string>& room_names,
-                         const std::vector<KindLimit>& kind_limits) {
+                         const std::vector<KindLimit>& kind_limits, std::vector<std::string>* problems,
+                         const std::string& game_tiles_dir) {
     std::string text;
     read_json_file(file, kMaxRoomFileBytes, text);
     const json doc = parse_json_document(text, file);
@@ -308,7 +331,8 @@ RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, con
     room.file = file;
     room.name = std::filesystem::path(file).stem().string();
     read_map_properties(map, room, file);
-    LayerReader(room, file, sprites, room_names, kind_limits).read(map.list("layers"));
+    const TileKinds tiles(map, file, game_tiles_dir);
+    LayerReader(room, file, sprites, room_names, kind_limits, problems, tiles).read(map.list("layers"));
     return room;
 }
 
@@ -359,7 +383,7 @@ std::vector<RoomData> load_rooms(const std::vector<std::string>& names, const st
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string file = room_file(names[i], override_dir, base_dir);
         check_room_file(file);
-        rooms.push_back(load_tiled_room(file, sprites, names, kind_limits));
+        rooms.push_back(load_tiled_room(file, sprites, names, kind_limits, nullptr, base_dir + "/../tiled"));
         rooms.back().index = static_cast<int>(i);
         rooms.back().name = names[i];
     }

@@ -27,8 +27,12 @@ struct KindLimit {
     std::size_t most = 0;
 };
 
+// With `problems`, a bad object is noted there and the rest of the room is
+// still read (the pack checker reports every one); without, it throws.
+// A tileset the room names that is not beside it is looked for in `game_tiles_dir`.
 RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, const std::vector<std::string>& room_names,
-                         const std::vector<KindLimit>& kind_limits = {});
+                         const std::vector<KindLimit>& kind_limits = {}, std::vector<std::string>* problems = nullptr,
+                         const std::string& game_tiles_dir = {});
 
 // Loads every room of the order: from `override_dir` first when it has the
 // file, else from `base_dir`.

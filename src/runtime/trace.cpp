@@ -61,7 +61,9 @@ std::string instance_json(World& w, Instance& inst) {
     return out;
 }
 
-TraceWriter::TraceWriter(const std::string& path, const std::vector<std::string>& kinds) {
+TraceWriter::TraceWriter(const std::string& path, const std::vector<std::string>& figures,
+                         const std::vector<std::string>& kinds) {
+    for (const auto& k : figures) figures_.push_back(&KindRegistry::global().get(k));
     for (const auto& k : kinds) {
         const KindInfo* info = KindRegistry::global().find(k);
         if (!info) throw ContentError("--trace-kinds: unknown kind '" + k + "'");
@@ -82,7 +84,8 @@ TraceWriter::~TraceWriter() {
     if (file_) std::fclose(file_);
 }
 
-std::string TraceWriter::frame_json(World& w, const std::vector<const KindInfo*>& kinds) {
+std::string TraceWriter::frame_json(World& w, const std::vector<const KindInfo*>& figures,
+                                    const std::vector<const KindInfo*>& kinds) {
     std::string out;
     out.reserve(4096);
     out += "{\"frame\":" + std::to_string(w.frame()) + ",\"room\":";
@@ -102,13 +105,11 @@ std::string TraceWriter::frame_json(World& w, const std::vector<const KindInfo*>
         w.hooks().visit_globals(g);
     }
     out += '}';
-    for (const char* name : {"player", "clone1"}) {
+    for (const KindInfo* k : figures) {
         out += ",\"";
-        out += name;
+        out += k->name;
         out += "\":";
-        const KindInfo* k = KindRegistry::global().find(name);
-        Instance* inst = k ? w.first(*k) : nullptr;
-        if (inst) append_instance(out, w, *inst);
+        if (Instance* inst = w.first(*k)) append_instance(out, w, *inst);
         else out += "null";
     }
     out += ",\"instances\":{";
@@ -163,7 +164,7 @@ std::string TraceWriter::frame_json(World& w, const std::vector<const KindInfo*>
 }
 
 void TraceWriter::write_frame(World& w) {
-    std::string line = frame_json(w, kinds_);
+    std::string line = frame_json(w, figures_, kinds_);
     line += '\n';
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size())
         throw OutputError(path_ + ": cannot write the trace: " + std::strerror(errno));

@@ -17,19 +17,22 @@ struct KindInfo;
 class TraceWriter {
 public:
     // Throws ContentError when the file cannot be written or a kind is unknown.
-    TraceWriter(const std::string& path, const std::vector<std::string>& kinds);
+    // `figures` are shown first, each by its first instance or as null.
+    TraceWriter(const std::string& path, const std::vector<std::string>& figures,
+                const std::vector<std::string>& kinds);
     ~TraceWriter();
     // Both throw OutputError, naming the file and the system's reason, when
     // a line cannot be written (a full disk) or the file cannot be closed.
     void write_frame(World& w);
     void finish();
     // The same object as text, for tests and tools.
-    static std::string frame_json(World& w, const std::vector<const KindInfo*>& kinds);
+    static std::string frame_json(World& w, const std::vector<const KindInfo*>& figures,
+                                  const std::vector<const KindInfo*>& kinds);
 
 private:
     std::FILE* file_ = nullptr;
     std::string path_;
-    std::vector<const KindInfo*> kinds_;
+    std::vector<const KindInfo*> figures_, kinds_;
 };
 
 // Each variable's value as the trace writes it (see append_var_text), handed

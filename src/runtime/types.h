@@ -65,6 +65,10 @@ inline double dsin(double deg) { return std::sin(deg * kPi / 180.0); }
 
 // Flags are numbers; anything above one half counts as true.
 inline bool truthy(double v) { return v > 0.5; }
+// A flag's number: 1 for true, 0 for false.
+inline double as_flag(bool b) { return b ? 1 : 0; }
+// -1, 0 or 1, by the sign of v (0 for NaN).
+inline double sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 // Shortest text that reads back as the same double ("1", "0.1", "-2.5e-07"); defined with the INI store.
 std::string format_real(double v);

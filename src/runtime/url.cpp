@@ -1,7 +1,5 @@
 #include "runtime/url.h"
 
-#include <SDL.h>
-
 #include <cctype>
 
 namespace rt {
@@ -9,6 +7,8 @@ namespace rt {
 namespace {
 
 constexpr std::size_t kMaxAddress = 2048;
+
+WebOpener g_opener = nullptr;
 
 bool starts_with_nocase(const std::string& s, const char* prefix) {
     std::size_t i = 0;
@@ -39,9 +39,11 @@ bool is_web_address(const std::string& url) {
     return true;
 }
 
+void set_web_opener(WebOpener opener) { g_opener = opener; }
+
 bool open_url(const std::string& url) {
-    if (!is_web_address(url)) return false;
-    return SDL_OpenURL(url.c_str()) == 0;
+    if (!is_web_address(url) || !g_opener) return false;
+    return g_opener(url);
 }
 
 }  // namespace rt

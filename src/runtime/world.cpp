@@ -389,6 +389,16 @@ void World::step() {
     sweep();
 }
 
+bool World::run_frame(FrameWatcher* watcher) {
+    input_.latch();
+    if (watcher) watcher->input_latched(*this);
+    step();
+    if (watcher && !watcher->frame_stepped(*this)) return false;
+    clear_frame_records();
+    apply_requests();
+    return true;
+}
+
 void World::clear_frame_records() {
     log_.begin_frame();
     audio_.begin_frame();

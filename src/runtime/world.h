@@ -1,5 +1,9 @@
 // The running game: one room at a time, its instances and the frame loop.
 //
+// A frame (World::run_frame) latches the input, steps, clears the frame's
+// records and applies the room requests. Every loop that runs the game (the
+// program, the tests, the benchmarks) runs its frames through it.
+//
 // Frame order (World::step):
 //   1. asynchronous notifications (gamepad found / lost), to every active instance
 //   2. begin-frame handlers
@@ -42,6 +46,18 @@ struct AsyncEvent {
 };
 
 class World;
+
+// What looks at a frame while it runs: the recorder once the input is
+// latched, the trace and the check files once it has stepped and its records
+// (sounds, log lines, effects) are still there.
+class FrameWatcher {
+public:
+    virtual ~FrameWatcher() = default;
+    virtual void input_latched(World&) {}
+    // False stops the frame here: its records stay and its requests wait, so
+    // that a run that parted from its check file ends where it was compared.
+    virtual bool frame_stepped(World&) { return true; }
+};
 
 // How the window shows the game; the window backend follows every change.
 struct DisplayMode {
@@ -180,15 +196,18 @@ public:
 
     // ---- the frame ----
     void queue_async(AsyncEvent e) { async_.push_back(std::move(e)); }
-    void step();
-    // Sounds, log lines and effects since the last call: what the trace of a
-    // frame lists (room set-up between frames counts for the next one).
-    void clear_frame_records();
+    // The whole frame; false when the watcher stopped it before its requests
+    // were applied.
+    bool run_frame(FrameWatcher* watcher = nullptr);
 
     void moved(Instance& i) { broadphase_.mark_dirty(i); }
     void redepthed(Instance& i) { draw_order_.changed(i); }
 
 private:
+    void step();
+    // Sounds, log lines and effects since the last call: what the trace of a
+    // frame lists (room set-up between frames counts for the next one).
+    void clear_frame_records();
     void load_room(int index);
     void leave_room();
     void apply_settings(Instance& inst, const PlacedInstance& placed);

@@ -37,13 +37,10 @@ void parallax_element::draw_below() {
     const double v = (row - 0.5) / s->height;
     const std::vector<rt::Vertex> strip = {{x0, top, u0, v}, {x1, top, u1, v}, {x0, bottom, u0, v}, {x1, bottom, u1, v}};
     rt::Draw& d = w.draw();
-    const rt::Color keep_color = d.color;
-    const double keep_alpha = d.alpha;
+    rt::DrawStyleScope keep(d);
     d.color = image_blend;
     d.alpha = image_alpha;
     d.triangle_strip(*s, strip);
-    d.color = keep_color;
-    d.alpha = keep_alpha;
 }
 
 void parallax_element::vars(rt::VarVisitor& v) {

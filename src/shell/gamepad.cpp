@@ -68,14 +68,13 @@ void gamepad::on_draw_gui() {
     std::string text = "A gamepad is required to play this game. #" + g.gamepaddesc + "#Slot:" +
                        std::to_string(g.pad_slot()) + "#PRESS THE A BUTTON!!#Timer: " +
                        std::to_string(static_cast<long long>(timer));
-    const rt::Font* keep = d.font;
+    rt::DrawStyleScope keep(d);
     d.font = &w.font("font4");
     d.color = rt::colors::black;
     d.halign = rt::HAlign::left;
     d.valign = rt::VAlign::top;
     d.text(5, 5, text);
     d.sprite(*keyboard_hint_, 0, kKeyboardHintX, kKeyboardHintY);
-    d.font = keep;
 }
 
 void gamepad::vars(rt::VarVisitor& v) {

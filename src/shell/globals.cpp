@@ -1,10 +1,26 @@
 #include "shell/globals.h"
 
-#include "progress/save_files.h"
-#include "progress/world_map.h"
+#include <utility>
+#include <vector>
+
+#include "shell/hero_hooks.h"
 #include "shell/rooms.h"
 
 namespace game {
+
+namespace {
+std::vector<std::pair<int, RoomStart>>& room_start_rules() {
+    static std::vector<std::pair<int, RoomStart>> rules;
+    return rules;
+}
+}  // namespace
+
+HeroHooks& hero_hooks() {
+    static HeroHooks hooks;
+    return hooks;
+}
+
+RoomStartRule::RoomStartRule(int room, RoomStart start) { room_start_rules().emplace_back(room, start); }
 
 void Globals::visit(rt::VarVisitor& v) {
     RT_VARS(v, pad, gamepaddesc, W1L1, W1L2, W1L3, W1L4, W1L5, W1L6, W1L7, W1L8, W1L9, path, pathreversed);
@@ -26,7 +42,6 @@ void Game::room_creation(rt::World& w) {
         case Controller_Message:
             globals.path = 0;
             globals.starting = 0;
-            read_unlocked_levels(w);
             break;
         case Initialize_Variables:
             globals.path = 0;
@@ -37,9 +52,6 @@ void Game::room_creation(rt::World& w) {
             if (!w.audio().is_playing(music)) w.audio().loop(music);
             break;
         }
-        case world1_map:
-            create_map_walker(w);
-            break;
         case end_screen: {
             const rt::Sound& music = w.sound("sound_music");
             if (w.audio().is_playing(music)) {
@@ -51,6 +63,8 @@ void Game::room_creation(rt::World& w) {
         default:
             break;
     }
+    for (const auto& [room, start] : room_start_rules())
+        if (room == w.room_index()) start(w);
 }
 
 }  // namespace game

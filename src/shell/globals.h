@@ -2,11 +2,11 @@
 #pragma once
 #include <string>
 
-#include "progress/times.h"
 #include "runtime/vars.h"
 #include "runtime/world.h"
 #include "shell/event_sounds.h"
 #include "shell/settings.h"
+#include "shell/times.h"
 
 namespace game {
 
@@ -38,6 +38,15 @@ public:
     void draw_overlay(rt::World& w) override;
     void visit_globals(rt::VarVisitor& v) override { globals.visit(v); }
     void prepare(rt::World& w) override;
+};
+
+// What a room's start does beyond the shell's own settings for it: the folders
+// built on the shell register it for the rooms they own (the world map's
+// walker, the unlocked levels read on the controller screen), and it runs
+// after those settings, in the order of registration.
+using RoomStart = void (*)(rt::World&);
+struct RoomStartRule {
+    RoomStartRule(int room, RoomStart start);
 };
 
 inline Game& game_of(rt::World& w) { return static_cast<Game&>(w.hooks()); }

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "player/player.h"
 #include "runtime/world.h"
 #include "shell/globals.h"
+#include "shell/hero_hooks.h"
 
 namespace game {
 
 RT_KIND(options_menu, "options_menu", "")
-RT_KIND(dooroptions, "dooroptions", "", {"player"})
 
 namespace {
 
@@ -54,10 +53,6 @@ void open_options(rt::World& w, bool over_pause) {
 }
 
 bool options_open(rt::World& w) { return w.count<options_menu>() > 0; }
-
-void dooroptions::on_collision(rt::Instance& other) {
-    if (rt::truthy(static_cast<player&>(other).key_b)) open_options(world(), false);
-}
 
 void options_menu::on_create() {
     depth = kMenuDepth;
@@ -208,7 +203,7 @@ void options_menu::close() {
     if (!rt::truthy(over_pause)) {
         world().activate_all();
         // The room goes on in this frame, before the hero reads its controls again.
-        if (player* hero = world().first<player>()) hero->drop_presses();
+        hero_hooks().drop_presses(world());
     }
     destroy();
 }
@@ -251,9 +246,7 @@ void options_menu::on_draw_gui() {
     rt::Draw& d = world().draw();
     if (!title_font_ || !row_font_) return;
     const double w = d.screen_width(), h = d.screen_height();
-    const rt::Font* keep_font = d.font;
-    const rt::HAlign keep_h = d.halign;
-    const rt::VAlign keep_v = d.valign;
+    rt::DrawStyleScope keep(d);
     d.alpha = 0.92;
     d.color = rt::Color::rgb(0x1D1426);
     d.rect(0, 0, w, h, false);
@@ -283,9 +276,6 @@ void options_menu::on_draw_gui() {
     if (!notice.empty()) d.text(w / 2, h - 92, notice);
     d.color = rt::Color::rgb(0xB9B2A5);
     d.text(w / 2, h - 48, kHelp);
-    d.font = keep_font;
-    d.halign = keep_h;
-    d.valign = keep_v;
 }
 
 void options_menu::vars(rt::VarVisitor& v) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "replay/doors.h"
 #include "runtime/draw.h"
 #include "runtime/instance.h"
 #include "shell/settings.h"
@@ -56,12 +55,5 @@ private:
 // holds the game, everything else is suspended until the options close.
 void open_options(rt::World& w, bool over_pause);
 bool options_open(rt::World& w);
-
-// The "Options." door of the main screen: B opens the options.
-class dooroptions : public door_base {
-public:
-    void on_create() override { open_from_start("doordirect"); }
-    void on_collision(rt::Instance& other) override;
-};
 
 }  // namespace game

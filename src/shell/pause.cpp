@@ -139,9 +139,7 @@ void pause::on_step() {
 void pause::on_draw_gui() {
     if (!rt::truthy(paused) || options_open(world())) return;
     rt::Draw& d = world().draw();
-    const rt::Font* keep_font = d.font;
-    const rt::HAlign keep_h = d.halign;
-    const rt::VAlign keep_v = d.valign;
+    rt::DrawStyleScope keep(d);
     const double cx = d.screen_width() / 2.0, cy = d.screen_height() / 2.0;
     draw_pane(d, cx, cy, pane_w_, pane_h_);
     d.font = font_;
@@ -151,9 +149,6 @@ void pause::on_draw_gui() {
     d.text(cx, cy, shown_);
     draw_choice_prompts();
     draw_options_hint(d);
-    d.font = keep_font;
-    d.halign = keep_h;
-    d.valign = keep_v;
 }
 
 // A line of its own at the foot of the screen, below the overlay's text, in

@@ -93,9 +93,9 @@ const ActionPrompt::Look& ActionPrompt::look_for(rt::World& w) {
     const int col = static_cast<int>(face);
     int control = 0;
     if (face == PromptFace::keyboard) {
-        control = static_cast<int>(first_bound(bindings.keys(Action::action), rt::Key::unknown));
+        control = static_cast<int>(first_bound(bindings.keys(action_), rt::Key::unknown));
     } else {
-        control = static_cast<int>(first_bound(bindings.buttons(Action::action), rt::Button::count));
+        control = static_cast<int>(first_bound(bindings.buttons(action_), rt::Button::count));
     }
     const int key = control * kPromptFaces + col;
     if (key == looked_for_) return look_;

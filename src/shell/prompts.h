@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/world.h"
+#include "shell/settings.h"
 
 namespace game {
 
@@ -27,8 +28,10 @@ int prompt_frame(rt::World& w, PromptControl control);
 // control the player's bindings give the hero's action, on the device used
 // last. The action's default controls keep their drawn art; another pad
 // button shows in the pad's look, another key on a keycap with its name.
+// Another action (the sword's stroke) gets the same bubble for its control.
 class ActionPrompt {
 public:
+    explicit ActionPrompt(Action shown = Action::action) : action_(shown) {}
     void find_images(rt::World& w);
     // Bottom centre at (x, y); nothing before find_images.
     void draw(rt::World& w, double x, double y);
@@ -44,6 +47,7 @@ private:
     };
     const Look& look_for(rt::World& w);
 
+    Action action_;
     const rt::Sprite* bubble_ = nullptr;
     const rt::Sprite* wide_ = nullptr;
     const rt::Font* font_ = nullptr;

@@ -1,9 +1,9 @@
 #include "shell/rooms.h"
 
-#include "progress/save_files.h"
-#include "progress/times.h"
 #include "shell/globals.h"
+#include "shell/save_io.h"
 #include "shell/settings.h"
+#include "shell/times.h"
 
 namespace game {
 
@@ -30,6 +30,12 @@ rt::GameDefinition definition() {
     // Every hero brings its camera, followers and recording: a room with
     // thousands would take minutes to start, and no level needs more than one.
     d.kind_limits = {{"player", kMaxHeroesPerRoom}, {"clone1", kMaxHeroesPerRoom}};
+    d.traced_figures = {"player", "clone1"};
+    d.room_rules.hero = "player";
+    d.room_rules.exits = {"door", "doordirect", "doorexit", "door_to_level_1", "dooroptions", "gate"};
+    d.room_rules.ground = {"ground_wall_alive", "ground_wall_solid", "par_alive", "par_solid", "barrier"};
+    d.room_rules.menu_rooms = {"Controller_Message", "Initialize_Variables", "Main_Screen", "More_Levels",
+                               "world1_map", "About_Game", "end_screen"};
     return d;
 }
 

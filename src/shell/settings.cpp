@@ -2,10 +2,9 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 
-#include "progress/save_files.h"
+#include "shell/save_io.h"
 #include "runtime/save_dir.h"
 #include "runtime/world.h"
 
@@ -43,8 +42,6 @@ constexpr const char* kKeyboard = "keyboard";
 constexpr const char* kGamepad = "gamepad";
 
 constexpr std::array<const char*, 3> kTextSpeedNames = {"as_written", "faster", "at_once"};
-
-void report(const std::string& message) { std::fprintf(stderr, "secondself: %s\n", message.c_str()); }
 
 std::string where(const std::string& file, const char* section, const std::string& key) {
     return (file.empty() ? std::string(kSettingsFile) : file) + ": [" + section + "] " + key + ": ";
@@ -377,7 +374,7 @@ Settings load_settings() {
     std::vector<std::string> problems;
     // Opened as the save files are, in the save folder.
     Settings s = settings_from(open_save_file(rt::save_path(kSettingsFile)), problems);
-    for (const std::string& p : problems) report(p);
+    for (const std::string& p : problems) report_save_problem(p);
     return s;
 }
 

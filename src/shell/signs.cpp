@@ -1,10 +1,9 @@
 #include "shell/signs.h"
 
-#include "player/dual_world.h"
-#include "player/player.h"
-#include "replay/door_marks.h"
 #include "runtime/world.h"
+#include "shell/door_marks.h"
 #include "shell/globals.h"
+#include "shell/hero_hooks.h"
 #include "shell/prompts.h"
 #include "shell/textbox.h"
 
@@ -34,7 +33,7 @@ const std::string& sign_base::shown_text() const {
 }
 
 bool sign_base::hero_in_range() {
-    return world().collision_circle(x, y, kRange, rt::kind_of<player>()) != nullptr;
+    return world().collision_circle(x, y, kRange, hero_hooks().kind()) != nullptr;
 }
 
 void sign_base::on_step() {
@@ -48,19 +47,18 @@ void sign_base::on_step() {
 }
 
 void sign_base::on_draw() {
-    draw_with_world_tint(*this);
+    hero_hooks().draw_in_world_tint(*this);
     if (shows_own_text()) draw_own_text();
 }
 
 void sign_base::draw_own_text() {
     rt::Draw& d = world().draw();
-    const rt::Font* keep = d.font;
+    rt::DrawStyleScope keep(d);
     d.font = font_;
     d.color = kSignInk;
     d.halign = rt::HAlign::center;
     d.valign = rt::VAlign::middle;
     d.text(x, y, shown_text(), -1, -1, image_angle);
-    d.font = keep;
 }
 
 void sign_base::vars(rt::VarVisitor& v) {

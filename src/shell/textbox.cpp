@@ -78,13 +78,12 @@ void typed_text::on_draw() {
         d.rect(x, y, x + boxwidth, y + boxheight, true);
     }
     if (font_) {
-        const rt::Font* keep = d.font;
+        rt::DrawStyleScope keep(d);
         d.font = font_;
         d.color = ink();
         d.halign = rt::HAlign::left;
         d.valign = rt::VAlign::top;
         d.text(x + padding, y + padding, print, line_separation(), maxlength);
-        d.font = keep;
     }
     d.alpha = 1;
 }

@@ -81,11 +81,8 @@ public:
         rt::World& w = game_.world();
         ++frame_;
         for (auto& part : parts_) part.apply(frame_, w);
-        w.input().latch();
-        w.step();
-        room_ = w.room_name();
-        w.clear_frame_records();
-        w.apply_requests();
+        room_ = w.room_name();  // rooms change only once the frame is over
+        w.run_frame();
         return room_;
     }
     void run_through(long long last) {

@@ -88,7 +88,7 @@ TEST_P(SettingsTrace, LooksAndSoundsLeaveThePlayAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SettingsTrace,
                          ::testing::Values(Level{"world1_level1", "", 260, true},  // signs, the dead world, a bone
-                                           Level{"world1_level7a", "world1_level7", 260, false}),  // past self, star
+                                           Level{"world1_level7a", "world1_level7", 320, false}),  // past self, star
                          [](const ::testing::TestParamInfo<Level>& p) { return std::string(p.param.room); });
 
 // Every key and button the solution uses, replaced by the control that the

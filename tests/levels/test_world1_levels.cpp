@@ -5,6 +5,7 @@
 // past self, and must still be solvable after another sensible base run.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -39,6 +40,9 @@ TEST_P(World1Solution, LeavesByTheIntendedDoor) {
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
+    // How long the level takes at best play, in the test report.
+    RecordProperty("solution_frames", std::to_string(left - 1));
+    std::cout << e.room << ": solution leaves on frame " << left - 1 << "\n";
     EXPECT_EQ(r.frame(left)["room"], e.next);
     EXPECT_TRUE(r.has_file(std::string(e.room) + ".ini")) << "the exit did not record the run";
     if (!base.empty()) {
@@ -100,20 +104,21 @@ const char* const kLevel5ByPurple =
     "100 key return 1\n101 key return 0\n";
 
 // world1_level7 after two idle jumps at the start, left through the red door
-// instead of the blue one: the past self throws lever 4 a couple of seconds later.
+// instead of the blue one: the past self throws lever 4 two seconds later.
 const char* const kLevel7ByRed =
-    "1 pad0 connect\n2 key space 1\n3 key space 0\n30 key space 1\n31 key space 0\n"
-    "62 key d 1\n70 key d 0\n71 key return 1\n72 key return 0\n"
-    "80 key d 1\n100 key d 0\n102 key w 1\n117 key w 0\n117 key d 1\n136 key d 0\n138 key return 1\n139 key return 0\n"
-    "140 key a 1\n165 key a 0\n171 key return 1\n172 key return 0\n"
-    "173 key d 1\n211 key d 0\n212 key return 1\n213 key return 0\n"
-    "214 key d 1\n280 key d 0\n292 key return 1\n293 key return 0\n";
+    "1 pad0 connect\n2 key space 1\n3 key space 0\n30 key space 1\n31 key space 0\n62 key d 1\n"
+    "63 key space 1\n64 key space 0\n73 key d 0\n84 key return 1\n85 key return 0\n88 key d 1\n"
+    "115 key d 0\n116 key w 1\n131 key w 0\n131 key d 1\n150 key d 0\n152 key return 1\n"
+    "153 key return 0\n154 key a 1\n179 key a 0\n185 key return 1\n186 key return 0\n187 key d 1\n"
+    "245 key d 0\n246 key return 1\n247 key return 0\n248 key d 1\n295 key d 0\n306 key return 1\n"
+    "307 key return 0\n";
 
 // world1_level7a's solution, waiting for that later throw before the orange door.
 const char* const kLevel7aAfterRed =
-    "1 pad0 connect\n2 key a 1\n7 key a 0\n8 key return 1\n9 key return 0\n"
-    "10 key d 1\n56 key d 0\n57 key w 1\n73 key w 0\n73 key a 1\n81 key a 0\n82 key return 1\n83 key return 0\n"
-    "84 key a 1\n291 key a 0\n293 key return 1\n294 key return 0\n";
+    "1 pad0 connect\n2 key d 1\n17 key d 0\n18 key return 1\n19 key return 0\n20 key d 1\n"
+    "48 key d 0\n49 key w 1\n66 key w 0\n66 key a 1\n74 key a 0\n75 key return 1\n"
+    "76 key return 0\n77 key a 1\n276 key space 1\n277 key space 0\n282 key a 0\n296 key a 1\n"
+    "297 key space 1\n298 key space 0\n335 key a 0\n338 key return 1\n339 key return 0\n";
 
 void PrintTo(const PastSelfCase& c, std::ostream* os) { *os << c.name; }
 

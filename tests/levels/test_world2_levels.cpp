@@ -4,6 +4,7 @@
 // level's solution, whose recording its past self then follows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/levels.h"
@@ -36,6 +37,9 @@ TEST_P(World2Solution, LeavesByTheIntendedWayOut) {
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
+    // The length of the level at best play, for the report (and the README's level table).
+    RecordProperty("solution_frames", static_cast<int>(left - 1));
+    std::printf("%s: solution leaves after %lld frames (%.1f s)\n", e.room, left - 1, (left - 1) / 30.0);
     EXPECT_EQ(r.frame(left)["room"], e.next);
     EXPECT_NEAR(r.frame(left - 1)["player"]["x"].get<double>(), e.exit_x, kDoorReach);
     EXPECT_EQ(r.has_file(std::string(e.room) + ".ini"), e.records);
@@ -48,8 +52,8 @@ TEST_P(World2Solution, LeavesByTheIntendedWayOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, World2Solution,
-                         ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", 6950, true, "world2_level1"},
-                                           LevelExit{"world2_level2", "", "More_Levels", 8900, true, "world2_level2"},
+                         ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", 11460, true, "world2_level1"},
+                                           LevelExit{"world2_level2", "", "More_Levels", 600, true, "world2_level2"},
                                            LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
                                            LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true,
                                                      "world2_level3a"},

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "hero_rooms.h"
-#include "player/terrain.h"
+#include "player/ground_pieces.h"
+#include "player/ground_walls.h"
 
 namespace {
 

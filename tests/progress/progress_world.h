@@ -71,11 +71,7 @@ public:
         world_->goto_room(room);
         world_->apply_requests();
     }
-    void frame() {
-        world_->input().latch();
-        world_->step();
-        world_->apply_requests();
-    }
+    void frame() { world_->run_frame(); }
 
     void write(const std::string& name, const std::string& contents) const {
         std::ofstream(dir_ / name, std::ios::binary) << contents;

@@ -217,6 +217,26 @@ TEST(WebAddress, OnlyHttpAndHttpsWithAHostAndNoBlanks) {
     EXPECT_FALSE(rt::open_url("file:///etc/passwd"));  // refused before anything is started
 }
 
+// The program installs the system's opener; the game's in-process tests run
+// without one and open nothing.
+TEST(WebAddress, OnlyAWebAddressReachesTheInstalledOpenerAndItsAnswerIsPassedOn) {
+    static std::vector<std::string> handed;
+    static bool answer = true;
+    handed.clear();
+    EXPECT_FALSE(rt::open_url("https://example.org/no-opener"));
+    rt::set_web_opener([](const std::string& url) {
+        handed.push_back(url);
+        return answer;
+    });
+    EXPECT_TRUE(rt::open_url("https://example.org/a?b=1"));
+    EXPECT_FALSE(rt::open_url("file:///etc/passwd"));
+    answer = false;
+    EXPECT_FALSE(rt::open_url("http://example.org/refused"));
+    rt::set_web_opener(nullptr);
+    EXPECT_FALSE(rt::open_url("https://example.org/no-opener"));
+    EXPECT_EQ(handed, (std::vector<std::string>{"https://example.org/a?b=1", "http://example.org/refused"}));
+}
+
 // ---------------------------------------------------------------- the reset lever
 
 const char* kUnlockedBefore =

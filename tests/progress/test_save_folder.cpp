@@ -3,11 +3,14 @@
 // refusal to start without one that can be written.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "../player/hero_rooms.h"
+#include "runtime/save_dir.h"
 
 namespace {
 
@@ -66,6 +69,39 @@ TEST(SaveFolder, EveryFileGoesToTheChosenFolderUnderItsOwnName) {
         EXPECT_FALSE(r.has_file("world1_level1.ini")) << c.what;
         EXPECT_FALSE(fs::exists(fs::path(run.dir()) / "ignored" / "LevelsUnlocked.ini")) << c.what;
     }
+}
+
+// The window backend's per-user folder is made by the system when asked for,
+// so it must not be asked for when the player named another.
+TEST(SaveFolder, ThePerUserFolderIsAskedForOnlyWhenNothingNamesOne) {
+    const fs::path dir = fs::temp_directory_path() / ("ss_choose_" + std::to_string(getpid()));
+    const char* kept = std::getenv(rt::kSaveDirVariable);
+    const std::string before = kept ? kept : "";
+    struct Case {
+        const char* what;
+        std::string option, variable;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"the option", (dir / "option").string(), "", "option"},
+        {"the variable", "", (dir / "variable").string(), "variable"},
+        {"the option over the variable", (dir / "option").string(), (dir / "variable").string(), "option"},
+        {"neither", "", "", "per_user"},
+    };
+    for (const Case& c : cases) {
+        setenv(rt::kSaveDirVariable, c.variable.c_str(), 1);
+        int asked = 0;
+        const std::string chosen = rt::choose_save_dir(c.option, [&] {
+            ++asked;
+            return (dir / "per_user").string();
+        });
+        EXPECT_EQ(chosen, (dir / c.chosen).string()) << c.what;
+        EXPECT_EQ(asked, std::string(c.chosen) == "per_user" ? 1 : 0) << c.what;
+        EXPECT_TRUE(fs::is_directory(chosen)) << c.what;
+    }
+    if (kept) setenv(rt::kSaveDirVariable, before.c_str(), 1);
+    else unsetenv(rt::kSaveDirVariable);
+    fs::remove_all(dir);
 }
 
 TEST(SaveFolder, ProgressIsReadFromTheFolderNotFromTheWorkingDirectory) {

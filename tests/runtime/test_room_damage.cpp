@@ -12,6 +12,7 @@
 #include "runtime/draw.h"
 #include "runtime/errors.h"
 #include "runtime/instance.h"
+#include "runtime/sdl_backend.h"
 #include "runtime/tiled.h"
 #include "shell/rooms.h"
 
@@ -324,7 +325,7 @@ TEST(FontList, FieldsAndSizesOutOfRangeAreRefused) {
         const std::string file = write_file("fonts.json", text);
         rt::FontBank fonts;
         try {
-            fonts.load(file, scratch().string());
+            fonts.load(file, scratch().string(), rt::make_ttf_metrics());
             ADD_FAILURE() << "accepted";
         } catch (const rt::AssetError& e) {
             const std::string msg = e.what();

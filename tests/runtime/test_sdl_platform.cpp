@@ -25,6 +25,7 @@
 #include "runtime/platform.h"
 #include "runtime/sdl_atlas.h"
 #include "runtime/sdl_audio.h"
+#include "runtime/sdl_backend.h"
 #include "runtime/sdl_input.h"
 #include "runtime/sdl_renderer.h"
 #include "runtime/world.h"
@@ -310,7 +311,7 @@ TEST_F(SdlPlatformTest, TextIsPlacedByItsAlignmentAndRotation) {
     }
     Assets assets;
     assets.dir = dir_.str();
-    assets.fonts.load(dir_.file("fonts.json"), font_dir);
+    assets.fonts.load(dir_.file("fonts.json"), font_dir, make_ttf_metrics());
     const Font& font = assets.fonts.get("f");
     auto p = open(200, 120, 200, 120);  // one port pixel per window pixel
 
@@ -367,7 +368,7 @@ TEST_F(SdlPlatformTest, RotatedTextRunsUpward) {
         std::ofstream(dir_.file("fonts.json")) << R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf", "size": 20}]})";
     }
     Assets assets;
-    assets.fonts.load(dir_.file("fonts.json"), font_dir);
+    assets.fonts.load(dir_.file("fonts.json"), font_dir, make_ttf_metrics());
     const Font& font = assets.fonts.get("f");
     auto p = open(200, 120, 200, 120);
     TextLayout layout = assets.fonts.layout(font, "HHHHH", -1, -1);
@@ -391,7 +392,7 @@ TEST_F(SdlPlatformTest, TextLayoutsAreKeptApartByFontWrapWidthAndLineStep) {
                                                              {"name": "big", "file": "DejaVuSans.ttf", "size": 40}]})";
     }
     FontBank fonts;
-    fonts.load(dir_.file("fonts.json"), font_dir);
+    fonts.load(dir_.file("fonts.json"), font_dir, make_ttf_metrics());
     const Font& f = fonts.get("f");
     const std::string text = "one two three four five six";
     const TextLayout whole = fonts.layout(f, text, -1, -1);

@@ -158,6 +158,57 @@ TEST_F(JournalTest, RoomChangeWaitsForTheFrameAndEndingTheGameWins) {
     }
 }
 
+// Logs a line each frame and asks for the second room.
+class leaver_kind : public rt::Instance {
+public:
+    void on_step() override {
+        note(world().input().key_pressed(rt::Key::space) ? "leaver:space pressed" : "leaver:space not pressed");
+        world().log().line("leaver stepped");
+        world().goto_room(1);
+    }
+};
+RT_KIND(leaver_kind, "test_leaver", "")
+
+// Notes what a frame looks like at the two points a watcher sees it.
+class JournalWatcher : public rt::FrameWatcher {
+public:
+    explicit JournalWatcher(bool let_it_finish) : finish_(let_it_finish) {}
+    void input_latched(rt::World& w) override {
+        note(std::string("latched: space ") + (w.input().key_pressed(rt::Key::space) ? "pressed" : "not pressed"));
+    }
+    bool frame_stepped(rt::World& w) override {
+        note("stepped in " + w.room_name() + ", " + std::to_string(w.log().this_frame().size()) + " log line");
+        return finish_;
+    }
+
+private:
+    bool finish_;
+};
+
+TEST_F(JournalTest, AFrameLatchesStepsShowsItsRecordsThenClearsThemAndMovesOn) {
+    struct Case {
+        bool finish;
+        std::string room_after;
+        std::size_t lines_after;
+    };
+    for (const Case& c : {Case{true, "two", 0}, Case{false, "one", 1}}) {
+        journal.clear();
+        TestWorld t;
+        t.world->log().set_quiet(true);
+        t.world->start(0);
+        t.world->create<leaver_kind>(0, 0);
+        t.world->input().set_key(rt::Key::space, true);
+        JournalWatcher watcher(c.finish);
+        EXPECT_EQ(t.world->run_frame(&watcher), c.finish);
+        const std::vector<std::string> want = {"latched: space pressed", "leaver:space pressed",
+                                               "stepped in one, 1 log line"};
+        EXPECT_EQ(journal, want) << "finish " << c.finish;
+        EXPECT_EQ(t.world->room_name(), c.room_after);
+        EXPECT_EQ(t.world->log().this_frame().size(), c.lines_after);
+        EXPECT_EQ(t.world->has_pending_request(), !c.finish);
+    }
+}
+
 TEST_F(JournalTest, RoomStartRunsAfterPlacedInstancesAndCreationSettings) {
     rt::RoomData room = testing_support::empty_room("placed");
     rt::PlacedInstance p;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/sdl_backend.h"
 #include "runtime/world.h"
 #include "shell/globals.h"
 #include "shell/rooms.h"
@@ -20,7 +21,7 @@ struct SceneryWorld {
         const std::string dir = SS_ASSET_DIR;
         assets.dir = dir;
         assets.sprites.load_manifests(dir + "/sprites");
-        assets.fonts.load(dir + "/fonts.json", dir + "/fonts");
+        assets.fonts.load(dir + "/fonts.json", dir + "/fonts", rt::make_ttf_metrics());
         for (const std::string& name : game::room_names()) {
             rt::RoomData r;
             r.name = name;
@@ -41,11 +42,7 @@ struct SceneryWorld {
         world->start(game::world1_level1);
     }
     game::Globals& globals() { return game::globals(*world); }
-    void frame() {
-        world->input().latch();
-        world->step();
-        world->apply_requests();
-    }
+    void frame() { world->run_frame(); }
 };
 
 }  // namespace scenery_test

@@ -49,9 +49,7 @@ public:
         rt::World& w = world();
         if (w.ended()) return false;
         script_.apply(++frame_, w);
-        w.input().latch();
-        w.step();
-        w.apply_requests();
+        w.run_frame();
         return !w.ended();
     }
     long long frames_run() const { return frame_; }

@@ -50,11 +50,7 @@ struct TestWorld {
         world = std::make_unique<rt::World>(assets, std::move(h), 1);
     }
     // One whole frame as the main loop runs it.
-    void frame() {
-        world->input().latch();
-        world->step();
-        world->apply_requests();
-    }
+    void frame() { world->run_frame(); }
 };
 
 }  // namespace testing_support

@@ -1,11 +1,5 @@
-// The sprite drawer is a build tool rather than part of the game libraries,
-// so the parts of it the game relies on (manifests, sheet layout, the visible
-// part of each frame) are compiled straight into this test.
-#include "../../tools/artgen/manifest.cpp"
-#include "../../tools/artgen/raster.cpp"
-#include "../../tools/artgen/registry.cpp"
-#include "../../tools/artgen/svg.cpp"
-
+// The parts of the sprite drawer the game relies on: manifests, sheet layout,
+// the visible part of each frame.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "artgen/manifest.h"
+#include "artgen/raster.h"
+#include "artgen/registry.h"
+#include "artgen/svg.h"
 #include "runtime/sprite.h"
 
 namespace {

@@ -1,15 +1,4 @@
-// The sound generator is a build tool rather than part of the game libraries,
-// so its sources (all but its main) are compiled straight into this test.
-#include "../../tools/sfxgen/audio.cpp"
-#include "../../tools/sfxgen/catalogue.cpp"
-#include "../../tools/sfxgen/dsp.cpp"
-#include "../../tools/sfxgen/effects_hero.cpp"
-#include "../../tools/sfxgen/effects_world.cpp"
-#include "../../tools/sfxgen/instruments.cpp"
-#include "../../tools/sfxgen/loop_mixer.cpp"
-#include "../../tools/sfxgen/music.cpp"
-#include "../../tools/sfxgen/notes.cpp"
-
+// The sound generator: its WAV encoding and the catalogue it renders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +11,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "sfxgen/audio.hpp"
+#include "sfxgen/catalogue.hpp"
+#include "sfxgen/dsp.hpp"
+#include "sfxgen/loop_mixer.hpp"
+#include "sfxgen/music.hpp"
+#include "sfxgen/notes.hpp"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // artgen: draws every sprite named in the manifests and writes one PNG sheet
 // per sprite. Usage:
 //   artgen --manifests <dir> --out <dir> [--only name,name] [--jobs N]
+//          [--tileset <object types file> <dir>]   (Tiled's tileset of the kinds)
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "manifest.h"
 #include "raster.h"
 #include "registry.h"
+#include "tileset.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ struct Options {
   std::string out;
   std::set<std::string> only;
   int jobs = 0;
+  std::string tiled_types;
+  std::string tileset_out;
 };
 
 [[noreturn]] void usage(const std::string& problem) {
@@ -48,6 +52,9 @@ Options parse_args(int argc, char** argv) {
     } else if (arg == "--only") {
       std::stringstream list(value());
       for (std::string name; std::getline(list, name, ',');) o.only.insert(name);
+    } else if (arg == "--tileset") {
+      o.tiled_types = value();
+      o.tileset_out = value();
     } else if (arg == "--jobs") {
       try {
         o.jobs = std::stoi(value());
@@ -163,5 +170,13 @@ int main(int argc, char** argv) {
       throw std::runtime_error(sprite_error(defs[i], e.what()));
     }
   }, errors);
-  return first_error(errors);
+  if (int rc = first_error(errors)) return rc;
+  if (opt.tiled_types.empty()) return 0;
+  try {
+    art::write_kind_tileset(opt.tiled_types, defs, sheets, opt.tileset_out);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/random.h"
+
 namespace art {
 
 Rng Rng::from(const std::string& key, std::uint64_t salt) {
@@ -10,14 +12,9 @@ Rng Rng::from(const std::string& key, std::uint64_t salt) {
   return Rng(h);
 }
 
-std::uint64_t Rng::next() {
-  std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
-}
+std::uint64_t Rng::next() { return rt::splitmix64(state_); }
 
-double Rng::uniform() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+double Rng::uniform() { return rt::unit_of(next()); }
 
 double Rng::range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
 

@@ -36,7 +36,7 @@ inline const Color magic = hex(0x7fe6ff);
 // Outline width for a drawing of the given size: ~2.2% of a 256 px figure.
 inline double ink(double scale = 1) { return 5.5 * scale; }
 
-// Deterministic random numbers (splitmix64); never seeded from the clock.
+// Deterministic random numbers (the runtime's splitmix64); never seeded from the clock.
 class Rng {
  public:
   explicit Rng(std::uint64_t seed) : state_(seed) {}

@@ -4,18 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "runtime/random.h"
+
 namespace sfx {
 
-std::uint64_t Rng::nextU64() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+std::uint64_t Rng::nextU64() { return rt::splitmix64(state_); }
 
-double Rng::uniform() {
-    return static_cast<double>(nextU64() >> 11) * (1.0 / 9007199254740992.0);
-}
+double Rng::uniform() { return rt::unit_of(nextU64()); }
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "replay/door_marks.h"
+#include "shell/door_marks.h"
 
 #include <array>
 #include <cctype>

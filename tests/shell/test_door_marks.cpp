@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "replay/door_marks.h"
+#include "shell/door_marks.h"
 #include "support/picture.h"
 #include "support/scenario.h"
 

@@ -1,10 +1,10 @@
-#include "progress/times.h"
+#include "shell/times.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "progress/save_files.h"
 #include "shell/rooms.h"
+#include "shell/save_io.h"
 
 namespace game {
 
