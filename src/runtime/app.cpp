@@ -79,6 +79,7 @@ struct Options {
     long long soak = 0;
     bool unpaced = false;
     bool startup_time = false;
+    bool no_culling = false;
     std::string record;
     std::string replay;
     std::string replay_controls;
@@ -304,6 +305,7 @@ void Session::open() {
     display_shown_ = world_->display_mode;
     platform_->prepare(assets_);
     world_->draw().set_renderer(platform_->renderer());
+    world_->draw().set_culling(!o_.no_culling);
     world_->audio().set_device(platform_->audio());
     if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, game_.traced_figures, split_commas(o_.trace_kinds));
     if (!o_.replay.empty() && !headless_) theatre_.emplace();
@@ -504,6 +506,8 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_option("--verify-write", o.verify_write, "While replaying, write the state every 150 frames to this check file");
     cli.add_flag("--unpaced", o.unpaced, "In the window, draw frames as fast as they come (for screenshots and timing)");
     cli.add_flag("--startup-time", o.startup_time, "Print how long after the start the first frame was shown");
+    cli.add_flag("--no-culling", o.no_culling,
+                 "Hand the renderer every sprite, also those outside the view (to compare pictures)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
     cli.add_option_function<std::string>(
         "--window", [&o](const std::string& text) { read_window_size(text, o); }, "Initial window size, WIDTHxHEIGHT");

@@ -348,10 +348,13 @@ void World::follow_view() {
 
 void World::run_draw() {
     Renderer* r = draw_.renderer();
-    if (r) r->begin_frame(draw_background_color ? background_color : colors::black);
+    if (r) {
+        r->begin_frame(draw_background_color ? background_color : colors::black);
+        draw_.set_screen_space();
+    }
     each_active([](Instance& i) { i.on_draw_begin(); });
     if (r) {
-        r->set_world_view(view_.x, view_.y, view_.w, view_.h);
+        draw_.set_world_view(view_.x, view_.y, view_.w, view_.h);
         for (const auto& layer : layers_) {
             if (!layer.visible || !layer.sprite) continue;
             if (layer.fill_view)
@@ -365,7 +368,7 @@ void World::run_draw() {
         if (i->active()) i->on_draw();
     if (r) {
         effects_.draw(*r);
-        r->set_screen_space();
+        draw_.set_screen_space();
     }
     for (Instance* i : order)
         if (i->active()) i->on_draw_gui();
