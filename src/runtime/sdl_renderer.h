@@ -99,6 +99,7 @@ private:
     void measure_window();
     void ensure_kept_frame();
     void bind_frame_target();
+    void fill_bars(const SDL_Rect& port);
     bool encode_bound_target(std::string& png);
     Letterbox fit(int out_w, int out_h) const;
     void layout_port();
@@ -125,7 +126,7 @@ private:
     bool accept(std::size_t sprite, DecodedSheet& d);
     void make_ready(std::size_t sprite);
     std::size_t finish_partial(std::size_t budget);
-    void upload_some(std::size_t budget);
+    void upload_some();
     const FrameRef* frame_ref(const Sprite& s, int frame);
     SDL_FPoint to_target(Point p) const;
     bool on_target(const Point* pts, int n) const;

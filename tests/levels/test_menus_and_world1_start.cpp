@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/levels.h"
 #include "support/scenario.h"
@@ -35,6 +37,9 @@ TEST_P(LeavesByTheMap, TheSolutionTakesTheIntendedRoute) {
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const long long left = frame_after_leaving(r, e.room);
     ASSERT_GT(left, 0) << e.room << " was never left";
+    // How long the level takes at best play, in the test report.
+    RecordProperty("solution_frames", std::to_string(left - 1));
+    std::cout << e.room << ": solution leaves on frame " << left - 1 << "\n";
     EXPECT_EQ(r.frame(left)["room"], "world1_map");
     // The route as the exit frame left it, before the map's walker reads it.
     const auto& route = r.frame(left - 1)["globals"];
@@ -172,39 +177,24 @@ TEST(RoomsNoDoorReaches, EachLoadsWithTheHeroStandingOnGround) {
 }
 
 // Besides green (its solution), world1_level2 offers its other three routes: the
-// open red door home, the yellow door with its own key, the blue door with the far blue key.
+// open red door home, the yellow door just past its own key on the hill, the blue
+// door with the blue key from the high ledge over the start.
 TEST(WorldOneLevelTwo, EveryOtherDoorColourItCanMakeTakesItsRoute) {
     const std::string up_the_hill =
-        "1 pad0 connect\n2 pad0 dpright 1\n23 pad0 dpright 0\n23 pad0 dpup 1\n42 pad0 dpup 0\n42 pad0 dpright 1\n";
-    struct Case {
-        const char* door;
-        std::string script;
-        double path;
-        double reversed;
-        const char* next;
-    };
-    const Case cases[] = {
+        "1 pad0 connect\n2 pad0 dpright 1\n101 pad0 a 1\n102 pad0 a 0\n168 pad0 dpright 0\n168 pad0 dpup 1\n"
+        "182 pad0 dpup 0\n182 pad0 dpright 1\n";
+    const std::vector<levels::WayOut> ways = {
         {"red", "1 pad0 connect\n2 pad0 dpleft 1\n10 pad0 dpleft 0\n12 pad0 b 1\n13 pad0 b 0\n", 0, 1,
          "world1_level1"},
-        {"yellow", up_the_hill + "55 pad0 dpright 0\n55 pad0 dpleft 1\n62 pad0 dpleft 0\n66 pad0 b 1\n67 pad0 b 0\n", 3,
-         0, "world1_level4"},
-        // Over the yellow key, across the spikes, up to the blue key and back to its door.
+        // The yellow key is picked up on the way to its door.
+        {"yellow", up_the_hill + "199 pad0 dpright 0\n203 pad0 b 1\n204 pad0 b 0\n", 3, 0, "world1_level4"},
+        // Up the ledge ladder, the blue key, down and on to the blue door.
         {"blue",
-         up_the_hill + "50 pad0 a 1\n51 pad0 a 0\n128 pad0 x 1\n129 pad0 x 0\n162 pad0 dpright 0\n162 pad0 dpup 1\n"
-                       "182 pad0 dpup 0\n182 pad0 dpright 1\n192 pad0 dpright 0\n192 pad0 dpleft 1\n"
-                       "221 pad0 dpleft 0\n225 pad0 b 1\n226 pad0 b 0\n",
+         "1 pad0 connect\n2 pad0 dpright 1\n27 pad0 dpright 0\n27 pad0 dpup 1\n52 pad0 dpup 0\n52 pad0 dpright 1\n"
+         "72 pad0 dpright 0\n86 pad0 dpright 1\n97 pad0 dpright 0\n100 pad0 b 1\n101 pad0 b 0\n",
          2, 0, "world1_level3"},
     };
-    for (const Case& c : cases) {
-        auto r = scenario::Run().start("world1_level2").input(c.script).frames(400).go();
-        ASSERT_EQ(r.exit_code, 0) << c.door << ": " << r.stderr_text;
-        const long long left = frame_after_leaving(r, "world1_level2");
-        ASSERT_GT(left, 0) << c.door << ": the level was never left";
-        const auto& route = r.frame(left - 1)["globals"];
-        EXPECT_EQ(route["path"], c.path) << c.door;
-        EXPECT_EQ(route["pathreversed"], c.reversed) << c.door;
-        EXPECT_EQ(route["next"], c.next) << c.door;
-    }
+    levels::expect_routes("world1_level2", ways, 400);
 }
 
 // world1_level4's ridge is reached only by the extending ladder: the same

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/levels.h"
 #include "support/scenario.h"
@@ -92,16 +93,11 @@ struct PastSelfCase {
     const char* next;         // where the hero gets to; "" when it must stay in the room
 };
 
-// world1_level5 left through the purple door instead of the blue one, after
-// pacing in the exit pit: the past self ends its run on the pit's plate all the same.
+// world1_level5 left through the purple door instead of the blue one: the past
+// self ends its run on the pit's plate all the same.
 const char* const kLevel5ByPurple =
-    "1 pad0 connect\n"
-    "2 key d 1\n"
-    "25 key space 1\n26 key space 0\n"
-    "66 key d 0\n"
-    "80 key a 1\n84 key a 0\n"
-    "90 key d 1\n94 key d 0\n"
-    "100 key return 1\n101 key return 0\n";
+    "1 pad0 connect\n2 key d 1\n80 key space 1\n81 key space 0\n115 key left shift 1\n116 key left shift 0\n"
+    "170 key d 0\n170 key w 1\n192 key w 0\n192 key a 1\n295 key a 0\n300 key return 1\n301 key return 0\n";
 
 // world1_level7 after two idle jumps at the start, left through the red door
 // instead of the blue one: the past self throws lever 4 two seconds later.
@@ -119,6 +115,29 @@ const char* const kLevel7aAfterRed =
     "48 key d 0\n49 key w 1\n66 key w 0\n66 key a 1\n74 key a 0\n75 key return 1\n"
     "76 key return 0\n77 key a 1\n276 key space 1\n277 key space 0\n282 key a 0\n296 key a 1\n"
     "297 key space 1\n298 key space 0\n335 key a 0\n338 key return 1\n339 key return 0\n";
+
+// Besides blue (its solution), world1_level5 offers its other routes with no past
+// self: purple on the same plate; green with the red key from the cliff, down the
+// ladder to the green door on the bone landing; red the hard way, running off the
+// plate and through the gate before it has closed.
+TEST(WorldOneLevelFive, EveryOtherDoorItOffersTakesItsRoute) {
+    const std::string up_the_ladder =
+        "1 pad0 connect\n2 key d 1\n80 key space 1\n81 key space 0\n115 key left shift 1\n116 key left shift 0\n"
+        "170 key d 0\n170 key w 1\n192 key w 0\n";
+    const std::string with_the_key = up_the_ladder + "192 key d 1\n202 key d 0\n202 key a 1\n";
+    const std::vector<levels::WayOut> ways = {
+        {"purple", kLevel5ByPurple, 5, 1, "world1_level6"},
+        {"green",
+         with_the_key + "211 key a 0\n211 key s 1\n233 key s 0\n233 key a 1\n291 key a 0\n294 key return 1\n"
+                        "295 key return 0\n",
+         4, 1, "world1_level2"},
+        {"red",
+         with_the_key + "321 key a 0\n345 key a 1\n358 key space 1\n359 key space 0\n400 key a 0\n"
+                        "403 key return 1\n404 key return 0\n",
+         7, 0, "world1_level7"},
+    };
+    levels::expect_routes("world1_level5", ways, 460);
+}
 
 void PrintTo(const PastSelfCase& c, std::ostream* os) { *os << c.name; }
 

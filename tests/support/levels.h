@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/scenario.h"
 
@@ -67,6 +68,31 @@ inline long long replay_length(const std::string& script) {
 inline std::string walk_right_then_b(int frames) {
     return "2 pad0 dpright 1\n" + std::to_string(2 + frames) + " pad0 dpright 0\n" + std::to_string(4 + frames) +
            " pad0 b 1\n" + std::to_string(5 + frames) + " pad0 b 0\n";
+}
+
+// A way out of a level besides its solution's: the input that takes it and the
+// route the world map must then get.
+struct WayOut {
+    const char* door;
+    std::string script;
+    double path;
+    double reversed;
+    const char* next;
+};
+
+// Plays each way out of `room` for at most `frames` and checks the route its
+// exit frame leaves, before the map's walker reads it.
+inline void expect_routes(const std::string& room, const std::vector<WayOut>& ways, long long frames) {
+    for (const WayOut& w : ways) {
+        auto r = scenario::Run().start(room).input(w.script).frames(frames).go();
+        ASSERT_EQ(r.exit_code, 0) << w.door << ": " << r.stderr_text;
+        const long long left = frame_after_leaving(r, room);
+        ASSERT_GT(left, 0) << w.door << ": " << room << " was never left";
+        const auto& route = r.frame(left - 1)["globals"];
+        EXPECT_EQ(route["path"], w.path) << w.door;
+        EXPECT_EQ(route["pathreversed"], w.reversed) << w.door;
+        EXPECT_EQ(route["next"], w.next) << w.door;
+    }
 }
 
 }  // namespace levels

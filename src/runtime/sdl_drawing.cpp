@@ -1,0 +1,342 @@
+// The renderer's drawing: sprites, shapes and text become vertices in one
+// batch, sent to SDL whenever the texture changes. Text lines are rendered
+// once and kept in a bounded cache.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "runtime/sdl_renderer.h"
+#include "runtime/sdl_renderer_parts.h"
+#include "runtime/sprite.h"
+
+namespace rt {
+
+namespace {
+
+constexpr std::size_t kTextCacheSize = 512;
+// Typing text boxes make a new line every frame: the cache is bounded by its
+// pixels too, so a long text typed out never piles up textures.
+constexpr std::size_t kTextCacheBytes = 16u << 20;
+constexpr long long kMaxTiles = 20000;  // a tiny tiled image over a huge view draws no more
+// SDL's software renderer turns vertices into integers: a corner that is not
+// finite, or this far past any screen, would overflow there (a decoration
+// scaled by 1e308 crashed it). Such shapes are not drawn.
+constexpr double kMaxTargetCoord = 1 << 24;
+// It also crashes on textured quads some 30,000 pixels across (a decoration
+// at scale 600 was enough; 6,400 was not): a quad with a side longer than
+// kMaxWholeQuad is drawn as pieces of at most kMaxPiece. SDL fills shared
+// edges once, so the pieces meet without seams.
+constexpr double kMaxWholeQuad = 16384;
+constexpr double kMaxPiece = 8192;
+
+std::uint8_t alpha_byte(double alpha) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the batch
+
+SDL_FPoint SdlRenderer::to_target(Point p) const {
+    return SDL_FPoint{static_cast<float>(p.x * xf_.sx + xf_.tx), static_cast<float>(p.y * xf_.sy + xf_.ty)};
+}
+
+double SdlRenderer::units_per_pixel() const { return 1.0 / std::max(1e-9, std::fabs(xf_.sx)); }
+
+void SdlRenderer::use_texture(SDL_Texture* t) {
+    if (t != batch_texture_ && !verts_.empty()) flush();
+    batch_texture_ = t;
+}
+
+void SdlRenderer::flush() {
+    if (verts_.empty()) return;
+    SDL_RenderGeometry(r_, batch_texture_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++stats_.batches;
+    verts_.clear();
+    indices_.clear();
+}
+
+bool SdlRenderer::on_target(const Point* pts, int n) const {
+    for (int i = 0; i < n; ++i) {
+        const double x = pts[i].x * xf_.sx + xf_.tx, y = pts[i].y * xf_.sy + xf_.ty;
+        if (!(std::fabs(x) <= kMaxTargetCoord && std::fabs(y) <= kMaxTargetCoord)) return false;  // NaN fails too
+    }
+    return true;
+}
+
+void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha) {
+    const std::uint8_t a = alpha_byte(alpha);
+    if (a == 0 || !t || !on_target(corners, 4)) return;
+    use_texture(t);
+    const SDL_Color col{c.r, c.g, c.b, a};
+    const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
+    ++stats_.quads;
+    if (!fits_whole(corners)) return push_pieces(corners, tex, col);
+    const int base = static_cast<int>(verts_.size());
+    for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{to_target(corners[i]), col, tex[i]});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+bool SdlRenderer::fits_whole(const Point corners[4]) const {
+    const double w = std::hypot((corners[1].x - corners[0].x) * xf_.sx, (corners[1].y - corners[0].y) * xf_.sy);
+    const double h = std::hypot((corners[3].x - corners[0].x) * xf_.sx, (corners[3].y - corners[0].y) * xf_.sy);
+    return w <= kMaxWholeQuad && h <= kMaxWholeQuad;
+}
+
+// A quad (a parallelogram: corner 2 is 1 + 3 - 0) far larger than the target,
+// drawn as a grid of pieces of at most kMaxPiece pixels, only those that can
+// touch the target. Every piece keeps the quad's own texture mapping.
+void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col) {
+    const auto at = [&](const Point& p) { return Point{p.x * xf_.sx + xf_.tx, p.y * xf_.sy + xf_.ty}; };
+    const Point o = at(corners[0]), p1 = at(corners[1]), p3 = at(corners[3]);
+    const Point e1{p1.x - o.x, p1.y - o.y}, e2{p3.x - o.x, p3.y - o.y};
+    const double det = e1.x * e2.y - e1.y * e2.x;
+    if (!(std::fabs(det) > 1e-9)) return;  // a quad without area draws nothing
+    // The range of the quad's own coordinates (s along e1, t along e2) that the target covers.
+    double s0 = 1, s1 = 0, t0 = 1, t1 = 0;
+    const double margin = kMaxPiece;
+    for (const Point q : {Point{-margin, -margin}, Point{frame_w_ + margin, -margin},
+                          Point{frame_w_ + margin, frame_h_ + margin}, Point{-margin, frame_h_ + margin}}) {
+        const double dx = q.x - o.x, dy = q.y - o.y;
+        const double s = (dx * e2.y - dy * e2.x) / det, t = (e1.x * dy - e1.y * dx) / det;
+        s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, t), t1 = std::max(t1, t);
+    }
+    s0 = std::max(s0, 0.0), t0 = std::max(t0, 0.0), s1 = std::min(s1, 1.0), t1 = std::min(t1, 1.0);
+    if (s0 >= s1 || t0 >= t1) return;
+    const int ns = static_cast<int>(std::ceil(std::hypot(e1.x, e1.y) * (s1 - s0) / kMaxPiece));
+    const int nt = static_cast<int>(std::ceil(std::hypot(e2.x, e2.y) * (t1 - t0) / kMaxPiece));
+    const auto vertex = [&](double s, double t) {
+        const double u0 = tex[0].x, v0 = tex[0].y;
+        const double u = u0 + (double(tex[1].x) - u0) * s, v = v0 + (double(tex[3].y) - v0) * t;
+        return SDL_Vertex{{static_cast<float>(o.x + e1.x * s + e2.x * t), static_cast<float>(o.y + e1.y * s + e2.y * t)},
+                          col, {static_cast<float>(u), static_cast<float>(v)}};
+    };
+    for (int j = 0; j < nt; ++j)
+        for (int i = 0; i < ns; ++i) {
+            const double sa = s0 + (s1 - s0) * i / ns, sb = s0 + (s1 - s0) * (i + 1) / ns;
+            const double ta = t0 + (t1 - t0) * j / nt, tb = t0 + (t1 - t0) * (j + 1) / nt;
+            const int base = static_cast<int>(verts_.size());
+            for (const auto& st : {std::pair{sa, ta}, std::pair{sb, ta}, std::pair{sb, tb}, std::pair{sa, tb}})
+                verts_.push_back(vertex(st.first, st.second));
+            for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+        }
+}
+
+void SdlRenderer::push_shape(const Point* pts, int n, const int* tris, int count, Color c, double alpha) {
+    const std::uint8_t a = alpha_byte(alpha);
+    if (a == 0 || !white_.texture || !on_target(pts, n)) return;
+    use_texture(white_.texture);
+    const SDL_Color col{c.r, c.g, c.b, a};
+    const int base = static_cast<int>(verts_.size());
+    for (int i = 0; i < n; ++i) verts_.push_back(SDL_Vertex{to_target(pts[i]), col, {white_.u0, white_.v0}});
+    for (int i = 0; i < count; ++i) indices_.push_back(base + tris[i]);
+}
+
+void SdlRenderer::fill_quad(Point a, Point b, Point c, Point d, Color col, double alpha) {
+    const Point pts[4] = {a, b, c, d};
+    static constexpr int kTris[6] = {0, 1, 2, 0, 2, 3};
+    push_shape(pts, 4, kTris, 6, col, alpha);
+}
+
+// ---------------------------------------------------------------- sprites
+
+const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame) {
+    if (s.index < 0 || static_cast<std::size_t>(s.index) >= frames_.size()) return nullptr;
+    const auto i = static_cast<std::size_t>(s.index);
+    if (frame_names_[i] != s.name || frames_[i].empty()) return nullptr;
+    if (!sheets_[i].ready) make_ready(i);
+    if (frames_[i].empty()) return nullptr;
+    const int n = static_cast<int>(frames_[i].size());
+    const int f = ((frame % n) + n) % n;
+    return &frames_[i][static_cast<std::size_t>(f)];
+}
+
+void SdlRenderer::sprite(const Sprite& s, int frame, double x, double y, double xscale, double yscale, double angle,
+                         Color tint, double alpha) {
+    const FrameRef* f = frame_ref(s, frame);
+    if (!f || !finite({x, y, xscale, yscale, angle})) return;
+    // Counterclockwise on screen, with y growing downward.
+    const double c = dcos(angle), sn = dsin(angle);
+    Point corners[4];
+    const double local[4][2] = {{f->left, f->top}, {f->right, f->top}, {f->right, f->bottom}, {f->left, f->bottom}};
+    for (int i = 0; i < 4; ++i) {
+        const double lx = (local[i][0] - s.xorigin) * xscale, ly = (local[i][1] - s.yorigin) * yscale;
+        corners[i] = Point{x + lx * c + ly * sn, y - lx * sn + ly * c};
+    }
+    push_quad(f->texture, corners, *f, tint, alpha);
+}
+
+void SdlRenderer::sprite_stretched(const Sprite& s, int frame, double x, double y, double w, double h, Color tint,
+                                   double alpha) {
+    const FrameRef* f = frame_ref(s, frame);
+    if (!f || !finite({x, y, w, h})) return;
+    const double sx = w / s.width, sy = h / s.height;
+    const double l = x + f->left * sx, r = x + f->right * sx, t = y + f->top * sy, b = y + f->bottom * sy;
+    const Point corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+    push_quad(f->texture, corners, *f, tint, alpha);
+}
+
+void SdlRenderer::background(const Sprite& s, double x, double y, bool tile_x, bool tile_y, Color tint,
+                             double alpha) {
+    const FrameRef* f = frame_ref(s, 0);
+    if (!f || !finite({x, y})) return;
+    const double w = s.width, h = s.height;
+    double x0 = x, y0 = y;
+    long long nx = 1, ny = 1;
+    if (tile_x) {
+        x0 = x + std::floor((xf_.vx - x) / w) * w;
+        nx = static_cast<long long>(std::ceil((xf_.vx + xf_.vw - x0) / w));
+    }
+    if (tile_y) {
+        y0 = y + std::floor((xf_.vy - y) / h) * h;
+        ny = static_cast<long long>(std::ceil((xf_.vy + xf_.vh - y0) / h));
+    }
+    if (nx < 1 || ny < 1) return;
+    if (nx * ny > kMaxTiles) ny = std::max(1LL, kMaxTiles / nx), nx = std::min(nx, kMaxTiles);
+    for (long long j = 0; j < ny; ++j)
+        for (long long i = 0; i < nx; ++i) {
+            const double tx = x0 + static_cast<double>(i) * w, ty = y0 + static_cast<double>(j) * h;
+            const Point corners[4] = {{tx + f->left, ty + f->top},
+                                      {tx + f->right, ty + f->top},
+                                      {tx + f->right, ty + f->bottom},
+                                      {tx + f->left, ty + f->bottom}};
+            push_quad(f->texture, corners, *f, tint, alpha);
+        }
+}
+
+void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c, double alpha) {
+    const FrameRef* f = frame_ref(tex, frame);
+    const std::uint8_t a = alpha_byte(alpha);
+    if (!f || v.size() < 3 || a == 0) return;
+    for (const Vertex& p : v) {
+        const Point at{p.x, p.y};
+        if (!finite({p.u, p.v}) || !on_target(&at, 1)) return;
+    }
+    use_texture(f->texture);
+    const SDL_Color col{c.r, c.g, c.b, a};
+    const int base = static_cast<int>(verts_.size());
+    // Strip coordinates span the whole frame; the page holds only its visible
+    // part (sprites drawn as strips are kept whole by the art tool).
+    const double w = tex.width, h = tex.height;
+    const double u0 = f->u0, v0 = f->v0;
+    const double pu = (double(f->u1) - u0) / (f->right - f->left), pv = (double(f->v1) - v0) / (f->bottom - f->top);
+    for (const Vertex& p : v) {
+        const SDL_FPoint uv{static_cast<float>(u0 + (p.u * w - f->left) * pu),
+                            static_cast<float>(v0 + (p.v * h - f->top) * pv)};
+        verts_.push_back(SDL_Vertex{to_target({p.x, p.y}), col, uv});
+    }
+    // SDL draws separate triangles only: every three consecutive strip vertices.
+    for (int i = 0; i + 2 < static_cast<int>(v.size()); ++i)
+        for (int k = 0; k < 3; ++k) indices_.push_back(base + i + k);
+}
+
+// ---------------------------------------------------------------- shapes
+
+void SdlRenderer::rect(double x1, double y1, double x2, double y2, Color c, double alpha, bool outline) {
+    if (!finite({x1, y1, x2, y2})) return;
+    const double l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
+    const double th = std::max(1.0, units_per_pixel());
+    if (!outline || r - l <= 2 * th || b - t <= 2 * th) {
+        fill_quad({l, t}, {r, t}, {r, b}, {l, b}, c, alpha);
+        return;
+    }
+    fill_quad({l, t}, {r, t}, {r, t + th}, {l, t + th}, c, alpha);
+    fill_quad({l, b - th}, {r, b - th}, {r, b}, {l, b}, c, alpha);
+    fill_quad({l, t + th}, {l + th, t + th}, {l + th, b - th}, {l, b - th}, c, alpha);
+    fill_quad({r - th, t + th}, {r, t + th}, {r, b - th}, {r - th, b - th}, c, alpha);
+}
+
+void SdlRenderer::circle(double x, double y, double r, Color c, double alpha, bool outline) {
+    if (!finite({x, y, r}) || r <= 0) return;
+    const double pixels = r / units_per_pixel();
+    const int n = static_cast<int>(std::clamp(std::ceil(pixels * 2 * kPi / 3), 12.0, 180.0));  // clamped before the cast
+    std::vector<Point> pts;
+    std::vector<int> tris;
+    auto rim = [&](double radius, int i) {
+        const double a = 2 * kPi * i / n;
+        return Point{x + radius * std::cos(a), y + radius * std::sin(a)};
+    };
+    if (!outline) {
+        pts.push_back({x, y});
+        for (int i = 0; i < n; ++i) pts.push_back(rim(r, i));
+        for (int i = 0; i < n; ++i) tris.insert(tris.end(), {0, 1 + i, 1 + (i + 1) % n});
+    } else {
+        const double half = std::max(1.0, units_per_pixel()) / 2;
+        for (int i = 0; i < n; ++i) {
+            pts.push_back(rim(std::max(0.0, r - half), i));
+            pts.push_back(rim(r + half, i));
+        }
+        for (int i = 0; i < n; ++i) {
+            const int a = 2 * i, b = 2 * ((i + 1) % n);
+            tris.insert(tris.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
+    }
+    push_shape(pts.data(), static_cast<int>(pts.size()), tris.data(), static_cast<int>(tris.size()), c, alpha);
+}
+
+void SdlRenderer::line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) {
+    if (!finite({x1, y1, x2, y2, width})) return;
+    const double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    if (len <= 0) return;
+    const double half = std::max(width, units_per_pixel()) / 2;
+    const double nx = -dy / len * half, ny = dx / len * half;
+    fill_quad({x1 + nx, y1 + ny}, {x2 + nx, y2 + ny}, {x2 - nx, y2 - ny}, {x1 - nx, y1 - ny}, c, alpha);
+}
+
+// ---------------------------------------------------------------- text
+
+const SdlRenderer::TextEntry* SdlRenderer::text_texture(const Font& f, const std::string& line) {
+    // Built in a kept buffer: a line drawn before costs no allocation.
+    std::string& key = text_key_;
+    key.assign(reinterpret_cast<const char*>(&f.handle), sizeof f.handle);
+    key += line;
+    if (auto it = text_cache_.find(key); it != text_cache_.end()) {
+        text_lru_.splice(text_lru_.begin(), text_lru_, it->second.lru);
+        return &it->second;
+    }
+    SurfacePtr surface(TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(f.handle), line.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!surface) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, surface.get());
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    while (!text_lru_.empty() && (text_cache_.size() >= kTextCacheSize || text_bytes_ + bytes > kTextCacheBytes)) {
+        auto victim = text_cache_.find(text_lru_.back());
+        if (victim->second.texture == batch_texture_) flush();
+        SDL_DestroyTexture(victim->second.texture);
+        text_bytes_ -= static_cast<std::size_t>(victim->second.w) * static_cast<std::size_t>(victim->second.h) * 4;
+        text_cache_.erase(victim);
+        text_lru_.pop_back();
+    }
+    text_lru_.push_front(key);
+    text_bytes_ += bytes;
+    TextEntry& e = text_cache_[key];
+    e = TextEntry{t, surface->w, surface->h, text_lru_.begin()};
+    return &e;
+}
+
+void SdlRenderer::text(const Font& f, const TextLayout& layout, double x, double y, HAlign h, VAlign v, Color c,
+                       double alpha, double angle) {
+    if (!f.handle || layout.lines.empty() || !finite({x, y, angle})) return;
+    const double top = v == VAlign::top ? 0 : v == VAlign::middle ? -layout.height / 2 : -layout.height;
+    const double cs = dcos(angle), sn = dsin(angle);
+    auto place = [&](double lx, double ly) { return Point{x + lx * cs + ly * sn, y - lx * sn + ly * cs}; };
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[i];
+        if (line.text.empty()) continue;
+        const TextEntry* e = text_texture(f, line.text);
+        if (!e) continue;
+        const double lx = h == HAlign::left ? 0 : h == HAlign::center ? -line.width / 2 : -line.width;
+        const double ly = top + static_cast<double>(i) * layout.line_step;
+        const Point corners[4] = {place(lx, ly), place(lx + e->w, ly), place(lx + e->w, ly + e->h),
+                                  place(lx, ly + e->h)};
+        push_quad(e->texture, corners, FrameRef{e->texture, 0, 0, 1, 1, 0, 0, 1, 1}, c, alpha);
+    }
+}
+
+}  // namespace rt

@@ -1,0 +1,24 @@
+// Pieces the renderer's three files share.
+#pragma once
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+namespace rt {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+inline bool finite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// A blended, linearly filtered texture that is written, never drawn into.
+SDL_Texture* make_page(SDL_Renderer* r, int w, int h);
+
+}  // namespace rt
