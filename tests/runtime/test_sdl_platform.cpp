@@ -1195,18 +1195,26 @@ MixRecording read_mix(const std::string& path, Uint16 format) {
     return r;
 }
 
+// Sounds of a second at full scale into `assets`, and SDL's disk driver
+// recording the mix into `recording`.
+void record_loud_sounds(const std::string& recording, std::initializer_list<const char*> names, Assets& assets) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    const std::string dir = std::filesystem::path(recording).parent_path().string();
+    assets.dir = dir;
+    for (const char* name : names) {
+        const std::string file = dir + "/" + name + ".wav";
+        write_wav(file, 1, true);
+        assets.sounds.add(Sound{name, file, 1, 0});
+    }
+}
+
 // Music and three effects, every one at full scale, recorded by SDL's disk
 // driver: the mix reaches the device loud, but never clipped.
 TEST_F(SdlPlatformTest, LoudSoundsTogetherNeverClipTheMix) {
     const std::string recording = dir_.file("mix.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
     Assets assets;
-    assets.dir = dir_.str();
-    for (const char* name : {"music", "boom", "bang", "crash"}) {
-        write_wav(dir_.file(std::string(name) + ".wav"), 1, true);
-        assets.sounds.add(Sound{name, dir_.file(std::string(name) + ".wav"), 1, 0});
-    }
+    record_loud_sounds(recording, {"music", "boom", "bang", "crash"}, assets);
     Uint16 format = 0;
     {
         auto p = open();
@@ -1231,14 +1239,8 @@ TEST_F(SdlPlatformTest, LoudSoundsTogetherNeverClipTheMix) {
 // once, or a loop stopped again, is not.
 TEST_F(SdlPlatformTest, SoundJoinsWhenTheDeviceIsReadyWithTheLoopsStillPlaying) {
     const std::string recording = dir_.file("joined.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
     Assets assets;
-    assets.dir = dir_.str();
-    for (const char* name : {"music", "boom", "hum"}) {
-        write_wav(dir_.file(std::string(name) + ".wav"), 1, true);
-        assets.sounds.add(Sound{name, dir_.file(std::string(name) + ".wav"), 1, 0});
-    }
+    record_loud_sounds(recording, {"music", "boom", "hum"}, assets);
     const Sound &music = assets.sounds.get("music"), &boom = assets.sounds.get("boom"), &hum = assets.sounds.get("hum");
     Uint16 format = 0;
     {
