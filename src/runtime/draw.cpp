@@ -193,6 +193,9 @@ void Draw::triangle_strip(const Sprite& tex, const std::vector<Vertex>& v) {
 void Draw::text(double x, double y, std::string_view s, double separation, double wrap_width, double angle) {
     if (!renderer_ || !font || s.empty()) return;
     const TextLayout& layout = fonts_->layout(*font, s, separation, wrap_width);
+    // However aligned and turned, the text stays within its diagonal of the anchor.
+    const double reach = std::hypot(layout.width, layout.height);
+    if (outside_view(x - reach, y - reach, x + reach, y + reach)) return;
     renderer_->text(*font, layout, x, y, halign, valign, color, alpha, angle);
 }
 
