@@ -2,9 +2,15 @@
 // walking to and fro over 300 ground walls, with the hero standing at one
 // end. The room is built in code and simulated in-process, as the game runs
 // it, on one core. Each run reports "fps" and the creatures left at the end.
+// BM_CreatureScaling runs 1,000 and 4,000 side by side, in alternating
+// blocks of frames, and reports how many times the larger room's frame costs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_game.h"
 
@@ -53,19 +59,51 @@ int creatures_in(rt::World& w) {
     return n;
 }
 
-void BM_CreatureFrames(benchmark::State& state) {
-    const int creatures = static_cast<int>(state.range(0));
+// The stress room, with everything landed and walking.
+std::unique_ptr<rt::World> walking_room(int creatures) {
     const int room = stress_room(creatures);
-    rt::World world(game_assets(), game::definition().make_hooks(), 1);
-    world.log().set_quiet(true);
-    world.start(room);
-    // Let everything land and start walking before measuring.
-    for (int i = 0; i < 30; ++i) world.run_frame();
-    for (auto _ : state) world.run_frame();
+    auto world = std::make_unique<rt::World>(game_assets(), game::definition().make_hooks(), 1);
+    world->log().set_quiet(true);
+    world->start(room);
+    for (int i = 0; i < 30; ++i) world->run_frame();
+    return world;
+}
+
+void BM_CreatureFrames(benchmark::State& state) {
+    auto world = walking_room(static_cast<int>(state.range(0)));
+    for (auto _ : state) world->run_frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["creatures_left"] = creatures_in(world);
+    state.counters["creatures_left"] = creatures_in(*world);
+}
+
+// Seconds per frame over a block of frames.
+double block(rt::World& world, int frames) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) world.run_frame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Alternating blocks share whatever else the machine is doing; the median
+// block of each keeps one slow moment from deciding the ratio. Blocks of as
+// many frames each start as cold after the other room ran.
+void BM_CreatureScaling(benchmark::State& state) {
+    auto small = walking_room(1000), large = walking_room(4000);
+    std::vector<double> small_frames, large_frames;
+    for (auto _ : state) {
+        small_frames.push_back(block(*small, 30));
+        large_frames.push_back(block(*large, 30));
+    }
+    state.counters["ms_1000"] = median(small_frames) * 1e3;
+    state.counters["ms_4000"] = median(large_frames) * 1e3;
+    state.counters["ratio"] = median(large_frames) / median(small_frames);
 }
 
 }  // namespace
 
-BENCHMARK(BM_CreatureFrames)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreatureFrames)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreatureScaling)->Iterations(25)->Unit(benchmark::kMillisecond);

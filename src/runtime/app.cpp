@@ -56,6 +56,9 @@ void load_assets(Assets& assets, const GameDefinition& game, const std::string& 
 
 namespace {
 
+// As early as the program can take it: before main, once the libraries are loaded.
+const std::chrono::steady_clock::time_point g_program_start = std::chrono::steady_clock::now();
+
 struct Options {
     bool headless = false;
     std::string room;
@@ -75,6 +78,8 @@ struct Options {
     bool software = false;
     long long soak = 0;
     bool unpaced = false;
+    bool startup_time = false;
+    bool no_culling = false;
     std::string record;
     std::string replay;
     std::string replay_controls;
@@ -250,6 +255,7 @@ private:
     void show_frame();
     int finish();
     void report_theatre_pace();
+    void report_startup();
 
     Options o_;  // a check file may set the seed and the length
     const GameDefinition& game_;
@@ -272,6 +278,7 @@ private:
     long long frame_ = 0, frame_limit_ = 0, theatre_frame_ = 0;
     long rss_early_ = 0;
     long long shown_ = 0;
+    bool startup_reported_ = false;
     DisplayMode display_shown_;  // what the window was last told
     std::chrono::steady_clock::time_point first_shown_, last_shown_;
 };
@@ -298,6 +305,7 @@ void Session::open() {
     display_shown_ = world_->display_mode;
     platform_->prepare(assets_);
     world_->draw().set_renderer(platform_->renderer());
+    world_->draw().set_culling(!o_.no_culling);
     world_->audio().set_device(platform_->audio());
     if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, game_.traced_figures, split_commas(o_.trace_kinds));
     if (!o_.replay.empty() && !headless_) theatre_.emplace();
@@ -374,9 +382,22 @@ void Session::report_theatre_pace() {
                 shown_, secs, secs > 0 ? (shown_ - 1) / secs : 0.0, theatre_->frames_run_on());
 }
 
+// The start-up's cost as players meet it: from the start of the program to
+// the first frame on the screen.
+void Session::report_startup() {
+    if (!o_.startup_time || startup_reported_) return;
+    startup_reported_ = true;
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_program_start).count();
+    std::printf("start-up: first frame shown %.3f s after the start\n", secs);
+    std::fflush(stdout);
+}
+
 void Session::show_frame() {
     const double fps = o_.unpaced ? 0 : world_->room_speed() * world_->presentation.game_speed;
-    if (!theatre_) return platform_->present(fps);
+    if (!theatre_) {
+        platform_->present(fps);
+        return report_startup();
+    }
     if (Renderer* r = platform_->renderer())
         theatre_->draw(*r, assets_.fonts, assets_.fonts.get("font_small"), frame_, world_->room_name());
     platform_->present(o_.unpaced ? 0 : theatre_->pace(world_->room_speed()));
@@ -484,6 +505,9 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
                    "While replaying, compare the state every 150 frames with this check file; exit 1 at the first difference");
     cli.add_option("--verify-write", o.verify_write, "While replaying, write the state every 150 frames to this check file");
     cli.add_flag("--unpaced", o.unpaced, "In the window, draw frames as fast as they come (for screenshots and timing)");
+    cli.add_flag("--startup-time", o.startup_time, "Print how long after the start the first frame was shown");
+    cli.add_flag("--no-culling", o.no_culling,
+                 "Hand the renderer every sprite, also those outside the view (to compare pictures)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
     cli.add_option_function<std::string>(
         "--window", [&o](const std::string& text) { read_window_size(text, o); }, "Initial window size, WIDTHxHEIGHT");

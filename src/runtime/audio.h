@@ -27,6 +27,10 @@ public:
     virtual void stop(const Sound& s) = 0;
     // 0 (silent) to 1 (as the file is); applies to sounds already playing too.
     virtual void set_group_volume(SoundGroup group, double volume) = 0;
+    // Whether the device plays yet: a device that opens in the background
+    // stays silent until it is ready (sounds asked for before are not heard,
+    // loops join when it is).
+    virtual bool ready() { return true; }
 };
 
 class SoundBank {

@@ -7,28 +7,59 @@
 
 namespace rt {
 
+namespace {
+
+// floor(v / kCell) + 1, clamped to the cells 0..last; without a call to floor,
+// which queries make four times each.
+int cell_index(double v, int last) {
+    const double c = v / Broadphase::kCell;
+    if (!(c >= 0)) return 0;
+    if (c >= last) return last;
+    return static_cast<int>(c) + 1;
+}
+
+bool touch(const Box& a, const Box& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+}  // namespace
+
 void Broadphase::reset(double room_w, double room_h) {
     cols_ = std::clamp(static_cast<int>(std::ceil(room_w / kCell)) + 2, 1, 4096);
     rows_ = std::clamp(static_cast<int>(std::ceil(room_h / kCell)) + 2, 1, 4096);
-    cells_.assign(static_cast<std::size_t>(cols_) * rows_, {});
+    // Grids of kinds the room before used are made again on their first insert.
+    for (KindId k : used_kinds_) grids_[k] = Grid{};
+    used_kinds_.clear();
+    for (Members& m : members_) m = Members{};
     dirty_.clear();
     listed_ = 0;
 }
 
 // One ring of cells around the room holds everything outside it.
 void Broadphase::cells_of(const Box& b, int& x0, int& y0, int& x1, int& y1) const {
-    auto cx = [&](double v) {
-        double c = std::floor(v / kCell) + 1;
-        return static_cast<int>(std::clamp(c, 0.0, double(cols_ - 1)));
-    };
-    auto cy = [&](double v) {
-        double c = std::floor(v / kCell) + 1;
-        return static_cast<int>(std::clamp(c, 0.0, double(rows_ - 1)));
-    };
-    x0 = cx(b.left);
-    x1 = cx(b.right);
-    y0 = cy(b.top);
-    y1 = cy(b.bottom);
+    x0 = cell_index(b.left, cols_ - 1);
+    x1 = cell_index(b.right, cols_ - 1);
+    y0 = cell_index(b.top, rows_ - 1);
+    y1 = cell_index(b.bottom, rows_ - 1);
+}
+
+Broadphase::Grid& Broadphase::grid_of(KindId kind) {
+    if (grids_.size() <= kind) grids_.resize(kMaxKinds);
+    Grid& g = grids_[kind];
+    if (g.cells.empty()) {
+        g.cells.assign(static_cast<std::size_t>(cols_) * rows_, {});
+        used_kinds_.push_back(kind);
+    }
+    return g;
+}
+
+const std::vector<KindId>& Broadphase::members_of(const KindInfo& k) {
+    if (members_.size() <= k.id) members_.resize(kMaxKinds);
+    Members& m = members_[k.id];
+    const auto& kinds = KindRegistry::global().all();
+    for (; m.known < used_kinds_.size(); ++m.known)
+        if (kinds[used_kinds_[m.known]]->is(k)) m.kinds.push_back(used_kinds_[m.known]);
+    return m.kinds;
 }
 
 void Broadphase::mark_dirty(Instance& i) {
@@ -39,16 +70,20 @@ void Broadphase::mark_dirty(Instance& i) {
 
 void Broadphase::erase(Instance& i) {
     if (!i.in_grid_) return;
+    Grid& grid = grids_[i.kind_->id];
     for (int cy = i.cell_y0_; cy <= i.cell_y1_; ++cy)
         for (int cx = i.cell_x0_; cx <= i.cell_x1_; ++cx) {
-            auto& cell = cells_[static_cast<std::size_t>(cy) * cols_ + cx];
-            auto it = std::find(cell.begin(), cell.end(), &i);
+            auto& cell = grid.cells[static_cast<std::size_t>(cy) * cols_ + cx];
+            auto it = std::find(cell.begin(), cell.end(), i.grid_entry_);
             if (it != cell.end()) {
                 *it = cell.back();
                 cell.pop_back();
             }
         }
+    grid.entries[i.grid_entry_] = Entry{};
+    grid.free_entries.push_back(i.grid_entry_);
     i.in_grid_ = false;
+    --grid.listed;
     --listed_;
 }
 
@@ -57,11 +92,21 @@ void Broadphase::insert(Instance& i) {
     Box b = i.box();
     if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right) || !std::isfinite(b.bottom))
         return;
+    Grid& grid = grid_of(i.kind_->id);
+    if (grid.free_entries.empty()) {
+        i.grid_entry_ = static_cast<std::uint32_t>(grid.entries.size());
+        grid.entries.emplace_back();
+    } else {
+        i.grid_entry_ = grid.free_entries.back();
+        grid.free_entries.pop_back();
+    }
+    grid.entries[i.grid_entry_] = Entry{b, &i, 0};
     cells_of(b, i.cell_x0_, i.cell_y0_, i.cell_x1_, i.cell_y1_);
     for (int cy = i.cell_y0_; cy <= i.cell_y1_; ++cy)
         for (int cx = i.cell_x0_; cx <= i.cell_x1_; ++cx)
-            cells_[static_cast<std::size_t>(cy) * cols_ + cx].push_back(&i);
+            grid.cells[static_cast<std::size_t>(cy) * cols_ + cx].push_back(i.grid_entry_);
     i.in_grid_ = true;
+    ++grid.listed;
     ++listed_;
 }
 
@@ -78,9 +123,13 @@ void Broadphase::flush() {
     for (Instance* i : dirty_) {
         i->dirty_ = false;
         if (i->in_grid_ && i->has_box() && i->alive()) {
+            const Box b = i->box();
             int x0, y0, x1, y1;
-            cells_of(i->box(), x0, y0, x1, y1);
-            if (x0 == i->cell_x0_ && y0 == i->cell_y0_ && x1 == i->cell_x1_ && y1 == i->cell_y1_) continue;
+            cells_of(b, x0, y0, x1, y1);
+            if (x0 == i->cell_x0_ && y0 == i->cell_y0_ && x1 == i->cell_x1_ && y1 == i->cell_y1_) {
+                grids_[i->kind_->id].entries[i->grid_entry_].box = b;
+                continue;
+            }
         }
         erase(*i);
         insert(*i);
@@ -88,19 +137,24 @@ void Broadphase::flush() {
     dirty_.clear();
 }
 
-void Broadphase::candidates(const Box& b, std::vector<Instance*>& out) {
+void Broadphase::candidates(const Box& b, const KindInfo& k, std::vector<Instance*>& out, bool touching) {
     flush();
     out.clear();
     if (++stamp_ == 0) stamp_ = 1;  // wrapped: stale stamps might collide once, harmless
     int x0, y0, x1, y1;
     cells_of(b, x0, y0, x1, y1);
-    for (int cy = y0; cy <= y1; ++cy)
-        for (int cx = x0; cx <= x1; ++cx)
-            for (Instance* i : cells_[static_cast<std::size_t>(cy) * cols_ + cx]) {
-                if (i->query_stamp_ == stamp_) continue;
-                i->query_stamp_ = stamp_;
-                out.push_back(i);
-            }
+    for (KindId member : members_of(k)) {
+        Grid& grid = grids_[member];
+        if (grid.listed == 0) continue;
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                for (std::uint32_t n : grid.cells[static_cast<std::size_t>(cy) * cols_ + cx]) {
+                    Entry& e = grid.entries[n];
+                    if (e.stamp == stamp_) continue;
+                    e.stamp = stamp_;
+                    if (!touching || touch(e.box, b)) out.push_back(e.instance);
+                }
+    }
 }
 
 }  // namespace rt

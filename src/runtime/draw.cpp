@@ -1,5 +1,6 @@
 #include "runtime/draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -127,26 +128,62 @@ TextLayout FontBank::compute_layout(const Font& f, std::string_view text, double
 
 // ---------------------------------------------------------------- the facade
 
+void Draw::set_world_view(double vx, double vy, double vw, double vh) {
+    if (!renderer_) return;
+    renderer_->set_world_view(vx, vy, vw, vh);
+    in_world_ = true;
+    view_ = Box{vx - kCullMargin, vy - kCullMargin, vx + vw + kCullMargin, vy + vh + kCullMargin};
+}
+
+void Draw::set_screen_space() {
+    if (!renderer_) return;
+    renderer_->set_screen_space();
+    in_world_ = false;
+}
+
+// The port clips whatever lies outside the view, so a shape wholly outside
+// it changes no pixel. The test for a turned sprite is rough (a circle around
+// the origin that any turn of the image stays inside), but it costs a few
+// operations where handing the sprite on costs the renderer its frame, four
+// corners and their pixels. The margin is wider than any outline the
+// renderer draws around a shape's edge at any view scale the rooms use.
+bool Draw::outside_view(double left, double top, double right, double bottom) const {
+    return cull_ && in_world_ && (right < view_.left || left > view_.right || bottom < view_.top || top > view_.bottom);
+}
+
 void Draw::sprite(const Sprite& s, double frame, double x, double y, double xs, double ys, double angle, Color tint,
                   double a) {
-    if (renderer_) renderer_->sprite(s, frame_of(frame, s.frames), x, y, xs, ys, angle, tint, a);
+    if (!renderer_) return;
+    const double dx = std::max(std::fabs(s.xorigin), std::fabs(s.width - s.xorigin)) * std::fabs(xs);
+    const double dy = std::max(std::fabs(s.yorigin), std::fabs(s.height - s.yorigin)) * std::fabs(ys);
+    const double reach = angle == 0 ? 0 : std::hypot(dx, dy);
+    if (angle == 0 ? outside_view(x - dx, y - dy, x + dx, y + dy) : outside_view(x - reach, y - reach, x + reach, y + reach))
+        return;
+    renderer_->sprite(s, frame_of(frame, s.frames), x, y, xs, ys, angle, tint, a);
 }
 
 void Draw::sprite_stretched(const Sprite& s, double frame, double x, double y, double w, double h, Color tint,
                             double a) {
-    if (renderer_) renderer_->sprite_stretched(s, frame_of(frame, s.frames), x, y, w, h, tint, a);
+    if (!renderer_) return;
+    if (outside_view(std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h))) return;
+    renderer_->sprite_stretched(s, frame_of(frame, s.frames), x, y, w, h, tint, a);
 }
 
 void Draw::rect(double x1, double y1, double x2, double y2, bool outline) {
-    if (renderer_) renderer_->rect(x1, y1, x2, y2, color, alpha, outline);
+    if (!renderer_ || outside_view(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) return;
+    renderer_->rect(x1, y1, x2, y2, color, alpha, outline);
 }
 
 void Draw::circle(double x, double y, double r, bool outline) {
-    if (renderer_) renderer_->circle(x, y, r, color, alpha, outline);
+    if (!renderer_ || outside_view(x - std::fabs(r), y - std::fabs(r), x + std::fabs(r), y + std::fabs(r))) return;
+    renderer_->circle(x, y, r, color, alpha, outline);
 }
 
 void Draw::line(double x1, double y1, double x2, double y2, double width) {
-    if (renderer_) renderer_->line(x1, y1, x2, y2, width, color, alpha);
+    const double w = std::fabs(width);
+    if (!renderer_ || outside_view(std::min(x1, x2) - w, std::min(y1, y2) - w, std::max(x1, x2) + w, std::max(y1, y2) + w))
+        return;
+    renderer_->line(x1, y1, x2, y2, width, color, alpha);
 }
 
 void Draw::triangle_strip(const Sprite& tex, const std::vector<Vertex>& v) {
@@ -156,6 +193,9 @@ void Draw::triangle_strip(const Sprite& tex, const std::vector<Vertex>& v) {
 void Draw::text(double x, double y, std::string_view s, double separation, double wrap_width, double angle) {
     if (!renderer_ || !font || s.empty()) return;
     const TextLayout& layout = fonts_->layout(*font, s, separation, wrap_width);
+    // However aligned and turned, the text stays within its diagonal of the anchor.
+    const double reach = std::hypot(layout.width, layout.height);
+    if (outside_view(x - reach, y - reach, x + reach, y + reach)) return;
     renderer_->text(*font, layout, x, y, halign, valign, color, alpha, angle);
 }
 

@@ -116,6 +116,12 @@ public:
     HAlign halign = HAlign::left;
     VAlign valign = VAlign::top;
 
+    // World drawing through the view, or screen drawing in port pixels. In
+    // the world, sprites and shapes wholly outside the view are not handed to
+    // the renderer at all (culling; the picture is the same).
+    void set_world_view(double vx, double vy, double vw, double vh);
+    void set_screen_space();
+    void set_culling(bool on) { cull_ = on; }
     void sprite(const Sprite& s, double frame, double x, double y, double xs = 1, double ys = 1, double angle = 0,
                 Color tint = colors::white, double a = 1);
     void sprite_stretched(const Sprite& s, double frame, double x, double y, double w, double h,
@@ -135,9 +141,15 @@ public:
     void set_headless_screen(int w, int h) { screen_w_ = w, screen_h_ = h; }
 
 private:
+    // World pixels kept around the view, so that rounding and outlines at its edge never drop a shape.
+    static constexpr double kCullMargin = 64;
+    bool outside_view(double left, double top, double right, double bottom) const;
     Renderer* renderer_ = nullptr;
     const FontBank* fonts_ = nullptr;
     int screen_w_ = 1280, screen_h_ = 720;
+    bool cull_ = true;
+    bool in_world_ = false;
+    Box view_;
 };
 
 // Keeps the drawing colour, alpha, font and alignment of the Draw facade for

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/path.h"
 #include "runtime/world.h"
@@ -15,6 +16,19 @@ Tracked& Tracked::operator=(double v) {
         else owner_->moved();
     }
     return *this;
+}
+
+Depth& Depth::operator=(double v) {
+    // Bitwise, so that a NaN written again is no change.
+    if (std::memcmp(&v, &v_, sizeof v) != 0) {
+        v_ = v;
+        owner_->redepthed();
+    }
+    return *this;
+}
+
+void Instance::redepthed() {
+    if (world_ && draw_listed_ && !draw_pending_) world_->redepthed(*this);
 }
 
 void Instance::moved() {
@@ -100,8 +114,9 @@ void Instance::vars(VarVisitor& v) {
     v.var("image_xscale", image_xscale.raw());
     v.var("image_yscale", image_yscale.raw());
     v.var("image_angle", image_angle.raw());
-    RT_VARS(v, image_index, image_speed, image_alpha, image_blend, depth, visible, persistent, speed);
-    RT_VARS(v, direction);
+    RT_VARS(v, image_index, image_speed, image_alpha, image_blend);
+    v.var("depth", depth.raw());
+    RT_VARS(v, visible, persistent, speed, direction);
 }
 
 }  // namespace rt

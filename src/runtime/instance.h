@@ -39,6 +39,24 @@ private:
     bool shape_;
 };
 
+// The draw depth: writing a new value tells the world, which keeps its draw
+// order sorted as depths change instead of sorting every frame.
+class Depth {
+public:
+    explicit Depth(Instance* owner) : owner_(owner) {}
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth& o) { return *this = o.v_; }
+    operator double() const { return v_; }
+    Depth& operator=(double v);
+    Depth& operator+=(double d) { return *this = v_ + d; }
+    Depth& operator-=(double d) { return *this = v_ - d; }
+    double& raw() { return v_; }  // for reflection; callers must call Instance::redepthed()
+
+private:
+    Instance* owner_;
+    double v_ = 0;
+};
+
 // A typed reference to another instance.
 template <class T>
 struct Ref : Handle {
@@ -89,7 +107,7 @@ public:
     Tracked image_xscale{this, 1, true}, image_yscale{this, 1, true}, image_angle{this, 0, true};
     double image_index = 0, image_speed = 1, image_alpha = 1;
     Color image_blend = colors::white;
-    double depth = 0;
+    Depth depth{this};
     bool visible = true;
     bool persistent = false;
     double speed = 0, direction = 0;  // runtime motion, degrees counterclockwise
@@ -127,6 +145,8 @@ public:
         shape_valid_ = false;
         moved();
     }
+    // Called when the depth changes.
+    void redepthed();
 
 private:
     friend class World;
@@ -151,7 +171,14 @@ private:
     // Broad-phase registration.
     bool in_grid_ = false;
     int cell_x0_ = 0, cell_y0_ = 0, cell_x1_ = -1, cell_y1_ = -1;
-    std::uint32_t query_stamp_ = 0;
+    std::uint32_t grid_entry_ = 0;
+    // Draw-order registration (see DrawOrder).
+    friend class DrawOrder;
+    std::uint64_t listed_order_ = 0;  // creation order, for equal depths
+    double drawn_key_ = 0;            // the depth it is sorted under
+    bool draw_listed_ = false;        // in the order at all
+    bool draw_sorted_ = false;        // has its place among the sorted
+    bool draw_pending_ = false;       // waits to be sorted in
 };
 
 }  // namespace rt

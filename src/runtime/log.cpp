@@ -22,13 +22,22 @@ bool Log::close_file() {
     return file_error_.empty();
 }
 
-void Log::line(const std::string& text) {
+void Log::write(const std::string& text) {
     if (!quiet_) std::fprintf(stderr, "%s\n", text.c_str());
     if (file_ && file_error_.empty()) {
         const bool written = std::fprintf(file_, "%s\n", text.c_str()) >= 0 && std::fflush(file_) == 0;
         if (!written) file_error_ = std::strerror(errno);
     }
+}
+
+void Log::line(const std::string& text) {
+    write(text);
     if (frame_lines_.size() < 10000) frame_lines_.push_back(text);
+}
+
+void Log::aside(const std::string& text) {
+    write(text);
+    if (aside_lines_.size() < 10000) aside_lines_.push_back(text);
 }
 
 }  // namespace rt

@@ -76,6 +76,7 @@ void SdlAudio::start_limiter() {
 }
 
 SdlAudio::~SdlAudio() {
+    join();
     if (open_) {
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
@@ -88,7 +89,27 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::open(Log& log) {
-    if (open_) return;
+    if (worker_.joinable() || joined_) return;
+    log_ = &log;
+    worker_ = std::thread([this] { work(); });
+}
+
+void SdlAudio::load(const SoundBank& bank) { give_bank(&bank); }
+
+void SdlAudio::give_bank(const SoundBank* bank) {
+    if (bank_given_) return;
+    bank_given_ = true;
+    bank_.set_value(bank);
+}
+
+void SdlAudio::work() {
+    open_device();
+    const SoundBank* bank = bank_.get_future().get();
+    if (open_ && bank) load_chunks(*bank);
+    worker_done_.store(true, std::memory_order_release);
+}
+
+void SdlAudio::open_device() {
     std::string first_error;
     if (start_mixer(first_error)) {
         open_ = subsystem_ = true;
@@ -102,10 +123,11 @@ void SdlAudio::open(Log& log) {
     if (start_mixer(second_error)) {
         open_ = subsystem_ = true;
         start_limiter();
-        log.line("warning: no sound device (" + first_error + "); the game runs silently");
+        messages_.push_back("warning: no sound device (" + first_error + "); the game runs silently");
         return;
     }
-    log.line("warning: no sound device (" + first_error + "; " + second_error + "); the game runs silently");
+    messages_.push_back("warning: no sound device (" + first_error + "; " + second_error +
+                        "); the game runs silently");
 }
 
 void SdlAudio::free_chunks() {
@@ -114,21 +136,45 @@ void SdlAudio::free_chunks() {
     chunks_.clear();
 }
 
-void SdlAudio::load(const SoundBank& bank, Log& log) {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    free_chunks();
+void SdlAudio::load_chunks(const SoundBank& bank) {
     chunks_.assign(bank.all().size(), nullptr);
     groups_.assign(bank.all().size(), SoundGroup::effects);
     for (const auto& s : bank.all()) {
         groups_[static_cast<std::size_t>(s->index)] = s->group;
         Mix_Chunk* c = Mix_LoadWAV(s->file.c_str());
         if (!c) {
-            log.line("warning: " + s->file + ": cannot load sound '" + s->name + "': " + Mix_GetError());
+            messages_.push_back("warning: " + s->file + ": cannot load sound '" + s->name + "': " + Mix_GetError());
             continue;
         }
         chunks_[static_cast<std::size_t>(s->index)] = c;
     }
+}
+
+// The worker waits for the sounds; a platform going before it gave them lets it finish.
+void SdlAudio::join() {
+    if (!worker_.joinable()) return;
+    give_bank(nullptr);
+    worker_.join();
+}
+
+bool SdlAudio::ready() {
+    if (joined_) return true;
+    if (!worker_.joinable() || !worker_done_.load(std::memory_order_acquire)) return false;
+    join();
+    joined_ = true;
+    if (log_)
+        for (const std::string& m : messages_) log_->aside(m);
+    messages_.clear();
+    std::vector<const Sound*> loops;
+    loops.swap(waiting_loops_);
+    for (const Sound* s : loops) play(*s, true);
+    return true;
+}
+
+void SdlAudio::wait_ready() {
+    if (!worker_.joinable()) return;
+    give_bank(nullptr);  // no sounds to load, if none were given
+    while (!ready()) SDL_Delay(1);
 }
 
 Mix_Chunk* SdlAudio::chunk(const Sound& s) const {
@@ -137,6 +183,11 @@ Mix_Chunk* SdlAudio::chunk(const Sound& s) const {
 }
 
 void SdlAudio::play(const Sound& s, bool loop) {
+    if (!ready()) {
+        if (loop && std::find(waiting_loops_.begin(), waiting_loops_.end(), &s) == waiting_loops_.end())
+            waiting_loops_.push_back(&s);
+        return;
+    }
     Mix_Chunk* c = chunk(s);
     if (!c) return;
     const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -151,7 +202,7 @@ int SdlAudio::channel_volume(SoundGroup group) const {
 // of the chunk it plays.
 void SdlAudio::set_group_volume(SoundGroup group, double volume) {
     volumes_[static_cast<int>(group)] = volume;
-    if (!open_) return;
+    if (!ready() || !open_) return;
     for (int ch = 0; ch < kChannels; ++ch) {
         if (!Mix_Playing(ch)) continue;
         const Mix_Chunk* playing = Mix_GetChunk(ch);
@@ -161,6 +212,10 @@ void SdlAudio::set_group_volume(SoundGroup group, double volume) {
 }
 
 void SdlAudio::stop(const Sound& s) {
+    if (!ready()) {
+        waiting_loops_.erase(std::remove(waiting_loops_.begin(), waiting_loops_.end(), &s), waiting_loops_.end());
+        return;
+    }
     Mix_Chunk* c = chunk(s);
     if (!c) return;
     for (int ch = 0; ch < kChannels; ++ch)

@@ -1,8 +1,15 @@
 // Sound through SDL_mixer. A machine without a sound card must still run the
 // game: the device falls back to SDL's silent "dummy" driver, with one warning.
+// Opening the device can take SDL a long while (probing for a sound card that
+// is not there), so it is opened, and the sounds loaded, on a worker thread:
+// the game starts silent and the sound joins when the device is ready.
 // The mix leaves headroom: music and effects play below full scale, and a
 // limiter after the mix keeps the sum of many sounds from ever clipping.
 #pragma once
+#include <atomic>
+#include <future>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/audio.h"
@@ -39,10 +46,16 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
+    // Starts opening the device on the worker; its warnings go to `log` when
+    // the sound joins. Called once.
     void open(Log& log);
-    // Loads every WAV once; a file that cannot be read is reported and stays silent.
-    void load(const SoundBank& bank, Log& log);
-    bool is_open() const { return open_; }
+    // Gives the worker the sounds to load, every WAV once, once the device is
+    // open; a file that cannot be read is reported and stays silent.
+    void load(const SoundBank& bank);
+    // On the game's thread: takes the device over once the worker is done.
+    bool ready() override;
+    // Blocks until the sound has joined (or the device could not be opened).
+    void wait_ready();
 
     void play(const Sound& s, bool loop) override;
     void stop(const Sound& s) override;
@@ -53,8 +66,24 @@ public:
 private:
     static void limit_mix(void* self, unsigned char* stream, int bytes);
     void start_limiter();
+    // The worker: opens the device, then loads the sounds once they are given.
+    void work();
+    void open_device();
+    void load_chunks(const SoundBank& bank);
+    void give_bank(const SoundBank* bank);
+    void join();
     Mix_Chunk* chunk(const Sound& s) const;
     void free_chunks();
+    // Until the sound joined, the worker owns everything below but the
+    // volumes and the loops asked for; after, the game's thread does.
+    std::thread worker_;
+    std::promise<const SoundBank*> bank_;  // null when the platform goes before giving one
+    bool bank_given_ = false;
+    std::atomic<bool> worker_done_{false};
+    bool joined_ = false;
+    Log* log_ = nullptr;
+    std::vector<std::string> messages_;         // the worker's warnings, for the log
+    std::vector<const Sound*> waiting_loops_;   // looped while silent: they start when the sound joins
     std::vector<Mix_Chunk*> chunks_;  // by sound index
     std::vector<SoundGroup> groups_;  // by sound index
     double volumes_[2] = {1, 1};

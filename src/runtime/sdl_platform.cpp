@@ -84,20 +84,22 @@ public:
         load_controller_mappings(log_);
         // Started after the mappings, so pads present at start-up are announced with them.
         subsystems_.start(SDL_INIT_GAMECONTROLLER);
-        open_window(options);
+        // Probing for a sound card can take long: it goes on while the window opens and after.
         audio_.open(log_);
+        open_window(options);
     }
 
     void prepare(const Assets& assets) override {
+        audio_.load(assets.sounds);
         const std::string dir = assets.dir.empty() ? base_path() + "assets" : assets.dir;
         renderer_->load_sprites(assets.sprites, dir + "/sprites");
-        audio_.load(assets.sounds, log_);
     }
 
     bool poll(Input& input, std::vector<AsyncEvent>& events) override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e, input, events);
         pads_.copy_state(input);
+        audio_.ready();  // the sound joins as soon as its device is open
         return !quit_;
     }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace rt {
@@ -63,6 +62,7 @@ void World::enlist(std::unique_ptr<Instance> owned) {
     instances_.push_back(std::move(owned));
     for (const KindInfo* p = inst.kind_; p; p = p->parent) by_kind_[p->id].push_back(&inst);
     broadphase_.mark_dirty(inst);
+    draw_order_.add(inst);
 }
 
 Instance* World::find(Handle h) const {
@@ -100,6 +100,7 @@ void World::withdraw(Instance& inst) {
         if (it != list.end()) list.erase(it);
     }
     broadphase_.remove(inst);
+    draw_order_.remove(inst);
     slots_[inst.handle_.slot] = nullptr;
 }
 
@@ -149,9 +150,12 @@ constexpr std::size_t kDirectScan = 12;
 
 Instance* World::first_meeting(const Box& area, const KindInfo& k, const Instance* notme,
                                bool (*test)(const Box&, const void*), const void* shape) {
+    // Box and point tests compare edges exactly, so they can only meet boxes touching the area.
+    const bool exact = test == meets_box || test == meets_point;
     Instance* best = nullptr;
+    // Both the kind's list and the broad phase hold members of the kind only.
     auto consider = [&](Instance* i) {
-        if (i == notme || !i->active() || !i->has_box() || !i->kind_->is(k)) return;
+        if (i == notme || !i->active() || !i->has_box()) return;
         if (best && best->id_ < i->id_) return;
         if (test(i->box(), shape)) best = i;
     };
@@ -160,7 +164,7 @@ Instance* World::first_meeting(const Box& area, const KindInfo& k, const Instanc
         for (Instance* i : members) consider(i);
         return best;
     }
-    broadphase_.candidates(area, scratch_);
+    broadphase_.candidates(area, k, scratch_, exact);
     for (Instance* i : scratch_) consider(i);
     return best;
 }
@@ -201,13 +205,13 @@ Instance* World::collision_line(double x1, double y1, double x2, double y2, cons
 void World::all_meeting(const Box& b, const KindInfo& k, const Instance* notme, std::vector<Instance*>& out) {
     out.clear();
     auto consider = [&](Instance* i) {
-        if (i != notme && i->active() && i->has_box() && i->kind_->is(k) && i->box().overlaps(b)) out.push_back(i);
+        if (i != notme && i->active() && i->has_box() && i->box().overlaps(b)) out.push_back(i);
     };
     const auto& members = by_kind_[k.id];
     if (members.size() <= kDirectScan) {
         for (Instance* i : members) consider(i);
     } else {
-        broadphase_.candidates(b, candidates_);
+        broadphase_.candidates(b, k, candidates_, true);
         for (Instance* i : candidates_) consider(i);
     }
     std::sort(out.begin(), out.end(), [](const Instance* a, const Instance* c) { return a->id_ < c->id_; });
@@ -344,10 +348,13 @@ void World::follow_view() {
 
 void World::run_draw() {
     Renderer* r = draw_.renderer();
-    if (r) r->begin_frame(draw_background_color ? background_color : colors::black);
+    if (r) {
+        r->begin_frame(draw_background_color ? background_color : colors::black);
+        draw_.set_screen_space();
+    }
     each_active([](Instance& i) { i.on_draw_begin(); });
     if (r) {
-        r->set_world_view(view_.x, view_.y, view_.w, view_.h);
+        draw_.set_world_view(view_.x, view_.y, view_.w, view_.h);
         for (const auto& layer : layers_) {
             if (!layer.visible || !layer.sprite) continue;
             if (layer.fill_view)
@@ -356,26 +363,15 @@ void World::run_draw() {
                 r->background(*layer.sprite, layer.x, layer.y, layer.tile_x, layer.tile_y, layer.tint, layer.alpha);
         }
     }
-    // Deepest first, equal depths in creation order; sorted in place, as a
-    // stable sort would take a buffer every frame.
-    draw_order_.clear();
-    for (std::size_t k = 0; k < instances_.size(); ++k) {
-        Instance* i = instances_[k].get();
-        if (!i->active() || !i->visible) continue;
-        const double d = std::isnan(i->depth) ? std::numeric_limits<double>::infinity() : i->depth;
-        draw_order_.push_back(DrawEntry{d, k, i});
-    }
-    std::sort(draw_order_.begin(), draw_order_.end(), [](const DrawEntry& a, const DrawEntry& b) {
-        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
-    });
-    for (const DrawEntry& e : draw_order_)
-        if (e.instance->active()) e.instance->on_draw();
+    const std::vector<Instance*>& order = draw_order_.frame_order();
+    for (Instance* i : order)
+        if (i->active()) i->on_draw();
     if (r) {
         effects_.draw(*r);
-        r->set_screen_space();
+        draw_.set_screen_space();
     }
-    for (const DrawEntry& e : draw_order_)
-        if (e.instance->active()) e.instance->on_draw_gui();
+    for (Instance* i : order)
+        if (i->active()) i->on_draw_gui();
     hooks_->draw_overlay(*this);
 }
 

@@ -30,6 +30,7 @@
 #include "runtime/audio.h"
 #include "runtime/broadphase.h"
 #include "runtime/draw.h"
+#include "runtime/draw_order.h"
 #include "runtime/effects.h"
 #include "runtime/input.h"
 #include "runtime/instance.h"
@@ -200,6 +201,7 @@ public:
     bool run_frame(FrameWatcher* watcher = nullptr);
 
     void moved(Instance& i) { broadphase_.mark_dirty(i); }
+    void redepthed(Instance& i) { draw_order_.changed(i); }
 
 private:
     void step();
@@ -237,12 +239,7 @@ private:
     std::vector<std::uint32_t> free_slots_;
     std::vector<std::vector<std::unique_ptr<Instance>>> stashed_;  // persistent rooms
     std::vector<Instance*> scratch_, candidates_, partners_, meeting_;  // reused: no allocation per frame
-    struct DrawEntry {
-        double depth;       // NaN counts as the deepest, so the order stays total
-        std::size_t order;  // place in creation order, for equal depths
-        Instance* instance;
-    };
-    std::vector<DrawEntry> draw_order_;
+    DrawOrder draw_order_;
     std::vector<AsyncEvent> async_;
     Broadphase broadphase_;
     View view_;

@@ -154,6 +154,7 @@ void World::apply_settings(Instance& inst, const PlacedInstance& placed) {
     inst.xstart = inst.x;
     inst.ystart = inst.y;
     inst.reshaped();  // settings may have changed the scale or angle behind the tracked variables
+    inst.redepthed();
 }
 
 }  // namespace rt

@@ -27,8 +27,14 @@ public:
     void on_collision(rt::Instance& other) override { met.push_back(&other); }
     std::vector<rt::Instance*> met;
 };
+// A second member of the group, listed in a grid of its own.
+class test_ledge : public test_group {
+public:
+    void on_create() override { set_sprite(&world().sprite("block")); }
+};
 RT_KIND(test_group, "test_group", "")
 RT_KIND(test_solid, "test_solid", "test_group")
+RT_KIND(test_ledge, "test_ledge", "test_group")
 RT_KIND(test_mover, "test_mover", "")
 RT_KIND(test_seeker, "test_seeker", "", {"?test_kind_nobody_made", "test_group"})
 
@@ -177,6 +183,37 @@ TEST_F(CollisionTest, PartnersInDifferentGridCellsStillComeInCreationOrder) {
     w().all_meeting({0, 0, 8192, 4096}, rt::kind_of<test_group>(), nullptr, out);
     EXPECT_EQ(out, made);
     EXPECT_EQ(w().collision_rectangle({0, 0, 8192, 4096}, rt::kind_of<test_group>()), made.front());
+}
+
+// Each kind has its own grid: a query against the group gathers its members
+// from all of them and still answers in creation order, and a query against
+// one member kind sees nothing of the others standing in the same cells.
+TEST_F(CollisionTest, GroupMembersFromSeveralGridsComeInCreationOrder) {
+    std::vector<rt::Instance*> made, solids, ledges;
+    for (int i = 0; i < 30; ++i) {
+        const double x = 270.0 * ((i * 7) % 30) + 10, y = 1000.0 * (i % 4) + 10;  // scattered over many cells
+        rt::Instance* one = i % 3 == 0 ? static_cast<rt::Instance*>(&w().create<test_ledge>(x, y))
+                                       : static_cast<rt::Instance*>(&w().create<test_solid>(x, y));
+        (i % 3 == 0 ? ledges : solids).push_back(one);
+        made.push_back(one);
+        w().create<test_mover>(x, y);  // a non-member in every cell a member is in
+    }
+    t.assets.sprites.add(testing_support::box_sprite("whole_room", 8192));
+    auto& seeker = w().create<test_seeker>(0, 0);
+    seeker.set_sprite("whole_room");
+    t.frame();
+    EXPECT_EQ(seeker.met, made) << "collision handlers meet partners in creation order";
+    const rt::Box room{0, 0, 8192, 4096};
+    std::vector<rt::Instance*> out;
+    w().all_meeting(room, rt::kind_of<test_solid>(), nullptr, out);
+    EXPECT_EQ(out, solids);
+    w().all_meeting(room, rt::kind_of<test_ledge>(), nullptr, out);
+    EXPECT_EQ(out, ledges);
+    EXPECT_EQ(w().collision_rectangle(room, rt::kind_of<test_group>()), made.front());
+    EXPECT_EQ(w().collision_rectangle(room, rt::kind_of<test_solid>()), solids.front());
+    // Once the oldest is gone, the next oldest of either kind answers.
+    made.front()->destroy();
+    EXPECT_EQ(w().collision_rectangle(room, rt::kind_of<test_group>()), made[1]);
 }
 
 }  // namespace

@@ -150,10 +150,17 @@ protected:
         return p;
     }
 
+    // The sound device opens in the background; what a test plays must wait for it.
+    static void wait_for_sound(Platform& p) {
+        for (int i = 0; i < 5000 && !p.audio()->ready(); ++i) SDL_Delay(1);
+        ASSERT_TRUE(p.audio()->ready()) << "the sound never joined";
+    }
+
     std::vector<std::string> warnings() const {
         std::vector<std::string> out;
-        for (const auto& l : log_.this_frame())
-            if (l.rfind("warning", 0) == 0) out.push_back(l);
+        for (const auto* lines : {&log_.this_frame(), &log_.asides()})
+            for (const auto& l : *lines)
+                if (l.rfind("warning", 0) == 0) out.push_back(l);
         return out;
     }
 
@@ -1188,22 +1195,31 @@ MixRecording read_mix(const std::string& path, Uint16 format) {
     return r;
 }
 
+// Sounds of a second at full scale into `assets`, and SDL's disk driver
+// recording the mix into `recording`.
+void record_loud_sounds(const std::string& recording, std::initializer_list<const char*> names, Assets& assets) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    const std::string dir = std::filesystem::path(recording).parent_path().string();
+    assets.dir = dir;
+    for (const char* name : names) {
+        const std::string file = dir + "/" + name + ".wav";
+        write_wav(file, 1, true);
+        assets.sounds.add(Sound{name, file, 1, 0});
+    }
+}
+
 // Music and three effects, every one at full scale, recorded by SDL's disk
 // driver: the mix reaches the device loud, but never clipped.
 TEST_F(SdlPlatformTest, LoudSoundsTogetherNeverClipTheMix) {
     const std::string recording = dir_.file("mix.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
     Assets assets;
-    assets.dir = dir_.str();
-    for (const char* name : {"music", "boom", "bang", "crash"}) {
-        write_wav(dir_.file(std::string(name) + ".wav"), 1, true);
-        assets.sounds.add(Sound{name, dir_.file(std::string(name) + ".wav"), 1, 0});
-    }
+    record_loud_sounds(recording, {"music", "boom", "bang", "crash"}, assets);
     Uint16 format = 0;
     {
         auto p = open();
         p->prepare(assets);
+        wait_for_sound(*p);
         ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
         int rate = 0, channels = 0;
         ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
@@ -1216,6 +1232,40 @@ TEST_F(SdlPlatformTest, LoudSoundsTogetherNeverClipTheMix) {
     ASSERT_GT(mix.samples, 44100u * 2 / 10) << "a fifth of a second or more was recorded";
     EXPECT_GT(mix.peak, 0.5) << "the sounds are heard";
     EXPECT_EQ(mix.clipped, 0u) << "peak " << mix.peak;
+}
+
+// The device opens in the background. Of what the game asked for before it
+// was ready, the loops still playing are heard once it joins; a sound played
+// once, or a loop stopped again, is not.
+TEST_F(SdlPlatformTest, SoundJoinsWhenTheDeviceIsReadyWithTheLoopsStillPlaying) {
+    const std::string recording = dir_.file("joined.raw");
+    Assets assets;
+    record_loud_sounds(recording, {"music", "boom", "hum"}, assets);
+    const Sound &music = assets.sounds.get("music"), &boom = assets.sounds.get("boom"), &hum = assets.sounds.get("hum");
+    Uint16 format = 0;
+    {
+        auto p = open();
+        Audio audio;
+        audio.set_device(p->audio());
+        // Before the sounds are given the device cannot have joined.
+        audio.loop(music);
+        audio.play(boom);
+        audio.loop(hum);
+        audio.stop(hum);
+        EXPECT_FALSE(p->audio()->ready());
+        p->prepare(assets);
+        wait_for_sound(*p);
+        int rate = 0, channels = 0;
+        ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+        EXPECT_EQ(Mix_Playing(-1), 1) << "only the loop still playing joined";
+        EXPECT_TRUE(audio.is_playing(music));
+        EXPECT_FALSE(audio.is_playing(hum));
+        SDL_Delay(300);
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    const MixRecording mix = read_mix(recording, format);
+    ASSERT_GT(mix.samples, 44100u * 2 / 10) << "a fifth of a second or more was recorded";
+    EXPECT_GT(mix.peak, 0.2) << "the loop is heard";
 }
 
 // The limiter turns down only what would pass its ceiling, and the level
@@ -1259,12 +1309,15 @@ TEST_F(SdlPlatformTest, SoundFallsBackToTheSilentDriverWithOneWarning) {
         SCOPED_TRACE(c.driver);
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         log_.begin_frame();
+        const std::size_t before = warnings().size();
         Assets assets;
         assets.dir = dir_.str();
         assets.sounds.add(Sound{"beep", dir_.file("beep.wav"), 0.5, 0});
         auto p = open();
         p->prepare(assets);
-        EXPECT_EQ(warnings().size(), c.warnings);
+        wait_for_sound(*p);
+        EXPECT_EQ(warnings().size() - before, c.warnings);
+        EXPECT_TRUE(log_.this_frame().empty()) << "a message from the sound device stays out of the trace";
         ASSERT_NE(SDL_GetCurrentAudioDriver(), nullptr);
         EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
         const Sound& beep = assets.sounds.get("beep");
@@ -1287,6 +1340,7 @@ TEST_F(SdlPlatformTest, GroupVolumesSetTheChannelsOfTheirOwnSoundsOnly) {
     assets.sounds.add(Sound{"beep", dir_.file("beep.wav"), 0.5, 0, SoundGroup::effects});
     auto p = open();
     p->prepare(assets);
+    wait_for_sound(*p);
     Audio audio;
     audio.set_volume(SoundGroup::music, 0.5);
     audio.set_device(p->audio());
@@ -1340,6 +1394,7 @@ TEST_F(SdlPlatformTest, UnreadableSoundIsReportedAndStaysSilent) {
     assets.sounds.add(Sound{"gone", dir_.file("gone.wav"), 1, 0});
     auto p = open();
     p->prepare(assets);
+    wait_for_sound(*p);
     ASSERT_EQ(warnings().size(), 1u);
     EXPECT_NE(warnings()[0].find(dir_.file("gone.wav")), std::string::npos) << warnings()[0];
     p->audio()->play(assets.sounds.get("gone"), false);
