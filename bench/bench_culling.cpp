@@ -27,8 +27,8 @@ constexpr int kTimes = 100;
 
 // Kinds drawn against the view rather than where they stand, or one of a
 // kind in a room: they are not copied.
-const std::set<std::string> kNotCopied = {"player", "bg", "parallax_element", "cloud1", "cloud2", "cloud3",
-                                          "camera_tilt"};
+const std::set<std::string> kNotCopied = {"player", "bg",     "parallax_element", "cloud1",
+                                          "cloud2", "cloud3", "camera_tilt"};
 
 int room_index(const std::string& name) {
     for (const auto& r : game_assets().rooms)

@@ -122,8 +122,8 @@ public:
         const SDL_Color col = sdl_color(c, alpha);
         for (std::size_t i = 0; i + 2 < v.size(); ++i)
             for (std::size_t k = i; k < i + 3; ++k)
-                it.triangles.push_back(SDL_Vertex{to_port(v[k].x, v[k].y), col,
-                                                  {static_cast<float>(v[k].u), static_cast<float>(v[k].v)}});
+                it.triangles.push_back(
+                    SDL_Vertex{to_port(v[k].x, v[k].y), col, {static_cast<float>(v[k].u), static_cast<float>(v[k].v)}});
         items.push_back(std::move(it));
     }
     void text(const rt::Font& f, const rt::TextLayout& layout, double x, double y, rt::HAlign h, rt::VAlign v,
@@ -177,7 +177,8 @@ private:
         const SDL_Color col = sdl_color(c, alpha);
         std::vector<SDL_FPoint> p;
         for (auto [x, y] : corners) p.push_back(to_port(x, y));
-        for (int i : {0, 1, 2, 0, 2, 3}) it.triangles.push_back(SDL_Vertex{p[static_cast<std::size_t>(i)], col, {0, 0}});
+        for (int i : {0, 1, 2, 0, 2, 3})
+            it.triangles.push_back(SDL_Vertex{p[static_cast<std::size_t>(i)], col, {0, 0}});
         items.push_back(std::move(it));
     }
 
@@ -203,7 +204,8 @@ public:
     SDL_Texture* text(void* font, const std::string& s) {
         SDL_Texture*& t = texts_[{font, s}];
         if (t) return t;
-        SDL_Surface* surf = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font), s.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* surf =
+            TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font), s.c_str(), SDL_Color{255, 255, 255, 255});
         if (!surf) return nullptr;
         t = SDL_CreateTextureFromSurface(r_, surf);
         SDL_FreeSurface(surf);
@@ -258,9 +260,7 @@ struct Stage {
         bare_frame();  // the bare loop's textures exist before it is timed
     }
 
-    void read_back() {
-        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4);
-    }
+    void read_back() { SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4); }
 
     void game_frame() {
         world->run_frame();

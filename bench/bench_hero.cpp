@@ -4,11 +4,11 @@
 // an "a" room.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "bench_game.h"
 #include "player/player.h"

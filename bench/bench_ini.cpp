@@ -115,13 +115,11 @@ void BM_OurStore(benchmark::State& state) {
             if (!file.save()) state.SkipWithError("save failed");
         }
         const rt::IniFile file = rt::IniFile::open(path);
-        for (std::size_t c = 0; c < 9; ++c)
-            replay::load_input(file, replay::kChannelNames[c], loaded.maps[c]);
+        for (std::size_t c = 0; c < 9; ++c) replay::load_input(file, replay::kChannelNames[c], loaded.maps[c]);
         benchmark::DoNotOptimize(loaded);
     }
     state.counters["peak_extra_MB"] = memory.extra_mb();
-    state.counters["file_MB"] =
-        static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
     if (!same_channels(channels, loaded, kFrames + 1)) state.SkipWithError("read back differs");
 }
 BENCHMARK(BM_OurStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
@@ -138,8 +136,7 @@ void BM_OurStoreKeyByKey(benchmark::State& state) {
             rt::IniFile file = rt::IniFile::parse("", path);
             for (std::size_t c = 0; c < 9; ++c) {
                 for (long k = 1; k <= kFrames; ++k) {
-                    file.write_real(replay::kChannelNames[c], Key(k).text,
-                                    channels.maps[c].get_or(k, 0.0));
+                    file.write_real(replay::kChannelNames[c], Key(k).text, channels.maps[c].get_or(k, 0.0));
                 }
             }
             if (!file.save()) state.SkipWithError("save failed");
@@ -149,9 +146,7 @@ void BM_OurStoreKeyByKey(benchmark::State& state) {
             auto& map = loaded.maps[c];
             map.clear();
             double value = 0.0;
-            for (long k = 1; file.lookup_real(replay::kChannelNames[c], Key(k).text, value) ==
-                             rt::IniLookup::ok;
-                 ++k) {
+            for (long k = 1; file.lookup_real(replay::kChannelNames[c], Key(k).text, value) == rt::IniLookup::ok; ++k) {
                 map.set(k, value);
             }
         }
@@ -170,8 +165,7 @@ void BM_RecordingFiles(benchmark::State& state) {
     replay::Channels loaded;
     const PeakMemory memory;
     for (auto _ : state) {
-        if (!replay::write_recording("bench_room", channels, kFrames + 1))
-            state.SkipWithError("save failed");
+        if (!replay::write_recording("bench_room", channels, kFrames + 1)) state.SkipWithError("save failed");
         loaded = replay::read_recording("bench_room");
         benchmark::DoNotOptimize(loaded);
     }

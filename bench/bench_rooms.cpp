@@ -28,4 +28,3 @@ void BM_RoomFrames(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RoomFrames)->DenseRange(0, 27)->Unit(benchmark::kMicrosecond);
-

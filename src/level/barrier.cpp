@@ -15,7 +15,7 @@ constexpr double kBarrierSpeed = 40;
 // Low on the barrier, above its striped foot: at the hero's eye height while
 // it is closed, still in sight when it has risen.
 constexpr double kBadgeAboveFoot = 150;
-}
+}  // namespace
 
 void barrier::on_create() {
     set_sprite("barrier");

@@ -8,8 +8,8 @@ namespace game {
 
 class barrier : public rt::Instance {
 public:
-    double open = 0;     // its y rises to here when powered: the top of the box where it was placed
-    double closed = 0;   // its y sinks past here when unpowered: the bottom of that box
+    double open = 0;    // its y rises to here when powered: the top of the box where it was placed
+    double closed = 0;  // its y sinks past here when unpowered: the bottom of that box
     double powered = 0;
     double vsp = 0;
     double identifier = -1;

@@ -20,10 +20,10 @@ RT_KIND(cannonball, "cannonball", "",
 
 namespace {
 
-constexpr double kMuzzle = 330;          // from the cannon's position along the barrel
-constexpr double kSeatHalfWidth = 50;    // the segment on which a figure mans the cannon
+constexpr double kMuzzle = 330;        // from the cannon's position along the barrel
+constexpr double kSeatHalfWidth = 50;  // the segment on which a figure mans the cannon
 constexpr double kPromptAboveCannonHero = 80;
-constexpr double kStickTurn = 15;        // degrees per frame at full stick
+constexpr double kStickTurn = 15;  // degrees per frame at full stick
 constexpr double kKeyTurn = 10;
 constexpr int kDeadImage = 2;
 

@@ -18,7 +18,7 @@ public:
     double interval = 30;  // frames between shots, less 1
     double timer = 30;
     double ballspeed = 40;
-    double skull = 3;      // the `step` at which a live ball is fired
+    double skull = 3;  // the `step` at which a live ball is fired
     double step = 1;
 
     void vars(rt::VarVisitor& v) override;

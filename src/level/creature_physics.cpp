@@ -99,7 +99,6 @@ double* own_bouncespeed(hero_base& past_self) {
 
 // ---- shared pieces ----
 
-
 hero_base* hero_touching(rt::Instance& self) {
     return static_cast<hero_base*>(self.world().instance_place(self, 0, 0, rt::kind_of<player>()));
 }
@@ -113,10 +112,7 @@ void kill_touching_heroes(rt::Instance& self) {
     if (hero_base* past = past_self_touching(self)) past->lifestate = 0;
 }
 
-
-double stomp_line(const rt::Instance& creature) {
-    return creature.bbox_bottom() - creature.sprite_height() / 4;
-}
+double stomp_line(const rt::Instance& creature) { return creature.bbox_bottom() - creature.sprite_height() / 4; }
 
 bool stomps_from_above(const hero_base& stomper, const rt::Instance& creature) {
     return stomper.bbox_bottom() < stomp_line(creature);

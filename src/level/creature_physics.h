@@ -24,16 +24,16 @@ struct stomp_sounds {
 // kind's meet_heroes(); the default (a crate) does nothing.
 class platformer : public rt::Instance {
 public:
-    double x_speed = 0;            // its sign is the direction of travel
-    double y_speed = 0;            // positive is downward
+    double x_speed = 0;  // its sign is the direction of travel
+    double y_speed = 0;  // positive is downward
     double y_speed_gravity = 2;
     double y_speed_max = 40;
     double x_speed_friction = 1;
     double x_speed_max = 17;
-    double on_ground = 0;          // 1 while ground lies one pixel below
-    double bouncetimer = 0;        // a creature bounces stompers only while below 0
+    double on_ground = 0;    // 1 while ground lies one pixel below
+    double bouncetimer = 0;  // a creature bounces stompers only while below 0
     double lifestate = 1;
-    double dir = 1;                // reversed by the walls the walk runs into
+    double dir = 1;  // reversed by the walls the walk runs into
 
     void platformer_create();
     void platformer_create(double gravity, double y_limit, double friction, double x_limit);
@@ -106,6 +106,5 @@ void cap_bouncespeed(rt::World& w);
 void draw_creature(rt::Instance& self, double facing, double lifestate);
 // What bodies and remains draw: the current image in the world tint, fully opaque.
 void draw_remains(rt::Instance& self);
-
 
 }  // namespace game

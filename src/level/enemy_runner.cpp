@@ -6,10 +6,10 @@
 #include "level/barrier.h"
 #include "level/enemy_remains.h"
 #include "level/enemy_walkers.h"
+#include "player/bone.h"
 #include "player/dual_world.h"
 #include "player/hero.h"
 #include "player/player.h"
-#include "player/bone.h"
 #include "player/spikes.h"
 #include "shell/globals.h"
 
@@ -72,8 +72,7 @@ void runner::walk(const rt::KindInfo& ground) {
         while (stops_walk(ground, h, -lift) && lift <= reach) lift += kLiftStep;
         if (stops_walk(ground, h, -lift)) {
             const double step = rt::sign(h);
-            for (double moved = 0; step != 0 && moved < reach && !stops_walk(ground, step, 0); ++moved)
-                x += step;
+            for (double moved = 0; step != 0 && moved < reach && !stops_walk(ground, step, 0); ++moved) x += step;
             h = 0;
             dir = -dir;
         } else {

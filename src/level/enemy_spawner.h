@@ -8,8 +8,8 @@ namespace game {
 
 class enemyspawner : public rt::Instance {
 public:
-    rt::KindRef enemy;           // the kind it makes; enemy_new unless a level says otherwise
-    double identifier = 0;       // group given to what it makes, and counted
+    rt::KindRef enemy;      // the kind it makes; enemy_new unless a level says otherwise
+    double identifier = 0;  // group given to what it makes, and counted
     double enemycount = 0;
     double enemythreshold = 0;
     double timer = 0;

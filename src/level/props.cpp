@@ -71,8 +71,7 @@ void bounceplatform::stand_tripod() {
     t->y = double(y);
     if (!std::isfinite(t->y)) return;
     t->y += w.clear_fall_above_room(*t, alive, solid);
-    while (!w.place_meeting(*t, 0, 1, alive) && !w.place_meeting(*t, 0, 1, solid) && t->y < w.room_height())
-        t->y += 1;
+    while (!w.place_meeting(*t, 0, 1, alive) && !w.place_meeting(*t, 0, 1, solid) && t->y < w.room_height()) t->y += 1;
 }
 
 void bounceplatform::on_step() {
@@ -80,8 +79,8 @@ void bounceplatform::on_step() {
         double xscale, yscale;
     };
     // Indexed by `bounce` - 1: the plate flattens, then overshoots and settles.
-    static constexpr Squash kSquash[] = {{1, 1},       {1.1, 0.99}, {1.2, 0.98}, {1.1, 0.99}, {1, 1},
-                                         {0.9, 1.01},  {0.8, 1.02}, {0.7, 1.03}, {0.8, 1.02}, {0.9, 1.01}};
+    static constexpr Squash kSquash[] = {{1, 1},      {1.1, 0.99}, {1.2, 0.98}, {1.1, 0.99}, {1, 1},
+                                         {0.9, 1.01}, {0.8, 1.02}, {0.7, 1.03}, {0.8, 1.02}, {0.9, 1.01}};
     if (bounce > 0) {
         const int i = static_cast<int>(bounce) - 1;
         if (i >= 0 && i < 10 && bounce == i + 1) {

@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "level/link_mark.h"
-#include "player/wire.h"
 #include "player/dual_world.h"
 #include "player/player.h"
+#include "player/wire.h"
 #include "replay/past_self.h"
 #include "shell/event_sounds.h"
 #include "shell/prompts.h"

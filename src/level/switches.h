@@ -47,7 +47,6 @@ bool play_throw(rt::Instance& sw, double& flip, double& powered);
 // Draws the B-button prompt above the hero while the hero overlaps `sw`.
 void draw_prompt_over_hero(rt::Instance& sw, ActionPrompt& prompt, double height_above);
 
-
 // A lever: powers the nearest `wire` contraption.
 class lever : public switch_base {
 public:

@@ -9,9 +9,9 @@
 
 namespace replay {
 
-inline constexpr std::array<std::string_view, 9> kChannelNames = {
-    "leftbutton", "rightbutton", "upbutton",     "downbutton",    "abutton",
-    "bbutton",    "xbutton",     "righttrigger", "leftstickvalue"};
+inline constexpr std::array<std::string_view, 9> kChannelNames = {"leftbutton", "rightbutton",  "upbutton",
+                                                                  "downbutton", "abutton",      "bbutton",
+                                                                  "xbutton",    "righttrigger", "leftstickvalue"};
 
 // Positions of the channels in kChannelNames and in Channels::maps.
 enum Channel : std::size_t { ch_left, ch_right, ch_up, ch_down, ch_a, ch_b, ch_x, ch_trigger, ch_stick };

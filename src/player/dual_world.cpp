@@ -41,8 +41,8 @@ void draw_me(rt::Instance& caller, double lifestate, double& alpha) {
 
 void draw_with_world_tint(rt::Instance& self, double alpha) {
     if (!self.sprite()) return;
-    self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, self.image_xscale,
-                               self.image_yscale, self.image_angle, dynamic_lighting(self), alpha);
+    self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, self.image_xscale, self.image_yscale,
+                               self.image_angle, dynamic_lighting(self), alpha);
 }
 
 void life_state(double state, double& alpha, rt::KindRef& ground1) {

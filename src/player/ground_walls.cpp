@@ -94,8 +94,8 @@ void ground_wall::fit_masks() {
 }
 
 void fit_ground_masks(rt::World& w) {
-    for (const rt::KindInfo* k : {&rt::kind_of<ground_wall_alive>(), &rt::kind_of<ground_wall_dead>(),
-                                  &rt::kind_of<ground_wall_solid>()}) {
+    for (const rt::KindInfo* k :
+         {&rt::kind_of<ground_wall_alive>(), &rt::kind_of<ground_wall_dead>(), &rt::kind_of<ground_wall_solid>()}) {
         for (rt::Instance* i : w.instances_of(*k)) static_cast<ground_wall*>(i)->fit_masks();
     }
 }
@@ -111,7 +111,8 @@ void ground_wall::on_draw() {
         for (int j = 1; j <= high; ++j) {
             const double py = y + kPiece * (j - 1);
             if (!in_view(w, px, py, kPiece)) continue;
-            w.draw().sprite(*pieces_[static_cast<std::size_t>(ground_piece(i, j, wide, high))], 0, px, py, 1, 1, 0, tint, a);
+            w.draw().sprite(*pieces_[static_cast<std::size_t>(ground_piece(i, j, wide, high))], 0, px, py, 1, 1, 0,
+                            tint, a);
         }
     }
 }

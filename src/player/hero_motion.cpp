@@ -2,10 +2,10 @@
 // frame's inputs that moves the figure against the solids of its world.
 #include <cmath>
 
+#include "player/bone.h"
 #include "player/dual_world.h"
 #include "player/hero.h"
 #include "player/ladders.h"
-#include "player/bone.h"
 #include "shell/globals.h"
 
 namespace game {

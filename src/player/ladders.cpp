@@ -24,9 +24,7 @@ void ladder::on_step() {
     if (hero && rt::truthy(hero->onladder) && hero->box().overlaps(box())) hero->vcarry = vsp;
 }
 
-void ladder::on_draw() {
-    draw_with_world_tint(*this);
-}
+void ladder::on_draw() { draw_with_world_tint(*this); }
 
 void laddertop::vars(rt::VarVisitor& v) {
     Instance::vars(v);

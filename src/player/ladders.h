@@ -31,10 +31,10 @@ public:
 // `extended`, and sinks back when the power goes.
 class ladder2 : public wire_base {
 public:
-    rt::Handle moving;     // the ladder that moves
-    rt::Handle top;        // its laddertop
-    rt::Handle fixed;      // the ladder that stays
-    double extended = 0;   // y up to which the moving ladder rises
+    rt::Handle moving;    // the ladder that moves
+    rt::Handle top;       // its laddertop
+    rt::Handle fixed;     // the ladder that stays
+    double extended = 0;  // y up to which the moving ladder rises
 
     void on_create() override;
     void on_room_start() override;

@@ -5,9 +5,9 @@
 
 #include "player/carried.h"
 #include "player/dual_world.h"
+#include "player/ground_walls.h"
 #include "player/indicators.h"
 #include "player/ladders.h"
-#include "player/ground_walls.h"
 #include "shell/globals.h"
 #include "shell/hero_hooks.h"
 
@@ -90,8 +90,10 @@ void player::nudge_view() {
     view.x += kViewNudge * in.axis(pad, rt::Axis::rightx);
     view.y += kViewNudge * in.axis(pad, rt::Axis::righty);
     const Bindings& keys = settings(w).bindings;
-    view.x += kViewNudge * (rt::as_flag(keys.key_held(in, Action::view_right)) - rt::as_flag(keys.key_held(in, Action::view_left)));
-    view.y += kViewNudge * (rt::as_flag(keys.key_held(in, Action::view_down)) - rt::as_flag(keys.key_held(in, Action::view_up)));
+    view.x += kViewNudge *
+              (rt::as_flag(keys.key_held(in, Action::view_right)) - rt::as_flag(keys.key_held(in, Action::view_left)));
+    view.y += kViewNudge *
+              (rt::as_flag(keys.key_held(in, Action::view_down)) - rt::as_flag(keys.key_held(in, Action::view_up)));
 }
 
 void player::check_fall_out() {

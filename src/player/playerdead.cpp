@@ -40,8 +40,6 @@ void playerdead::on_step() {
     y += vspeed;
 }
 
-void playerdead::on_draw() {
-    draw_with_world_tint(*this);
-}
+void playerdead::on_draw() { draw_with_world_tint(*this); }
 
 }  // namespace game

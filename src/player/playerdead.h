@@ -9,7 +9,7 @@ namespace game {
 class playerdead : public rt::Instance {
 public:
     static constexpr double kFallSpeed = 56;
-    rt::Handle parent;      // the hero_base that died
+    rt::Handle parent;  // the hero_base that died
     double firstframe = 1;
     double vspeed = 0;
 

@@ -34,7 +34,6 @@ constexpr std::array<const char*, 7> kCountedStars = {"world1_level7a", "world1_
                                                       "world2_level2",  "world2_level3a", "world2_level4",
                                                       "world2_level5a"};
 
-
 // A value that is there but is no number ("nan", "0x1", "yes") reads as the
 // default, and says so with the file and the line, so that a hand-edited save
 // does not lose progress without a word.
@@ -43,7 +42,7 @@ double read_save_real(const rt::IniFile& ini, const char* section, const std::st
     double v = fallback;
     if (ini.lookup_real(section, key, v) != rt::IniLookup::invalid) return v;
     report_save_problem(ini.path() + ":" + std::to_string(ini.line_of(section, key)) + ": " + key + " = '" +
-           std::string(*ini.find(section, key)) + "' is not a number; read as " + fallback_text);
+                        std::string(*ini.find(section, key)) + "' is not a number; read as " + fallback_text);
     return fallback;
 }
 
@@ -79,7 +78,9 @@ void write_stars(rt::World& w) {
     update_save_file(rt::save_path(kStarsFile), [&](rt::IniFile& ini) { ini.write_string(kStarsSection, room, "1"); });
 }
 
-double read_star(rt::World& w) { return star_state(open_save_file(rt::save_path(kStarsFile)), star_room(w.room_name())); }
+double read_star(rt::World& w) {
+    return star_state(open_save_file(rt::save_path(kStarsFile)), star_room(w.room_name()));
+}
 
 int read_stars(rt::World& w) {
     const rt::IniFile ini = open_save_file(rt::save_path(kStarsFile));

@@ -15,9 +15,9 @@ constexpr int kFireworks = 40;
 constexpr double kFireworkMargin = 50;
 constexpr int kCountedStars = 7;
 
-const rt::Color kFireworkColours[] = {rt::colors::white,  rt::colors::aqua,   rt::colors::blue, rt::colors::fuchsia,
-                                      rt::colors::lime,   rt::colors::green,  rt::colors::orange, rt::colors::red,
-                                      rt::colors::teal,   rt::colors::yellow};
+const rt::Color kFireworkColours[] = {rt::colors::white, rt::colors::aqua,  rt::colors::blue,   rt::colors::fuchsia,
+                                      rt::colors::lime,  rt::colors::green, rt::colors::orange, rt::colors::red,
+                                      rt::colors::teal,  rt::colors::yellow};
 
 }  // namespace
 

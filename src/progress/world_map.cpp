@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "progress/save_files.h"
-#include "shell/times.h"
 #include "runtime/world.h"
 #include "shell/globals.h"
 #include "shell/prompts.h"
 #include "shell/rooms.h"
+#include "shell/times.h"
 
 namespace game {
 

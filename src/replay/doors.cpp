@@ -5,11 +5,11 @@
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "replay/recording.h"
+#include "runtime/world.h"
 #include "shell/door_marks.h"
+#include "shell/event_sounds.h"
 #include "shell/globals.h"
 #include "shell/options_menu.h"
-#include "runtime/world.h"
-#include "shell/event_sounds.h"
 #include "shell/prompts.h"
 
 namespace game {
@@ -68,9 +68,9 @@ bool mix_door_colors(rt::Color sign, rt::Color key_color, rt::Color& out) {
         rt::Color sign, key, result;
     };
     static constexpr Mix kTable[] = {
-        {red, red, red},         {red, yellow, orange},     {red, blue, purple},
-        {yellow, red, orange},   {yellow, yellow, yellow},  {yellow, blue, green},
-        {blue, red, purple},     {blue, yellow, green},     {blue, blue, blue},
+        {red, red, red},       {red, yellow, orange},    {red, blue, purple},
+        {yellow, red, orange}, {yellow, yellow, yellow}, {yellow, blue, green},
+        {blue, red, purple},   {blue, yellow, green},    {blue, blue, blue},
     };
     for (const Mix& m : kTable) {
         if (m.sign == sign && m.key == key_color) {
@@ -289,8 +289,6 @@ void doorfake::on_create() {
     image_speed = 0;
 }
 
-void doorfake::on_draw() {
-    draw_with_world_tint(*this);
-}
+void doorfake::on_draw() { draw_with_world_tint(*this); }
 
 }  // namespace game

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "player/bone.h"
 #include "player/dual_world.h"
 #include "player/ladders.h"
 #include "player/playerdead.h"
-#include "player/bone.h"
 #include "shell/globals.h"
 
 namespace game {

@@ -24,8 +24,8 @@ struct FrameKey {
     FrameKey& operator=(const FrameKey&) = delete;
 };
 
-void note_unreadable(std::vector<std::string>* problems, const rt::IniFile& file,
-                     std::string_view section, long frame, int& noted) {
+void note_unreadable(std::vector<std::string>* problems, const rt::IniFile& file, std::string_view section, long frame,
+                     int& noted) {
     if (!problems || noted++ >= kProblemsPerSection) return;
     std::string line = file.path().empty() ? std::string("<memory>") : file.path();
     line += ": [";
@@ -36,8 +36,7 @@ void note_unreadable(std::vector<std::string>* problems, const rt::IniFile& file
     problems->push_back(std::move(line));
 }
 
-void note_unlisted(std::vector<std::string>* problems, const rt::IniFile& file,
-                   std::string_view section, int noted) {
+void note_unlisted(std::vector<std::string>* problems, const rt::IniFile& file, std::string_view section, int noted) {
     if (!problems || noted <= kProblemsPerSection) return;
     std::string line = file.path().empty() ? std::string("<memory>") : file.path();
     line += ": [";
@@ -73,8 +72,7 @@ void load_input(const rt::IniFile& file, std::string_view section, rt::NumberMap
     for (long frame = 1; frame <= rt::NumberMap::kMaxKey; ++frame) {
         double value = 0.0;
         switch (reader.lookup_real(FrameKey(frame).view, value)) {
-            case rt::IniLookup::ok:
-                break;
+            case rt::IniLookup::ok: break;
             case rt::IniLookup::invalid:
                 note_unreadable(problems, file, section, frame, noted);
                 value = 0.0;

@@ -22,7 +22,7 @@ namespace replay {
 // longest shortest form of a double).
 constexpr std::size_t recording_bytes_bound(long frames) {
     if (frames < 1) return 0;  // no sections at all
-    std::size_t digits = 0;  // of the keys 1 .. frames
+    std::size_t digits = 0;    // of the keys 1 .. frames
     for (long first = 1, width = 1; first <= frames; first *= 10, ++width) {
         const long last = first * 10 - 1 < frames ? first * 10 - 1 : frames;
         digits += static_cast<std::size_t>((last - first + 1) * width);
@@ -59,8 +59,7 @@ std::string recording_path(const std::string& room_name);
 // sections kept in it count too), which the reader would refuse. `note` then
 // says why, naming the file; it also tells of a run longer than a recording
 // keeps, whose first kMaxRecordedFrames frames are saved.
-bool write_recording(const std::string& room_name, const Channels& channels, long pos,
-                     std::string* note = nullptr);
+bool write_recording(const std::string& room_name, const Channels& channels, long pos, std::string* note = nullptr);
 
 // A missing file gives nine maps holding only 1 under frame 1. Damage in the
 // file (skipped lines, unreadable values) is listed in `problems` when given.

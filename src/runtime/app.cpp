@@ -24,8 +24,8 @@
 #include "runtime/sdl_backend.h"
 #include "runtime/session_files.h"
 #include "runtime/soak.h"
-#include "runtime/theatre.h"
 #include "runtime/state_check.h"
+#include "runtime/theatre.h"
 #include "runtime/tiled.h"
 #include "runtime/tiled_types.h"
 #include "runtime/trace.h"
@@ -307,7 +307,8 @@ void Session::open() {
     world_->draw().set_renderer(platform_->renderer());
     world_->draw().set_culling(!o_.no_culling);
     world_->audio().set_device(platform_->audio());
-    if (!o_.trace.empty()) trace_ = std::make_unique<TraceWriter>(o_.trace, game_.traced_figures, split_commas(o_.trace_kinds));
+    if (!o_.trace.empty())
+        trace_ = std::make_unique<TraceWriter>(o_.trace, game_.traced_figures, split_commas(o_.trace_kinds));
     if (!o_.replay.empty() && !headless_) theatre_.emplace();
     if (o_.watch && !headless_) watch_.emplace(game_);
 }
@@ -378,8 +379,8 @@ bool Session::frame_stepped(World& w) {
 void Session::report_theatre_pace() {
     if (shown_ < 2) return;
     const double secs = std::chrono::duration<double>(last_shown_ - first_shown_).count();
-    std::printf("replay: %lld frames shown in %.3f s: %.1f frames per second; %lld run on to a room change\n",
-                shown_, secs, secs > 0 ? (shown_ - 1) / secs : 0.0, theatre_->frames_run_on());
+    std::printf("replay: %lld frames shown in %.3f s: %.1f frames per second; %lld run on to a room change\n", shown_,
+                secs, secs > 0 ? (shown_ - 1) / secs : 0.0, theatre_->frames_run_on());
 }
 
 // The start-up's cost as players meet it: from the start of the program to
@@ -439,9 +440,10 @@ int Session::run() {
 
 int Session::finish() {
     if (soak_)
-        std::printf("soak: %lld frames, %lld room jumps, %lld restarts, %lld gamepad changes; "
-                    "resident memory %ld kB at 10%%, %ld kB at the end\n",
-                    frame_, soak_->room_jumps, soak_->restarts, soak_->plugs, rss_early_, resident_kb());
+        std::printf(
+            "soak: %lld frames, %lld room jumps, %lld restarts, %lld gamepad changes; "
+            "resident memory %ld kB at 10%%, %ld kB at the end\n",
+            frame_, soak_->room_jumps, soak_->restarts, soak_->plugs, rss_early_, resident_kb());
     if (recorder_ && !recorder_->finish(frame_)) {
         std::fprintf(stderr, "secondself: %s\n", recorder_->error().c_str());
         return 1;
@@ -459,7 +461,8 @@ int Session::finish() {
     if (!o_.screenshot.empty() && !platform_->screenshot(o_.screenshot, why))
         throw OutputError(o_.screenshot + ": cannot write the screenshot: " + why);
     if (g_stop_signal) {
-        std::fprintf(stderr, "secondself: stopped by signal %d after frame %lld\n", static_cast<int>(g_stop_signal), frame_);
+        std::fprintf(stderr, "secondself: stopped by signal %d after frame %lld\n", static_cast<int>(g_stop_signal),
+                     frame_);
         return 128 + g_stop_signal;
     }
     return 0;
@@ -498,13 +501,18 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_option("--rooms", o.rooms, "Load room files from DIR first, then from the game's own rooms");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame drawn (window backend)");
     cli.add_option("--log", o.log, "Write the debug log's lines to FILE as well as to standard error");
-    cli.add_flag("--timedemo", o.timedemo, "Replay the input script headless as fast as possible; print frames per second");
-    cli.add_option_function<std::string>("--soak", whole_option("--soak", 1, kMostFrames, o.soak),
-                                         "Play N frames of random input across every room, headless (seeded by --seed)");
-    cli.add_option("--verify", o.verify,
-                   "While replaying, compare the state every 150 frames with this check file; exit 1 at the first difference");
-    cli.add_option("--verify-write", o.verify_write, "While replaying, write the state every 150 frames to this check file");
-    cli.add_flag("--unpaced", o.unpaced, "In the window, draw frames as fast as they come (for screenshots and timing)");
+    cli.add_flag("--timedemo", o.timedemo,
+                 "Replay the input script headless as fast as possible; print frames per second");
+    cli.add_option_function<std::string>(
+        "--soak", whole_option("--soak", 1, kMostFrames, o.soak),
+        "Play N frames of random input across every room, headless (seeded by --seed)");
+    cli.add_option(
+        "--verify", o.verify,
+        "While replaying, compare the state every 150 frames with this check file; exit 1 at the first difference");
+    cli.add_option("--verify-write", o.verify_write,
+                   "While replaying, write the state every 150 frames to this check file");
+    cli.add_flag("--unpaced", o.unpaced,
+                 "In the window, draw frames as fast as they come (for screenshots and timing)");
     cli.add_flag("--startup-time", o.startup_time, "Print how long after the start the first frame was shown");
     cli.add_flag("--no-culling", o.no_culling,
                  "Hand the renderer every sprite, also those outside the view (to compare pictures)");
@@ -512,12 +520,14 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_option_function<std::string>(
         "--window", [&o](const std::string& text) { read_window_size(text, o); }, "Initial window size, WIDTHxHEIGHT");
     cli.add_flag("--software-renderer", o.software, "Draw with SDL's software renderer (for exact screenshots)");
-    cli.add_option("--save-dir", o.save_dir,
-                   "Folder for save files and recordings (default: $SECONDSELF_SAVE_DIR, else the per-user data folder)");
+    cli.add_option(
+        "--save-dir", o.save_dir,
+        "Folder for save files and recordings (default: $SECONDSELF_SAVE_DIR, else the per-user data folder)");
     auto* record = cli.add_option("--record", o.record,
                                   "Record the session's input as an input script (and its save files in FILE.saves/)");
-    auto* replay = cli.add_option("--replay", o.replay,
-                                  "Replay a recorded session from its own save files, with playback controls in the window");
+    auto* replay =
+        cli.add_option("--replay", o.replay,
+                       "Replay a recorded session from its own save files, with playback controls in the window");
     cli.add_option("--replay-controls", o.replay_controls, "Input script for the replay's playback controls")
         ->needs(replay);
     cli.add_flag("--timer", o.timer, "Show the level and run timers");
@@ -530,8 +540,9 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     auto* watch = cli.add_flag("--watch", o.watch,
                                "In the window, start the room again whenever its file changes on disk (a file that "
                                "does not load shows its error and the room plays on)");
-    cli.add_option("--check-rooms", o.check_rooms,
-                   "Check every room of the level pack in DIR, report each problem with file and object, exit 1 if any");
+    cli.add_option(
+        "--check-rooms", o.check_rooms,
+        "Check every room of the level pack in DIR, report each problem with file and object, exit 1 if any");
     cli.add_option("--export-tiled-types", o.export_tiled_types,
                    "Write the Tiled object types of every kind (name, colour, settable variables) to FILE");
     replay->excludes(cli.get_option("--input"));

@@ -90,8 +90,7 @@ void Broadphase::erase(Instance& i) {
 void Broadphase::insert(Instance& i) {
     if (!i.has_box() || !i.alive()) return;
     Box b = i.box();
-    if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right) || !std::isfinite(b.bottom))
-        return;
+    if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right) || !std::isfinite(b.bottom)) return;
     Grid& grid = grid_of(i.kind_->id);
     if (grid.free_entries.empty()) {
         i.grid_entry_ = static_cast<std::uint32_t>(grid.entries.size());

@@ -49,13 +49,13 @@ private:
     const std::vector<KindId>& members_of(const KindInfo& k);
     void insert(Instance& i);
     void erase(Instance& i);
-    std::vector<Grid> grids_;          // by kind id; cells made on the kind's first insert
-    std::vector<KindId> used_kinds_;   // kinds whose grid has cells, in first-use order
+    std::vector<Grid> grids_;         // by kind id; cells made on the kind's first insert
+    std::vector<KindId> used_kinds_;  // kinds whose grid has cells, in first-use order
     struct Members {
         std::size_t known = 0;  // how many of used_kinds_ it has looked at
         std::vector<KindId> kinds;
     };
-    std::vector<Members> members_;     // by the kind asked for
+    std::vector<Members> members_;  // by the kind asked for
     std::vector<Instance*> dirty_;
     int cols_ = 1, rows_ = 1;
     std::uint32_t stamp_ = 0;

@@ -98,7 +98,8 @@ TextLayout FontBank::compute_layout(const Font& f, std::string_view text, double
     std::size_t start = 0;
     while (true) {
         std::size_t hash = text.find('#', start);
-        std::string_view para = text.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start);
+        std::string_view para =
+            text.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start);
         if (wrap_width <= 0 || text_width(f, para) <= wrap_width) {
             push(std::string(para));
         } else {
@@ -157,7 +158,8 @@ void Draw::sprite(const Sprite& s, double frame, double x, double y, double xs, 
     const double dx = std::max(std::fabs(s.xorigin), std::fabs(s.width - s.xorigin)) * std::fabs(xs);
     const double dy = std::max(std::fabs(s.yorigin), std::fabs(s.height - s.yorigin)) * std::fabs(ys);
     const double reach = angle == 0 ? 0 : std::hypot(dx, dy);
-    if (angle == 0 ? outside_view(x - dx, y - dy, x + dx, y + dy) : outside_view(x - reach, y - reach, x + reach, y + reach))
+    if (angle == 0 ? outside_view(x - dx, y - dy, x + dx, y + dy)
+                   : outside_view(x - reach, y - reach, x + reach, y + reach))
         return;
     renderer_->sprite(s, frame_of(frame, s.frames), x, y, xs, ys, angle, tint, a);
 }
@@ -181,7 +183,8 @@ void Draw::circle(double x, double y, double r, bool outline) {
 
 void Draw::line(double x1, double y1, double x2, double y2, double width) {
     const double w = std::fabs(width);
-    if (!renderer_ || outside_view(std::min(x1, x2) - w, std::min(y1, y2) - w, std::max(x1, x2) + w, std::max(y1, y2) + w))
+    if (!renderer_ ||
+        outside_view(std::min(x1, x2) - w, std::min(y1, y2) - w, std::max(x1, x2) + w, std::max(y1, y2) + w))
         return;
     renderer_->line(x1, y1, x2, y2, width, color, alpha);
 }
@@ -199,8 +202,7 @@ void Draw::text(double x, double y, std::string_view s, double separation, doubl
     renderer_->text(*font, layout, x, y, halign, valign, color, alpha, angle);
 }
 
-std::pair<double, double> Draw::measure(const Font& f, std::string_view s, double separation,
-                                        double wrap_width) const {
+std::pair<double, double> Draw::measure(const Font& f, std::string_view s, double separation, double wrap_width) const {
     const TextLayout& layout = fonts_->layout(f, s, separation, wrap_width);
     return {layout.width, layout.height};
 }

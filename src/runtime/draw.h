@@ -84,8 +84,8 @@ public:
     virtual void begin_frame(Color clear) = 0;
     virtual void set_world_view(double vx, double vy, double vw, double vh) = 0;
     virtual void set_screen_space() = 0;
-    virtual void sprite(const Sprite& s, int frame, double x, double y, double xscale, double yscale,
-                        double angle, Color tint, double alpha) = 0;
+    virtual void sprite(const Sprite& s, int frame, double x, double y, double xscale, double yscale, double angle,
+                        Color tint, double alpha) = 0;
     // Stretched over the rectangle, unrotated.
     virtual void sprite_stretched(const Sprite& s, int frame, double x, double y, double w, double h, Color tint,
                                   double alpha) = 0;
@@ -95,8 +95,7 @@ public:
     virtual void rect(double x1, double y1, double x2, double y2, Color c, double alpha, bool outline) = 0;
     virtual void circle(double x, double y, double r, Color c, double alpha, bool outline) = 0;
     virtual void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) = 0;
-    virtual void triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c,
-                                double alpha) = 0;
+    virtual void triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c, double alpha) = 0;
     virtual void text(const Font& f, const TextLayout& layout, double x, double y, HAlign h, VAlign v, Color c,
                       double alpha, double angle) = 0;
     virtual int screen_width() const = 0;
@@ -131,8 +130,7 @@ public:
     void line(double x1, double y1, double x2, double y2, double width = 1);
     void triangle_strip(const Sprite& tex, const std::vector<Vertex>& v);
     // Text in the current font, colour, alpha and alignment.
-    void text(double x, double y, std::string_view s, double separation = -1, double wrap_width = -1,
-              double angle = 0);
+    void text(double x, double y, std::string_view s, double separation = -1, double wrap_width = -1, double angle = 0);
     // Width and height of the text as text() would draw it with the given font.
     std::pair<double, double> measure(const Font& f, std::string_view s, double separation = -1,
                                       double wrap_width = -1) const;

@@ -11,22 +11,20 @@ class Instance;
 
 class DrawOrder {
 public:
-    void add(Instance& i);       // joins the order at the next frame_order()
-    void changed(Instance& i);   // its depth changed: it is sorted in again
-    void remove(Instance& i);    // leaves the order
+    void add(Instance& i);      // joins the order at the next frame_order()
+    void changed(Instance& i);  // its depth changed: it is sorted in again
+    void remove(Instance& i);   // leaves the order
     // The active, visible instances in drawing order, as they are now: what
     // this frame draws, unchanged by what its draw handlers do.
     const std::vector<Instance*>& frame_order();
 
 private:
     struct Entry {
-        double key;          // the depth; NaN counts as the deepest, so the order stays total
-        std::uint64_t order; // place in listing order, for equal depths
-        Instance* instance;  // null once it left or changed depth
+        double key;           // the depth; NaN counts as the deepest, so the order stays total
+        std::uint64_t order;  // place in listing order, for equal depths
+        Instance* instance;   // null once it left or changed depth
     };
-    static bool before(const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key > b.key : a.order < b.order;
-    }
+    static bool before(const Entry& a, const Entry& b) { return a.key != b.key ? a.key > b.key : a.order < b.order; }
     void take_out(Instance& i);
     void sort_in();
     std::vector<Entry> sorted_, fresh_, merged_;  // reused: no allocation per frame

@@ -37,18 +37,13 @@ bool has_line_break(std::string_view s) {
     return false;
 }
 
-bool has_outer_blanks(std::string_view s) {
-    return !s.empty() && (is_blank(s.front()) || is_blank(s.back()));
-}
+bool has_outer_blanks(std::string_view s) { return !s.empty() && (is_blank(s.front()) || is_blank(s.back())); }
 
-bool storable_section(std::string_view name) {
-    return !has_line_break(name) && !has_outer_blanks(name);
-}
+bool storable_section(std::string_view name) { return !has_line_break(name) && !has_outer_blanks(name); }
 
 bool storable_key(std::string_view key) {
-    return !key.empty() && !has_line_break(key) && !has_outer_blanks(key) &&
-           key.find('=') == std::string_view::npos && key.front() != '[' && key.front() != ';' &&
-           key.front() != '#';
+    return !key.empty() && !has_line_break(key) && !has_outer_blanks(key) && key.find('=') == std::string_view::npos &&
+           key.front() != '[' && key.front() != ';' && key.front() != '#';
 }
 
 bool is_quoted(std::string_view s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; }
@@ -60,7 +55,6 @@ bool needs_quotes(std::string_view value) { return has_outer_blanks(value) || is
 std::string_view unquote(std::string_view value) {
     return is_quoted(value) ? value.substr(1, value.size() - 2) : value;
 }
-
 
 enum class ReadResult { ok, missing, failed, not_regular, too_large };
 
@@ -147,20 +141,11 @@ IniFile IniFile::open(const std::string& path, std::size_t max_bytes) {
     std::string text;
     int error = 0;
     switch (read_whole_file(path, max_bytes, text, error)) {
-        case ReadResult::ok:
-            ini.parse_text(text);
-            break;
-        case ReadResult::missing:
-            break;
-        case ReadResult::failed:
-            ini.note_problem(0, std::string("cannot be read: ") + std::strerror(error));
-            break;
-        case ReadResult::not_regular:
-            ini.note_problem(0, "is not a regular file, ignored");
-            break;
-        case ReadResult::too_large:
-            ini.note_problem(0, "is larger than " + size_text(max_bytes) + ", ignored");
-            break;
+        case ReadResult::ok: ini.parse_text(text); break;
+        case ReadResult::missing: break;
+        case ReadResult::failed: ini.note_problem(0, std::string("cannot be read: ") + std::strerror(error)); break;
+        case ReadResult::not_regular: ini.note_problem(0, "is not a regular file, ignored"); break;
+        case ReadResult::too_large: ini.note_problem(0, "is larger than " + size_text(max_bytes) + ", ignored"); break;
     }
     return ini;
 }
@@ -181,8 +166,7 @@ void IniFile::parse_text(std::string_view text) {
     while (!text.empty()) {
         const void* newline = std::memchr(text.data(), '\n', text.size());
         const std::size_t end =
-            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data())
-                    : text.size();
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) : text.size();
         std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
         if (!has_cr) {
@@ -234,8 +218,7 @@ void IniFile::parse_line(std::string_view line, std::size_t line_no, std::size_t
         return;
     }
     if (current == kSkipSection) return;
-    if (current == kNoSection)
-        current = static_cast<std::size_t>(&section_for_write("") - sections_.data());
+    if (current == kNoSection) current = static_cast<std::size_t>(&section_for_write("") - sections_.data());
     const auto line_number = static_cast<std::uint32_t>(std::min<std::size_t>(line_no, UINT32_MAX));
     if (!sections_[current].put(key, unquote(trim(line.substr(eq + 1))), line_number)) {
         note_problem(line_no, "section too large; key skipped");
@@ -244,8 +227,7 @@ void IniFile::parse_line(std::string_view line, std::size_t line_no, std::size_t
 
 void IniFile::keep_comment(std::string_view line, std::size_t& current) {
     if (current == kSkipSection) return;
-    if (current == kNoSection)
-        current = static_cast<std::size_t>(&section_for_write("") - sections_.data());
+    if (current == kNoSection) current = static_cast<std::size_t>(&section_for_write("") - sections_.data());
     sections_[current].add_comment(line);
 }
 
@@ -264,9 +246,8 @@ void IniFile::note_problem(std::size_t line_no, std::string_view what) {
 }
 
 const IniFile::Section* IniFile::find_section(std::string_view name) const {
-    const auto at = section_index_.find(Index::hash_name(name), [&](std::uint32_t position) {
-        return sections_[position].name() == name;
-    });
+    const auto at = section_index_.find(Index::hash_name(name),
+                                        [&](std::uint32_t position) { return sections_[position].name() == name; });
     return at == Index::kNone ? nullptr : &sections_[at];
 }
 
@@ -295,8 +276,7 @@ void IniFile::rebuild_section_index() {
     }
 }
 
-std::optional<std::string_view> IniFile::find(std::string_view section_name,
-                                              std::string_view key) const {
+std::optional<std::string_view> IniFile::find(std::string_view section_name, std::string_view key) const {
     const Section* s = find_section(section_name);
     if (!s) return std::nullopt;
     return s->find(key);
@@ -307,8 +287,7 @@ std::size_t IniFile::line_of(std::string_view section_name, std::string_view key
     return s ? s->line_of(key) : 0;
 }
 
-IniLookup IniFile::lookup_real(std::string_view section_name, std::string_view key,
-                               double& out) const {
+IniLookup IniFile::lookup_real(std::string_view section_name, std::string_view key, double& out) const {
     return real_of(find(section_name, key), out);
 }
 
@@ -317,36 +296,29 @@ double IniFile::read_real(std::string_view section_name, std::string_view key, d
     return lookup_real(section_name, key, value) == IniLookup::ok ? value : def;
 }
 
-std::string IniFile::read_string(std::string_view section_name, std::string_view key,
-                                 std::string_view def) const {
+std::string IniFile::read_string(std::string_view section_name, std::string_view key, std::string_view def) const {
     return std::string(find(section_name, key).value_or(def));
 }
 
 bool IniFile::write_real(std::string_view section_name, std::string_view key, double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return write_string(section_name, key,
-                        std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+    return write_string(section_name, key, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
-bool IniFile::write_string(std::string_view section_name, std::string_view key,
-                           std::string_view value) {
-    if (!storable_section(section_name) || !storable_key(key) || has_line_break(value))
-        return false;
+bool IniFile::write_string(std::string_view section_name, std::string_view key, std::string_view value) {
+    if (!storable_section(section_name) || !storable_key(key) || has_line_break(value)) return false;
     return section_for_write(section_name).put(key, value);
 }
 
-bool IniFile::write_numbered_reals(std::string_view section_name, const double* values,
-                                   std::size_t count) {
+bool IniFile::write_numbered_reals(std::string_view section_name, const double* values, std::size_t count) {
     if (!storable_section(section_name)) return false;
     delete_section(section_name);
     section_for_write(section_name).fill_numbered(values, count);
     return true;
 }
 
-bool IniFile::section_exists(std::string_view section_name) const {
-    return find_section(section_name) != nullptr;
-}
+bool IniFile::section_exists(std::string_view section_name) const { return find_section(section_name) != nullptr; }
 
 bool IniFile::key_exists(std::string_view section_name, std::string_view key) const {
     return find(section_name, key).has_value();
@@ -386,9 +358,7 @@ std::optional<std::string_view> IniFile::SectionReader::find(std::string_view ke
     return section_->find_from(key, next_);
 }
 
-IniLookup IniFile::SectionReader::lookup_real(std::string_view key, double& out) {
-    return real_of(find(key), out);
-}
+IniLookup IniFile::SectionReader::lookup_real(std::string_view key, double& out) { return real_of(find(key), out); }
 
 std::size_t IniFile::key_count(std::string_view section_name) const {
     const Section* s = find_section(section_name);

@@ -69,8 +69,7 @@ public:
     // Tells a missing key from one whose value is not a finite number; `out` is
     // only written when the result is ok.
     IniLookup lookup_real(std::string_view section, std::string_view key, double& out) const;
-    std::string read_string(std::string_view section, std::string_view key,
-                            std::string_view def) const;
+    std::string read_string(std::string_view section, std::string_view key, std::string_view def) const;
     // The stored text without a copy; the view lives until the next change.
     std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
     // The line the key's value was read from, counting from 1; 0 for a key
@@ -130,9 +129,7 @@ public:
         const Section* section_;
         std::uint32_t next_ = 0;  // where the previous key's successor would be
     };
-    SectionReader reader(std::string_view section) const {
-        return SectionReader(find_section(section));
-    }
+    SectionReader reader(std::string_view section) const { return SectionReader(find_section(section)); }
 
 private:
     // Open addressing over positions in a vector owned by the caller. A cell
@@ -213,12 +210,8 @@ private:
             const Entry& e = entries_[position];
             return e.holds_key() && key_of(e) == key;
         }
-        std::string_view key_of(const Entry& e) const {
-            return {text_.data() + e.key_at, e.key_len};
-        }
-        std::string_view value_of(const Entry& e) const {
-            return {text_.data() + e.value_at, e.value_len};
-        }
+        std::string_view key_of(const Entry& e) const { return {text_.data() + e.key_at, e.key_len}; }
+        std::string_view value_of(const Entry& e) const { return {text_.data() + e.value_at, e.value_len}; }
         void set_value(Entry& e, std::string_view value);
         void append(std::string_view key, std::string_view value, std::uint32_t line);
         bool make_room(std::size_t bytes);

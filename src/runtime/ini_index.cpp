@@ -96,8 +96,7 @@ std::optional<std::string_view> IniFile::Section::find(std::string_view key) con
     return value_of(entries_[at]);
 }
 
-std::optional<std::string_view> IniFile::Section::find_from(std::string_view key,
-                                                            std::uint32_t& next) const {
+std::optional<std::string_view> IniFile::Section::find_from(std::string_view key, std::uint32_t& next) const {
     std::uint32_t at = next;
     if (at >= entries_.size() || !live_key_at(at, key)) at = locate(key, key_hash(key));
     if (at == Index::kNone) return std::nullopt;
@@ -210,9 +209,7 @@ void IniFile::Section::reserve(std::size_t keys) {
 }
 
 bool IniFile::Section::make_room(std::size_t bytes) {
-    const auto fits = [&] {
-        return text_.size() + bytes <= kMaxSectionText && entries_.size() < kMaxEntries;
-    };
+    const auto fits = [&] { return text_.size() + bytes <= kMaxSectionText && entries_.size() < kMaxEntries; };
     if (fits()) return true;
     compact();
     return fits();
@@ -231,8 +228,7 @@ void IniFile::Section::erase(std::string_view key) {
 void IniFile::Section::compact_if_wasteful() {
     const std::size_t erased = entries_.size() - live_ - comments_;
     const bool many_erased = erased > 1024 && erased > live_;
-    const bool much_dead_text =
-        dead_bytes_ > (std::size_t{1} << 20) && dead_bytes_ * 2 > text_.size();
+    const bool much_dead_text = dead_bytes_ > (std::size_t{1} << 20) && dead_bytes_ * 2 > text_.size();
     if (many_erased || much_dead_text) compact();
 }
 

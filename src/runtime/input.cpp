@@ -15,23 +15,35 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"space", Key::space},       {"return", Key::enter},      {"enter", Key::enter},
-    {"escape", Key::escape},     {"backspace", Key::backspace}, {"tab", Key::tab},
-    {"left shift", Key::lshift}, {"right shift", Key::rshift}, {"left ctrl", Key::lctrl},
-    {"right ctrl", Key::rctrl},  {"left alt", Key::lalt},     {"right alt", Key::ralt},
-    {"left", Key::left},         {"right", Key::right},       {"up", Key::up},
-    {"down", Key::down},         {"f11", Key::f11},           {"other", Key::other},
+    {"space", Key::space},
+    {"return", Key::enter},
+    {"enter", Key::enter},
+    {"escape", Key::escape},
+    {"backspace", Key::backspace},
+    {"tab", Key::tab},
+    {"left shift", Key::lshift},
+    {"right shift", Key::rshift},
+    {"left ctrl", Key::lctrl},
+    {"right ctrl", Key::rctrl},
+    {"left alt", Key::lalt},
+    {"right alt", Key::ralt},
+    {"left", Key::left},
+    {"right", Key::right},
+    {"up", Key::up},
+    {"down", Key::down},
+    {"f11", Key::f11},
+    {"other", Key::other},
 };
 
 constexpr std::pair<std::string_view, Button> kButtonNames[] = {
-    {"a", Button::a},         {"b", Button::b},         {"x", Button::x},           {"y", Button::y},
-    {"start", Button::start}, {"back", Button::back},   {"lb", Button::lb},         {"rb", Button::rb},
+    {"a", Button::a},         {"b", Button::b},           {"x", Button::x},           {"y", Button::y},
+    {"start", Button::start}, {"back", Button::back},     {"lb", Button::lb},         {"rb", Button::rb},
     {"dpup", Button::dpup},   {"dpdown", Button::dpdown}, {"dpleft", Button::dpleft}, {"dpright", Button::dpright},
 };
 
 constexpr std::pair<std::string_view, Axis> kAxisNames[] = {
-    {"leftx", Axis::leftx}, {"lefty", Axis::lefty}, {"rightx", Axis::rightx},
-    {"righty", Axis::righty}, {"lt", Axis::lt},     {"rt", Axis::rt},
+    {"leftx", Axis::leftx},   {"lefty", Axis::lefty}, {"rightx", Axis::rightx},
+    {"righty", Axis::righty}, {"lt", Axis::lt},       {"rt", Axis::rt},
 };
 
 }  // namespace

@@ -16,11 +16,61 @@ enum class Button : std::uint8_t { a, b, x, y, start, back, lb, rb, dpup, dpdown
 enum class Axis : std::uint8_t { leftx, lefty, rightx, righty, lt, rt, count };
 
 enum class Key : std::uint16_t {
-    unknown, space, enter, escape, backspace, tab, lshift, rshift, lctrl, rctrl, lalt, ralt,
-    left, right, up, down, f11,
-    a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
-    n0, n1, n2, n3, n4, n5, n6, n7, n8, n9,
-    other, count
+    unknown,
+    space,
+    enter,
+    escape,
+    backspace,
+    tab,
+    lshift,
+    rshift,
+    lctrl,
+    rctrl,
+    lalt,
+    ralt,
+    left,
+    right,
+    up,
+    down,
+    f11,
+    a,
+    b,
+    c,
+    d,
+    e,
+    f,
+    g,
+    h,
+    i,
+    j,
+    k,
+    l,
+    m,
+    n,
+    o,
+    p,
+    q,
+    r,
+    s,
+    t,
+    u,
+    v,
+    w,
+    x,
+    y,
+    z,
+    n0,
+    n1,
+    n2,
+    n3,
+    n4,
+    n5,
+    n6,
+    n7,
+    n8,
+    n9,
+    other,
+    count
 };
 
 // SDL's key names in lower case ("space", "return", "left shift", "a").
@@ -49,13 +99,13 @@ struct PadState {
     bool connected = false;
     std::string description;
     PadFamily family = PadFamily::xbox;
-    std::array<bool, static_cast<int>(Button::count)> raw{};  // digital buttons as the device reports them
+    std::array<bool, static_cast<int>(Button::count)> raw{};   // digital buttons as the device reports them
     std::array<double, static_cast<int>(Axis::count)> axes{};  // raw axis values
 };
 
 struct PadSettings {
-    double deadzone = 0.15;   // platform defaults, until the game sets its own
-    double threshold = 0.5;   // an analogue trigger counts as pressed above it
+    double deadzone = 0.15;  // platform defaults, until the game sets its own
+    double threshold = 0.5;  // an analogue trigger counts as pressed above it
 };
 
 class Input {
@@ -79,7 +129,7 @@ public:
     // Game side. Slot -1 (or any slot without a gamepad) reads as nothing held, axes 0.
     bool held(int slot, Button b) const;
     bool pressed(int slot, Button b) const;
-    double axis(int slot, Axis a) const;        // after the slot's dead zone
+    double axis(int slot, Axis a) const;  // after the slot's dead zone
     bool connected(int slot) const;
     // The slot's state as this frame latched it (raw buttons and axes).
     const PadState& latched_pad(int slot) const { return now_[slot]; }

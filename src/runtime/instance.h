@@ -97,7 +97,9 @@ public:
     Handle handle() const { return handle_; }
     bool is(const KindInfo& k) const { return kind_->is(k); }
     template <class T>
-    bool is() const { return kind_->is(kind_of<T>()); }
+    bool is() const {
+        return kind_->is(kind_of<T>());
+    }
     bool alive() const { return !destroyed_; }
     bool active() const { return active_ && !destroyed_; }
 

@@ -56,7 +56,8 @@ void read_json_file(const std::string& file, std::size_t max_bytes, std::string&
     if (in.bad()) throw ContentError(file + ": cannot read the file");
     const auto got = static_cast<std::size_t>(in.gcount());
     if (got > max_bytes)
-        throw ContentError(file + ": larger than " + std::to_string(max_bytes) + " bytes, the most a file of its kind may hold");
+        throw ContentError(file + ": larger than " + std::to_string(max_bytes) +
+                           " bytes, the most a file of its kind may hold");
     text.resize(got);
 }
 
@@ -66,8 +67,7 @@ std::string excerpt(const json& value) {
     std::string shown;
     if (value.is_string() && value.get_ref<const std::string&>().size() > kMaxExcerptChars)
         shown = json(value.get_ref<const std::string&>().substr(0, kMaxExcerptChars)).dump();
-    else
-        shown = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    else shown = value.dump(-1, ' ', false, json::error_handler_t::replace);
     if (shown.size() > kMaxExcerptChars) shown = shown.substr(0, kMaxExcerptChars) + "...";
     return shown;
 }
@@ -83,7 +83,9 @@ double json_number(const json& value, const std::string& place, const std::strin
 
 long long json_whole(const json& value, long long lo, long long hi, const std::string& place, const std::string& what) {
     const std::string expected = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-    const auto fail = [&] { return ContentError(place + ": " + what + " should be " + expected + ", got " + excerpt(value)); };
+    const auto fail = [&] {
+        return ContentError(place + ": " + what + " should be " + expected + ", got " + excerpt(value));
+    };
     if (value.is_number_unsigned()) {
         const auto u = value.get<unsigned long long>();
         if (u > static_cast<unsigned long long>(hi) || static_cast<long long>(u) < lo) throw fail();
@@ -97,7 +99,8 @@ long long json_whole(const json& value, long long lo, long long hi, const std::s
     if (!value.is_number_float()) throw fail();
     // Compared as a double before any conversion: out of range never reaches the cast.
     const double d = value.get<double>();
-    if (!std::isfinite(d) || std::floor(d) != d || d < static_cast<double>(lo) || d > static_cast<double>(hi)) throw fail();
+    if (!std::isfinite(d) || std::floor(d) != d || d < static_cast<double>(lo) || d > static_cast<double>(hi))
+        throw fail();
     return static_cast<long long>(d);
 }
 

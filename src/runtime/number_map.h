@@ -41,9 +41,7 @@ public:
                present_[static_cast<std::size_t>(key - 1)] != 0;
     }
 
-    double get_or(long key, double def) const {
-        return has(key) ? values_[static_cast<std::size_t>(key - 1)] : def;
-    }
+    double get_or(long key, double def) const { return has(key) ? values_[static_cast<std::size_t>(key - 1)] : def; }
 
     // Keeps the memory, so a restarted room records without allocating again.
     void clear() {

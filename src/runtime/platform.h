@@ -18,9 +18,9 @@ struct DisplayMode;
 
 struct WindowOptions {
     bool fullscreen = false;
-    int width = 1280, height = 720;   // initial window size
+    int width = 1280, height = 720;  // initial window size
     bool vsync = true;
-    bool software_renderer = false;   // pinned for screenshot tests
+    bool software_renderer = false;  // pinned for screenshot tests
     // Keeps every frame in an off-screen copy as well, so that a screenshot
     // can be taken after the frame was shown; costs a copy per frame.
     bool keep_frames = false;

@@ -83,8 +83,7 @@ bool PngRows::open() {
         // Rows of an interlaced image are only complete after the last pass.
         interlaced_.resize(static_cast<std::size_t>(w) * h * 4);
         row_pointers_.resize(h);
-        for (png_uint_32 y = 0; y < h; ++y)
-            row_pointers_[y] = interlaced_.data() + static_cast<std::size_t>(y) * w * 4;
+        for (png_uint_32 y = 0; y < h; ++y) row_pointers_[y] = interlaced_.data() + static_cast<std::size_t>(y) * w * 4;
         png_read_image(png, row_pointers_.data());
     }
     return true;

@@ -38,8 +38,8 @@ private:
     void* png_ = nullptr;   // png_structp
     void* info_ = nullptr;  // png_infop
     int width_ = 0, height_ = 0, row_ = 0;
-    std::vector<std::uint8_t> rgba_;       // one row as read
-    std::vector<std::uint8_t> interlaced_;  // an interlaced image is read whole at the start
+    std::vector<std::uint8_t> rgba_;            // one row as read
+    std::vector<std::uint8_t> interlaced_;      // an interlaced image is read whole at the start
     std::vector<unsigned char*> row_pointers_;  // its rows, for libpng
     std::string error_;
 };

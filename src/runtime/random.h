@@ -26,9 +26,9 @@ public:
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
     std::uint64_t next_u64();
-    double unit();                            // [0, 1)
-    double range(double lo, double hi);       // uniform in [lo, hi)
-    int below(int n);                         // whole number in [0, n)
+    double unit();                       // [0, 1)
+    double range(double lo, double hi);  // uniform in [lo, hi)
+    int below(int n);                    // whole number in [0, n)
     template <class T>
     T choose(std::initializer_list<T> items) {
         int i = below(static_cast<int>(items.size()));

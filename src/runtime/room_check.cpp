@@ -119,7 +119,8 @@ private:
             has_exit = has_exit || is_any(*p.kind, rules.exits);
             if (p.kind->name != rules.hero) continue;
             has_hero = true;
-            if (!above_ground(rd, p)) problems.push_back(p.where + ": the hero stands above no ground and falls out of the room");
+            if (!above_ground(rd, p))
+                problems.push_back(p.where + ": the hero stands above no ground and falls out of the room");
         }
         if (!whole) return;
         if (!has_hero) problems.push_back(file + ": a level without a hero (no '" + rules.hero + "' is placed)");
@@ -140,7 +141,8 @@ private:
         for (const PlacedInstance& p : rd.instances) {
             const Box b = extents_.box(p);
             // A point or a flat box still counts as inside when it lies on the room.
-            const bool inside = b.left <= room.right && room.left <= b.right && b.top <= room.bottom && room.top <= b.bottom;
+            const bool inside =
+                b.left <= room.right && room.left <= b.right && b.top <= room.bottom && room.top <= b.bottom;
             if (!inside)
                 problems.push_back(p.where + ": lies wholly outside the room (at " + format_real(p.x) + ", " +
                                    format_real(p.y) + "; the room is " + format_real(rd.width) + " x " +

@@ -38,8 +38,8 @@ bool RoomWatch::reload(World& world, Assets& assets) {
     const int index = world.room_index();
     RoomData fresh;
     try {
-        fresh = load_tiled_room(file_, assets.sprites, game_.room_names, game_.kind_limits, nullptr,
-                                assets.dir + "/tiled");
+        fresh =
+            load_tiled_room(file_, assets.sprites, game_.room_names, game_.kind_limits, nullptr, assets.dir + "/tiled");
     } catch (const ContentError& e) {
         error_ = e.what();
         world.log().line("watch: " + error_ + " (the room plays on as it was)");
@@ -59,11 +59,12 @@ bool RoomWatch::reload(World& world, Assets& assets) {
 
 void RoomWatch::draw(Renderer& r, const FontBank& fonts, const Font& font) const {
     if (error_.empty()) return;
-    const TextLayout& layout = fonts.layout(font, "The room file does not load:#" + error_, -1, r.screen_width() - 64.0);
+    const TextLayout& layout =
+        fonts.layout(font, "The room file does not load:#" + error_, -1, r.screen_width() - 64.0);
     const double margin = 16, pad = 10;
     r.set_screen_space();
-    r.rect(margin, margin, margin + layout.width + 2 * pad, margin + layout.height + 2 * pad, Color::rgb(0x600000), 0.85,
-           false);
+    r.rect(margin, margin, margin + layout.width + 2 * pad, margin + layout.height + 2 * pad, Color::rgb(0x600000),
+           0.85, false);
     r.text(font, layout, margin + pad, margin + pad, HAlign::left, VAlign::top, colors::white, 1, 0);
 }
 

@@ -94,7 +94,8 @@ ScriptEvent parse_line(const std::string& raw, int line_no, const std::string& n
     }
     if (axis_from_name(control, e.axis)) {
         bool trigger = e.axis == Axis::lt || e.axis == Axis::rt;
-        if (e.value < (trigger ? 0 : -1) || e.value > 1) throw fail(trigger ? "trigger must be 0 to 1" : "axis must be -1 to 1");
+        if (e.value < (trigger ? 0 : -1) || e.value > 1)
+            throw fail(trigger ? "trigger must be 0 to 1" : "axis must be -1 to 1");
         e.kind = ScriptEvent::Kind::axis;
         return e;
     }
@@ -151,7 +152,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& name)
 
 InputScript InputScript::load(const std::string& path) {
     std::string text, why;
-    if (!read_regular_file(path, text, why, kMaxBytes)) throw ContentError(path + ": cannot read the input script: " + why);
+    if (!read_regular_file(path, text, why, kMaxBytes))
+        throw ContentError(path + ": cannot read the input script: " + why);
     return parse(text, path);
 }
 

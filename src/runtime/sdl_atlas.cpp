@@ -126,8 +126,8 @@ bool read_visible_parts(const std::string& path, int frame_w, int frame_h, int f
 
 std::size_t SheetJob::peak_bytes() const {
     const std::size_t frames = parts.size();
-    std::size_t n = static_cast<std::size_t>(columns) * static_cast<std::size_t>(frame_w) *
-                    static_cast<std::size_t>(frame_h);
+    std::size_t n =
+        static_cast<std::size_t>(columns) * static_cast<std::size_t>(frame_w) * static_cast<std::size_t>(frame_h);
     for (std::size_t f = 0; f < frames; ++f) {
         const std::size_t g = 2 * static_cast<std::size_t>(gutters[f]);
         n += (static_cast<std::size_t>(parts[f].w) + g) * (static_cast<std::size_t>(parts[f].h) + g);

@@ -92,8 +92,7 @@ public:
     // Workers decode the jobs in `order`, holding at most about max_bytes in
     // sheets being decoded and finished sheets that nobody has taken yet (a
     // sheet larger than that is decoded alone).
-    void start(std::vector<SheetJob> jobs, const std::vector<std::size_t>& order, int workers,
-               std::size_t max_bytes);
+    void start(std::vector<SheetJob> jobs, const std::vector<std::size_t>& order, int workers, std::size_t max_bytes);
     void stop();
     // A finished sheet that is waiting, if any; never blocks on decoding.
     bool take_finished(std::size_t& index, DecodedSheet& out);

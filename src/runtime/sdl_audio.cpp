@@ -64,7 +64,7 @@ void PeakLimiter::process(float* samples, std::size_t count) {
 
 void SdlAudio::limit_mix(void* self, unsigned char* stream, int bytes) {
     static_cast<SdlAudio*>(self)->limiter_.process(reinterpret_cast<float*>(stream),
-                                                  static_cast<std::size_t>(bytes) / sizeof(float));
+                                                   static_cast<std::size_t>(bytes) / sizeof(float));
 }
 
 void SdlAudio::start_limiter() {
@@ -126,8 +126,7 @@ void SdlAudio::open_device() {
         messages_.push_back("warning: no sound device (" + first_error + "); the game runs silently");
         return;
     }
-    messages_.push_back("warning: no sound device (" + first_error + "; " + second_error +
-                        "); the game runs silently");
+    messages_.push_back("warning: no sound device (" + first_error + "; " + second_error + "); the game runs silently");
 }
 
 void SdlAudio::free_chunks() {

@@ -82,10 +82,10 @@ private:
     std::atomic<bool> worker_done_{false};
     bool joined_ = false;
     Log* log_ = nullptr;
-    std::vector<std::string> messages_;         // the worker's warnings, for the log
-    std::vector<const Sound*> waiting_loops_;   // looped while silent: they start when the sound joins
-    std::vector<Mix_Chunk*> chunks_;  // by sound index
-    std::vector<SoundGroup> groups_;  // by sound index
+    std::vector<std::string> messages_;        // the worker's warnings, for the log
+    std::vector<const Sound*> waiting_loops_;  // looped while silent: they start when the sound joins
+    std::vector<Mix_Chunk*> chunks_;           // by sound index
+    std::vector<SoundGroup> groups_;           // by sound index
     double volumes_[2] = {1, 1};
     bool open_ = false;
     bool subsystem_ = false;

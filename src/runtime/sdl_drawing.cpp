@@ -112,8 +112,10 @@ void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], S
     const auto vertex = [&](double s, double t) {
         const double u0 = tex[0].x, v0 = tex[0].y;
         const double u = u0 + (double(tex[1].x) - u0) * s, v = v0 + (double(tex[3].y) - v0) * t;
-        return SDL_Vertex{{static_cast<float>(o.x + e1.x * s + e2.x * t), static_cast<float>(o.y + e1.y * s + e2.y * t)},
-                          col, {static_cast<float>(u), static_cast<float>(v)}};
+        return SDL_Vertex{
+            {static_cast<float>(o.x + e1.x * s + e2.x * t), static_cast<float>(o.y + e1.y * s + e2.y * t)},
+            col,
+            {static_cast<float>(u), static_cast<float>(v)}};
     };
     for (int j = 0; j < nt; ++j)
         for (int i = 0; i < ns; ++i) {
@@ -180,8 +182,7 @@ void SdlRenderer::sprite_stretched(const Sprite& s, int frame, double x, double 
     push_quad(f->texture, corners, *f, tint, alpha);
 }
 
-void SdlRenderer::background(const Sprite& s, double x, double y, bool tile_x, bool tile_y, Color tint,
-                             double alpha) {
+void SdlRenderer::background(const Sprite& s, double x, double y, bool tile_x, bool tile_y, Color tint, double alpha) {
     const FrameRef* f = frame_ref(s, 0);
     if (!f || !finite({x, y})) return;
     const double w = s.width, h = s.height;
@@ -253,7 +254,8 @@ void SdlRenderer::rect(double x1, double y1, double x2, double y2, Color c, doub
 void SdlRenderer::circle(double x, double y, double r, Color c, double alpha, bool outline) {
     if (!finite({x, y, r}) || r <= 0) return;
     const double pixels = r / units_per_pixel();
-    const int n = static_cast<int>(std::clamp(std::ceil(pixels * 2 * kPi / 3), 12.0, 180.0));  // clamped before the cast
+    const int n =
+        static_cast<int>(std::clamp(std::ceil(pixels * 2 * kPi / 3), 12.0, 180.0));  // clamped before the cast
     std::vector<Point> pts;
     std::vector<int> tris;
     auto rim = [&](double radius, int i) {
@@ -298,7 +300,8 @@ const SdlRenderer::TextEntry* SdlRenderer::text_texture(const Font& f, const std
         text_lru_.splice(text_lru_.begin(), text_lru_, it->second.lru);
         return &it->second;
     }
-    SurfacePtr surface(TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(f.handle), line.c_str(), SDL_Color{255, 255, 255, 255}));
+    SurfacePtr surface(
+        TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(f.handle), line.c_str(), SDL_Color{255, 255, 255, 255}));
     if (!surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r_, surface.get());
     if (!t) return nullptr;

@@ -10,12 +10,12 @@ namespace rt {
 namespace {
 
 constexpr std::pair<SDL_Keycode, Key> kNamedKeys[] = {
-    {SDLK_SPACE, Key::space},       {SDLK_RETURN, Key::enter},     {SDLK_RETURN2, Key::enter},
-    {SDLK_KP_ENTER, Key::enter},    {SDLK_ESCAPE, Key::escape},    {SDLK_BACKSPACE, Key::backspace},
-    {SDLK_TAB, Key::tab},           {SDLK_LSHIFT, Key::lshift},    {SDLK_RSHIFT, Key::rshift},
-    {SDLK_LCTRL, Key::lctrl},       {SDLK_RCTRL, Key::rctrl},      {SDLK_LALT, Key::lalt},
-    {SDLK_RALT, Key::ralt},         {SDLK_LEFT, Key::left},        {SDLK_RIGHT, Key::right},
-    {SDLK_UP, Key::up},             {SDLK_DOWN, Key::down},        {SDLK_F11, Key::f11},
+    {SDLK_SPACE, Key::space},    {SDLK_RETURN, Key::enter},  {SDLK_RETURN2, Key::enter},
+    {SDLK_KP_ENTER, Key::enter}, {SDLK_ESCAPE, Key::escape}, {SDLK_BACKSPACE, Key::backspace},
+    {SDLK_TAB, Key::tab},        {SDLK_LSHIFT, Key::lshift}, {SDLK_RSHIFT, Key::rshift},
+    {SDLK_LCTRL, Key::lctrl},    {SDLK_RCTRL, Key::rctrl},   {SDLK_LALT, Key::lalt},
+    {SDLK_RALT, Key::ralt},      {SDLK_LEFT, Key::left},     {SDLK_RIGHT, Key::right},
+    {SDLK_UP, Key::up},          {SDLK_DOWN, Key::down},     {SDLK_F11, Key::f11},
 };
 
 constexpr std::pair<Button, SDL_GameControllerButton> kButtons[] = {

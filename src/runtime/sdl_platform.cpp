@@ -13,8 +13,8 @@
 
 #include "runtime/errors.h"
 #include "runtime/log.h"
-#include "runtime/sdl_backend.h"
 #include "runtime/sdl_audio.h"
+#include "runtime/sdl_backend.h"
 #include "runtime/sdl_input.h"
 #include "runtime/sdl_renderer.h"
 #include "runtime/world.h"
@@ -142,8 +142,8 @@ private:
     void open_window(const WindowOptions& o) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_.reset(SDL_CreateWindow("Second Self", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                       o.height, flags));
+        window_.reset(
+            SDL_CreateWindow("Second Self", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags));
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
         Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
         software_ = o.software_renderer;
@@ -155,7 +155,8 @@ private:
         }
         sdl_renderer_.reset(SDL_CreateRenderer(window_.get(), -1, rflags));
         if (!sdl_renderer_ && !o.software_renderer)
-            sdl_renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+            sdl_renderer_.reset(
+                SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
         if (!sdl_renderer_) throw std::runtime_error(std::string("cannot start drawing: ") + SDL_GetError());
         renderer_ = std::make_unique<SdlRenderer>(sdl_renderer_.get(), o.keep_frames);
     }

@@ -55,19 +55,17 @@ public:
     void begin_frame(Color clear) override;
     void set_world_view(double vx, double vy, double vw, double vh) override;
     void set_screen_space() override;
-    void sprite(const Sprite& s, int frame, double x, double y, double xscale, double yscale, double angle,
-                Color tint, double alpha) override;
+    void sprite(const Sprite& s, int frame, double x, double y, double xscale, double yscale, double angle, Color tint,
+                double alpha) override;
     void sprite_stretched(const Sprite& s, int frame, double x, double y, double w, double h, Color tint,
                           double alpha) override;
-    void background(const Sprite& s, double x, double y, bool tile_x, bool tile_y, Color tint,
-                    double alpha) override;
+    void background(const Sprite& s, double x, double y, bool tile_x, bool tile_y, Color tint, double alpha) override;
     void rect(double x1, double y1, double x2, double y2, Color c, double alpha, bool outline) override;
     void circle(double x, double y, double r, Color c, double alpha, bool outline) override;
     void line(double x1, double y1, double x2, double y2, double width, Color c, double alpha) override;
-    void triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c,
-                        double alpha) override;
-    void text(const Font& f, const TextLayout& layout, double x, double y, HAlign h, VAlign v, Color c,
-              double alpha, double angle) override;
+    void triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c, double alpha) override;
+    void text(const Font& f, const TextLayout& layout, double x, double y, HAlign h, VAlign v, Color c, double alpha,
+              double angle) override;
     int screen_width() const override { return port_w_; }
     int screen_height() const override { return port_h_; }
 
@@ -158,7 +156,7 @@ private:
     std::vector<std::size_t> sprite_of_job_;
     Partial partial_;
     std::vector<std::string> errors_;
-    SDL_Texture* white_texture_ = nullptr;       // a spare white texture before any page exists
+    SDL_Texture* white_texture_ = nullptr;  // a spare white texture before any page exists
     FrameRef white_;
 
     SDL_Texture* batch_texture_ = nullptr;
@@ -170,7 +168,7 @@ private:
     std::list<std::string> text_lru_;  // front: most recently used
     std::size_t text_bytes_ = 0;       // pixels held by the cached lines
     std::string text_key_;             // the lookup key, reused
-    SheetDecoder decoder_;  // last: its workers stop before the rest goes
+    SheetDecoder decoder_;             // last: its workers stop before the rest goes
 };
 
 }  // namespace rt

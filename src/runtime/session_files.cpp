@@ -74,7 +74,8 @@ SessionStart read_session_start(const std::string& recording) {
 ReplaySaves::ReplaySaves(const std::string& recording, const std::vector<std::string>& files) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/secondself-replay-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw ContentError(pattern + ": cannot make a temporary save folder: " + std::strerror(errno));
+    if (!::mkdtemp(pattern.data()))
+        throw ContentError(pattern + ": cannot make a temporary save folder: " + std::strerror(errno));
     folder_ = pattern;
     try {
         copy_existing(session_saves_folder(recording), folder_, files);

@@ -25,9 +25,9 @@ void SoakInput::press_randomly(World& w) {
             if (roll < 6) a = random_.range(-1, 1);
         }
     }
-    static constexpr Key kKeys[] = {Key::a, Key::d, Key::w, Key::s, Key::space, Key::enter, Key::lshift,
-                                    Key::lctrl, Key::backspace, Key::left, Key::right, Key::up, Key::down,
-                                    Key::escape, Key::q, Key::b, Key::x};
+    static constexpr Key kKeys[] = {Key::a,      Key::d,      Key::w,         Key::s,    Key::space, Key::enter,
+                                    Key::lshift, Key::lctrl,  Key::backspace, Key::left, Key::right, Key::up,
+                                    Key::down,   Key::escape, Key::q,         Key::b,    Key::x};
     for (Key k : kKeys) {
         int roll = random_.below(1000);
         if (roll < 15) in.set_key(k, random_.below(2) == 1);

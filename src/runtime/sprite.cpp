@@ -27,7 +27,8 @@ void read_numbers(const JsonFields& f, const char* key, std::size_t n, double* o
 
 Sprite parse_sprite(const nlohmann::json& j, const std::string& file, std::size_t index) {
     std::string place = file + ": sprite number " + std::to_string(index + 1);
-    if (j.is_object() && j.contains("name") && j["name"].is_string()) place = file + ": sprite '" + short_text(j["name"].get<std::string>()) + "'";
+    if (j.is_object() && j.contains("name") && j["name"].is_string())
+        place = file + ": sprite '" + short_text(j["name"].get<std::string>()) + "'";
     const JsonFields f(j, place);
     Sprite s;
     s.name = f.text("name");

@@ -12,13 +12,13 @@ namespace rt {
 
 struct Sprite {
     std::string name;
-    int width = 1, height = 1;    // one frame, in pixels
+    int width = 1, height = 1;  // one frame, in pixels
     int frames = 1;
     double xorigin = 0, yorigin = 0;
-    Box bbox;                     // collision box in frame pixels, half-open
-    int columns = 1;              // frames per row of the sheet
-    int index = 0;                // position in the bank, for backend lookups
-    bool invisible = false;       // a collision shape only: never drawn, never loaded as an image
+    Box bbox;                // collision box in frame pixels, half-open
+    int columns = 1;         // frames per row of the sheet
+    int index = 0;           // position in the bank, for backend lookups
+    bool invisible = false;  // a collision shape only: never drawn, never loaded as an image
 };
 
 class SpriteBank {

@@ -17,9 +17,7 @@ constexpr const char* kMagic = "secondself check file";
 class FieldList : public VarText {
 public:
     FieldList(World& w, std::vector<StateField>& out) : VarText(w), out_(out) {}
-    void field(std::string_view name, const std::string& value) override {
-        out_.push_back({std::string(name), value});
-    }
+    void field(std::string_view name, const std::string& value) override { out_.push_back({std::string(name), value}); }
 
 private:
     std::vector<StateField>& out_;
@@ -158,8 +156,8 @@ SimState capture_state(World& w) {
     s.reserve(w.instances().size() + 4);
     s.push_back({"room", {{"name", json_string(w.room_name())}}});
     const View& v = w.view();
-    s.push_back({"view",
-                 {{"x", format_real(v.x)}, {"y", format_real(v.y)}, {"w", format_real(v.w)}, {"h", format_real(v.h)}}});
+    s.push_back(
+        {"view", {{"x", format_real(v.x)}, {"y", format_real(v.y)}, {"w", format_real(v.w)}, {"h", format_real(v.h)}}});
     StateRecord globals{"globals", {}};
     FieldList g(w, globals.fields);
     w.hooks().visit_globals(g);
@@ -225,7 +223,8 @@ CheckVerifier CheckVerifier::load(const std::string& path) {
         ++number;
         return static_cast<bool>(std::getline(in, line));
     };
-    if (!next_line() || line != kMagic) LineReader(path, line, number).fail("not a check file (no '" + std::string(kMagic) + "' line)");
+    if (!next_line() || line != kMagic)
+        LineReader(path, line, number).fail("not a check file (no '" + std::string(kMagic) + "' line)");
     for (const char* header : {"seed", "frames"}) {
         if (!next_line()) LineReader(path, line, number).fail(std::string("expected '") + header + " N'");
         LineReader r(path, line, number);

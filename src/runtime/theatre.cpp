@@ -55,12 +55,10 @@ void ReplayTheatre::frame_done(int room) {
 void ReplayTheatre::draw(Renderer& r, const FontBank& fonts, const Font& font, long long frame,
                          std::string_view room) const {
     char state[96];
-    if (skipping())
-        std::snprintf(state, sizeof state, "to the next room   frame %lld", frame);
-    else
-        std::snprintf(state, sizeof state, "%s %gx   frame %lld", paused_ ? "paused" : "playing", speed(), frame);
-    const std::string text = std::string(state) + "#" + std::string(room) +
-                             "#Space pause  Right step  1-5 speed  N next room  Esc leave";
+    if (skipping()) std::snprintf(state, sizeof state, "to the next room   frame %lld", frame);
+    else std::snprintf(state, sizeof state, "%s %gx   frame %lld", paused_ ? "paused" : "playing", speed(), frame);
+    const std::string text =
+        std::string(state) + "#" + std::string(room) + "#Space pause  Right step  1-5 speed  N next room  Esc leave";
     const TextLayout& layout = fonts.layout(font, text, -1, -1);
     const double margin = 12, pad = 8;
     const double right = r.screen_width() - margin, bottom = r.screen_height() - margin;

@@ -3,9 +3,9 @@
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <unordered_set>
-#include <nlohmann/json.hpp>
 
 #include "runtime/errors.h"
 #include "runtime/instance.h"
@@ -216,8 +216,14 @@ public:
     LayerReader(RoomData& room, const std::string& file, const SpriteBank& sprites,
                 const std::vector<std::string>& room_names, const std::vector<KindLimit>& kind_limits,
                 std::vector<std::string>* problems, const TileKinds& tiles)
-        : room_(room), file_(file), sprites_(sprites), room_names_(room_names), kind_limits_(kind_limits),
-          kind_counts_(kind_limits.size(), 0), problems_(problems), tiles_(tiles) {}
+        : room_(room),
+          file_(file),
+          sprites_(sprites),
+          room_names_(room_names),
+          kind_limits_(kind_limits),
+          kind_counts_(kind_limits.size(), 0),
+          problems_(problems),
+          tiles_(tiles) {}
 
     void read(const json& layers) {
         struct Open {

@@ -15,9 +15,9 @@ namespace rt {
 // enough that a damaged or hostile file is refused in a moment instead of
 // taking minutes or gigabytes.
 inline constexpr std::size_t kMaxRoomFileBytes = 8u << 20;
-inline constexpr std::size_t kMaxRoomObjects = 10000;    // placed instances and paths together
+inline constexpr std::size_t kMaxRoomObjects = 10000;  // placed instances and paths together
 inline constexpr std::size_t kMaxSettingTextBytes = 64u << 10;
-inline constexpr long long kMaxRoomPixels = 1 << 20;      // width and height each
+inline constexpr long long kMaxRoomPixels = 1 << 20;  // width and height each
 inline constexpr long long kMaxTileSize = 4096;
 inline constexpr long long kMaxPortSize = 16384;
 

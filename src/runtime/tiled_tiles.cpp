@@ -11,8 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr std::uint32_t kFlipX = 0x80000000u, kFlipY = 0x40000000u, kFlipDiagonal = 0x20000000u,
-                        kTurnHex = 0x10000000u;
+constexpr std::uint32_t kFlipX = 0x80000000u, kFlipY = 0x40000000u, kFlipDiagonal = 0x20000000u, kTurnHex = 0x10000000u;
 constexpr std::size_t kMaxTilesetBytes = 1u << 20;
 
 std::string tileset_file(const std::string& source, const std::string& room_file, const std::string& game_tiles_dir) {
@@ -63,8 +62,10 @@ TileKinds::Set TileKinds::read_set(const json& entry, std::size_t index, const s
     // Only a tileset whose images hold the origin at their centre tells where an instance stands.
     const std::string alignment = ts.text("objectalignment", "unspecified");
     if (alignment != "center")
-        throw ContentError(set.place + ": 'objectalignment' should be \"center\" (tiles with the kind's origin at "
-                           "their centre), got \"" + short_text(alignment) + "\"");
+        throw ContentError(set.place +
+                           ": 'objectalignment' should be \"center\" (tiles with the kind's origin at "
+                           "their centre), got \"" +
+                           short_text(alignment) + "\"");
     for (std::size_t t = 0; t < tiles->size(); ++t) {
         const JsonFields tile((*tiles)[t], set.place + ": tile number " + std::to_string(t + 1));
         TileKind kind;

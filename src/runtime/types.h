@@ -48,9 +48,7 @@ constexpr Color mix_half(Color a, Color b) {
 // Axis-aligned box in room pixels, half-open: [left, right) x [top, bottom).
 struct Box {
     double left = 0, top = 0, right = 0, bottom = 0;
-    bool overlaps(const Box& o) const {
-        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-    }
+    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
     bool contains(double px, double py) const { return px >= left && px < right && py >= top && py < bottom; }
     double width() const { return right - left; }
     double height() const { return bottom - top; }

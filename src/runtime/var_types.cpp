@@ -48,9 +48,7 @@ Setting read_setting(const std::string& name, VarType type, const json& value, c
             else if (value.is_number()) s.value = value.get<double>() > 0.5;
             else throw wrong("true/false");
             break;
-        case VarType::text:
-            s.value = room_text(value, where, what);
-            break;
+        case VarType::text: s.value = room_text(value, where, what); break;
         case VarType::color: {
             Color c;
             if (!value.is_string() || !parse_color(value.get<std::string>(), c)) throw wrong("a colour #RRGGBB");
@@ -67,7 +65,8 @@ Setting read_setting(const std::string& name, VarType type, const json& value, c
             break;
         }
         case VarType::kind:
-            if (!value.is_string() || !KindRegistry::global().find(value.get<std::string>())) throw wrong("a kind name");
+            if (!value.is_string() || !KindRegistry::global().find(value.get<std::string>()))
+                throw wrong("a kind name");
             s.value = value.get<std::string>();
             break;
         case VarType::handle:
@@ -94,8 +93,7 @@ void assign_setting(const Var& var, const Setting& setting, World& w) {
         case VarType::color:
             if (auto c = std::get_if<Color>(&value)) *var.as<Color>() = *c;
             break;
-        case VarType::handle:
-            break;  // references are made by the game, never by a room file
+        case VarType::handle: break;  // references are made by the game, never by a room file
         case VarType::room:
             if (text) var.as<RoomRef>()->index = w.room_index_of(*text);
             else if (number) var.as<RoomRef>()->index = static_cast<int>(*number);
@@ -147,15 +145,9 @@ void append_json_number(std::string& out, double v) {
 
 void append_var_text(std::string& out, const Var& var, World& w) {
     switch (var.type) {
-        case VarType::real:
-            append_json_number(out, *var.as<double>());
-            break;
-        case VarType::text:
-            append_json_string(out, *var.as<std::string>());
-            break;
-        case VarType::color:
-            append_json_string(out, color_to_string(*var.as<Color>()));
-            break;
+        case VarType::real: append_json_number(out, *var.as<double>()); break;
+        case VarType::text: append_json_string(out, *var.as<std::string>()); break;
+        case VarType::color: append_json_string(out, color_to_string(*var.as<Color>())); break;
         case VarType::handle: {
             Instance* i = w.find(*var.as<Handle>());
             out += i ? std::to_string(i->id()) : "0";
@@ -173,12 +165,8 @@ void append_var_text(std::string& out, const Var& var, World& w) {
             else out += "null";
             break;
         }
-        case VarType::flag:
-            out += *var.as<bool>() ? "1" : "0";
-            break;
-        case VarType::whole:
-            out += std::to_string(*var.as<int>());
-            break;
+        case VarType::flag: out += *var.as<bool>() ? "1" : "0"; break;
+        case VarType::whole: out += std::to_string(*var.as<int>()); break;
     }
 }
 

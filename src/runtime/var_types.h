@@ -3,9 +3,9 @@
 // room start (a setting assigned to the instance) and the trace (a value as
 // text). A new type of variable is added here and to VarType, nowhere else.
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-#include <nlohmann/json_fwd.hpp>
 
 #include "runtime/room.h"
 #include "runtime/vars.h"

@@ -38,14 +38,38 @@ enum class VarType { real, text, color, handle, room, kind, flag, whole };
 
 template <class T>
 struct VarTypeOf;  // no entry: not a type a variable may have
-template <> struct VarTypeOf<double> { static constexpr VarType type = VarType::real; };
-template <> struct VarTypeOf<std::string> { static constexpr VarType type = VarType::text; };
-template <> struct VarTypeOf<Color> { static constexpr VarType type = VarType::color; };
-template <> struct VarTypeOf<Handle> { static constexpr VarType type = VarType::handle; };
-template <> struct VarTypeOf<RoomRef> { static constexpr VarType type = VarType::room; };
-template <> struct VarTypeOf<KindRef> { static constexpr VarType type = VarType::kind; };
-template <> struct VarTypeOf<bool> { static constexpr VarType type = VarType::flag; };
-template <> struct VarTypeOf<int> { static constexpr VarType type = VarType::whole; };
+template <>
+struct VarTypeOf<double> {
+    static constexpr VarType type = VarType::real;
+};
+template <>
+struct VarTypeOf<std::string> {
+    static constexpr VarType type = VarType::text;
+};
+template <>
+struct VarTypeOf<Color> {
+    static constexpr VarType type = VarType::color;
+};
+template <>
+struct VarTypeOf<Handle> {
+    static constexpr VarType type = VarType::handle;
+};
+template <>
+struct VarTypeOf<RoomRef> {
+    static constexpr VarType type = VarType::room;
+};
+template <>
+struct VarTypeOf<KindRef> {
+    static constexpr VarType type = VarType::kind;
+};
+template <>
+struct VarTypeOf<bool> {
+    static constexpr VarType type = VarType::flag;
+};
+template <>
+struct VarTypeOf<int> {
+    static constexpr VarType type = VarType::whole;
+};
 
 // One variable as the reflection hands it out: its name, its type and where
 // it lives. Every reader works from this one description.
@@ -87,8 +111,7 @@ public:
 // Lists variables whose outside name is their member's name, each named once:
 // RT_VARS(v, hsp, vsp, grounded) is v.var("hsp", hsp); v.var("vsp", vsp); ...
 // Up to 16 at a time; a longer list is several calls.
-#define RT_VARS(visitor, ...) \
-    RT_VARS_GLUE(RT_VARS_, RT_VARS_COUNT(__VA_ARGS__))(visitor, __VA_ARGS__)
+#define RT_VARS(visitor, ...) RT_VARS_GLUE(RT_VARS_, RT_VARS_COUNT(__VA_ARGS__))(visitor, __VA_ARGS__)
 
 // --- the machinery of RT_VARS ----------------------------------------------
 #define RT_VARS_GLUE(a, b) RT_VARS_GLUE2(a, b)

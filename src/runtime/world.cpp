@@ -195,8 +195,7 @@ Instance* World::collision_circle(double cx, double cy, double r, const KindInfo
     return first_meeting(area, k, notme, meets_circle, &c);
 }
 
-Instance* World::collision_line(double x1, double y1, double x2, double y2, const KindInfo& k,
-                                const Instance* notme) {
+Instance* World::collision_line(double x1, double y1, double x2, double y2, const KindInfo& k, const Instance* notme) {
     Segment s{x1, y1, x2, y2};
     Box area{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     return first_meeting(area, k, notme, meets_segment, &s);
@@ -231,12 +230,8 @@ double World::clear_fall_above_room(const Instance& self, const KindInfo& a, con
     return std::max(0.0, std::floor(stop - 1 - box.bottom));
 }
 
-double World::mouse_x() const {
-    return view_.x + input_.mouse_window_x() * view_.w / std::max(1, view_.port_w);
-}
-double World::mouse_y() const {
-    return view_.y + input_.mouse_window_y() * view_.h / std::max(1, view_.port_h);
-}
+double World::mouse_x() const { return view_.x + input_.mouse_window_x() * view_.w / std::max(1, view_.port_w); }
+double World::mouse_y() const { return view_.y + input_.mouse_window_y() * view_.h / std::max(1, view_.port_h); }
 
 // ---------------------------------------------------------------- the frame
 
@@ -359,8 +354,7 @@ void World::run_draw() {
             if (!layer.visible || !layer.sprite) continue;
             if (layer.fill_view)
                 r->sprite_stretched(*layer.sprite, 0, view_.x, view_.y, view_.w, view_.h, layer.tint, layer.alpha);
-            else
-                r->background(*layer.sprite, layer.x, layer.y, layer.tile_x, layer.tile_y, layer.tint, layer.alpha);
+            else r->background(*layer.sprite, layer.x, layer.y, layer.tile_x, layer.tile_y, layer.tint, layer.alpha);
         }
     }
     const std::vector<Instance*>& order = draw_order_.frame_order();

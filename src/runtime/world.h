@@ -138,13 +138,19 @@ public:
     // Active instances of a kind (members of a group included), creation order.
     const std::vector<Instance*>& instances_of(const KindInfo& k) const { return by_kind_[k.id]; }
     template <class T>
-    const std::vector<Instance*>& all() const { return instances_of(kind_of<T>()); }
+    const std::vector<Instance*>& all() const {
+        return instances_of(kind_of<T>());
+    }
     int count(const KindInfo& k) const;
     template <class T>
-    int count() const { return count(kind_of<T>()); }
+    int count() const {
+        return count(kind_of<T>());
+    }
     Instance* first(const KindInfo& k) const;
     template <class T>
-    T* first() const { return static_cast<T*>(first(kind_of<T>())); }
+    T* first() const {
+        return static_cast<T*>(first(kind_of<T>()));
+    }
     const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
     void deactivate_all_except(const Instance& keep);
     void activate_all();
@@ -237,7 +243,7 @@ private:
     std::vector<Instance*> slots_;
     std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_slots_;
-    std::vector<std::vector<std::unique_ptr<Instance>>> stashed_;  // persistent rooms
+    std::vector<std::vector<std::unique_ptr<Instance>>> stashed_;       // persistent rooms
     std::vector<Instance*> scratch_, candidates_, partners_, meeting_;  // reused: no allocation per frame
     DrawOrder draw_order_;
     std::vector<AsyncEvent> async_;

@@ -10,8 +10,8 @@ namespace game {
 RT_KIND(camera, "camera", "")
 
 namespace {
-[[maybe_unused]] const bool kHeroBringsItsCamera =
-    (hero_links().bring_camera = [](rt::World& w, double x, double y) { w.create<camera>(x, y); }, true);
+[[maybe_unused]] const bool kHeroBringsItsCamera = (
+    hero_links().bring_camera = [](rt::World& w, double x, double y) { w.create<camera>(x, y); }, true);
 }  // namespace
 
 void camera::on_create() { world().create<navigator>(x, y); }

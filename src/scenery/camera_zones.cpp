@@ -61,8 +61,7 @@ void camera_start::on_step() {
     if (!rt::truthy(col)) done = 1;
     g.starting = col;
     rt::View& view = world().view();
-    if (rt::truthy(done) && view.w != g.originww && !rt::truthy(cancel))
-        step_view_width(view, g.originww, sp, 1, 1);
+    if (rt::truthy(done) && view.w != g.originww && !rt::truthy(cancel)) step_view_width(view, g.originww, sp, 1, 1);
 }
 
 void camera_start::vars(rt::VarVisitor& v) {

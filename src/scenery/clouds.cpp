@@ -29,8 +29,6 @@ void cloud_base::on_step() {
     destroy();
 }
 
-void cloud_base::on_draw() {
-    draw_with_world_tint(*this);
-}
+void cloud_base::on_draw() { draw_with_world_tint(*this); }
 
 }  // namespace game

@@ -68,9 +68,7 @@ void parallax_test::on_step() {
 }
 
 namespace {
-std::string point_label(double px, double py) {
-    return rt::format_real(px) + "," + rt::format_real(py);
-}
+std::string point_label(double px, double py) { return rt::format_real(px) + "," + rt::format_real(py); }
 }  // namespace
 
 void parallax_test::on_draw() {

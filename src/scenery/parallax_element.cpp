@@ -35,7 +35,8 @@ void parallax_element::draw_below() {
     if (!(top < bottom) || !(x0 < x1)) return;
     const double u0 = (x0 - left) / width, u1 = (x1 - left) / width;
     const double v = (row - 0.5) / s->height;
-    const std::vector<rt::Vertex> strip = {{x0, top, u0, v}, {x1, top, u1, v}, {x0, bottom, u0, v}, {x1, bottom, u1, v}};
+    const std::vector<rt::Vertex> strip = {
+        {x0, top, u0, v}, {x1, top, u1, v}, {x0, bottom, u0, v}, {x1, bottom, u1, v}};
     rt::Draw& d = w.draw();
     rt::DrawStyleScope keep(d);
     d.color = image_blend;

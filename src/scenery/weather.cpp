@@ -126,9 +126,7 @@ void fallingleaf::on_step() {
         if (world().place_meeting(*this, 0, 0, *neck)) depth += 1;
 }
 
-void fallingleaf::on_draw() {
-    draw_with_world_tint(*this);
-}
+void fallingleaf::on_draw() { draw_with_world_tint(*this); }
 
 void fallingleaf::vars(rt::VarVisitor& v) {
     falling_particle::vars(v);

@@ -38,8 +38,9 @@ void gamepad::on_step() {
     timer -= 1;
     if (timer < 0) {
         // Without this line a player who never saw the screen would only see the game vanish.
-        std::fprintf(stderr, "secondself: nothing pressed on the controller screen within five seconds "
-                             "(A on a gamepad, or Enter or Space), so the game ends\n");
+        std::fprintf(stderr,
+                     "secondself: nothing pressed on the controller screen within five seconds "
+                     "(A on a gamepad, or Enter or Space), so the game ends\n");
         world().end_game();  // wins over the room change asked for this frame
     }
 }
@@ -65,9 +66,9 @@ void gamepad::on_draw_gui() {
     rt::World& w = world();
     const Globals& g = globals(w);
     rt::Draw& d = w.draw();
-    std::string text = "A gamepad is required to play this game. #" + g.gamepaddesc + "#Slot:" +
-                       std::to_string(g.pad_slot()) + "#PRESS THE A BUTTON!!#Timer: " +
-                       std::to_string(static_cast<long long>(timer));
+    std::string text = "A gamepad is required to play this game. #" + g.gamepaddesc +
+                       "#Slot:" + std::to_string(g.pad_slot()) +
+                       "#PRESS THE A BUTTON!!#Timer: " + std::to_string(static_cast<long long>(timer));
     rt::DrawStyleScope keep(d);
     d.font = &w.font("font4");
     d.color = rt::colors::black;

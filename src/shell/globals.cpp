@@ -60,8 +60,7 @@ void Game::room_creation(rt::World& w) {
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
     for (const auto& [room, start] : room_start_rules())
         if (room == w.room_index()) start(w);

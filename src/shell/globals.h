@@ -11,7 +11,7 @@
 namespace game {
 
 struct Globals {
-    double pad = -1;                          // slot of the gamepad in use, -1 for none
+    double pad = -1;  // slot of the gamepad in use, -1 for none
     std::string gamepaddesc = "NO CONTROLLER";
     double W1L1 = 1, W1L2 = 0, W1L3 = 0, W1L4 = 0, W1L5 = 0, W1L6 = 0, W1L7 = 0, W1L8 = 0, W1L9 = 0;
     double path = 0;

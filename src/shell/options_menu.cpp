@@ -18,12 +18,33 @@ constexpr int kVolumeStep = 10;
 
 // Rows of the first page.
 enum MainRow {
-    music, effects, display, vsync, text_speed, flashing, marks, keyboard, gamepad, timer, game_speed, back, main_rows
+    music,
+    effects,
+    display,
+    vsync,
+    text_speed,
+    flashing,
+    marks,
+    keyboard,
+    gamepad,
+    timer,
+    game_speed,
+    back,
+    main_rows
 };
 
-constexpr const char* kMainLabels[main_rows] = {
-    "Music volume", "Effects volume", "Display", "Vsync", "Text speed", "Reduced flashing",
-    "Colour-blind door marks", "Keyboard controls", "Gamepad controls", "Timer", "Game speed (assist)", "Back"};
+constexpr const char* kMainLabels[main_rows] = {"Music volume",
+                                                "Effects volume",
+                                                "Display",
+                                                "Vsync",
+                                                "Text speed",
+                                                "Reduced flashing",
+                                                "Colour-blind door marks",
+                                                "Keyboard controls",
+                                                "Gamepad controls",
+                                                "Timer",
+                                                "Game speed (assist)",
+                                                "Back"};
 
 constexpr const char* kHelp = "Up/Down: choose    Left/Right: change    Enter/A: select    Esc/B: back";
 
@@ -186,9 +207,9 @@ void options_menu::capture() {
         notice.clear();
         return changed();
     }
-    notice = owner != Action::count ? std::string("Refused: that control already does \"") +
-                                          action_info(owner).label + "\"."
-                                    : std::string("Refused: the game keeps that control for itself.");
+    notice = owner != Action::count
+                 ? std::string("Refused: that control already does \"") + action_info(owner).label + "\"."
+                 : std::string("Refused: the game keeps that control for itself.");
     dirty_ = true;
 }
 
@@ -251,7 +272,9 @@ void options_menu::on_draw_gui() {
     d.color = rt::Color::rgb(0x1D1426);
     d.rect(0, 0, w, h, false);
     d.alpha = 1;
-    const char* title = page == main_page ? "Options" : page == keyboard_page ? "Keyboard controls" : "Gamepad controls";
+    const char* title = page == main_page       ? "Options"
+                        : page == keyboard_page ? "Keyboard controls"
+                                                : "Gamepad controls";
     d.font = title_font_;
     d.color = rt::colors::white;
     d.halign = rt::HAlign::center;

@@ -28,7 +28,7 @@ public:
 private:
     const rt::Font* font_ = nullptr;
     const rt::Sprite* prompts_ = nullptr;
-    std::string shown_;  // the remark and the choices, put together once a pause begins
+    std::string shown_;               // the remark and the choices, put together once a pause begins
     double pane_w_ = 0, pane_h_ = 0;  // the dark pane behind them, measured once a pause begins
     double hint_w_ = 0, hint_h_ = 0;  // the options hint's size
     bool acts_here() const;

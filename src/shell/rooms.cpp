@@ -9,13 +9,12 @@ namespace game {
 
 const std::vector<std::string>& room_names() {
     static const std::vector<std::string> names = {
-        "Controller_Message", "Initialize_Variables", "Main_Screen", "More_Levels", "world1_map",
-        "world1_level1", "world1_level2", "world1_level3", "world1_level4", "world1_level5", "world1_level5a",
-        "world1_level6", "world1_level7", "world1_level7a", "world1_level8", "world1_level9",
-        "About_Game", "end_screen",
-        "world2_level1", "world2_level2", "world2_level3", "world2_level3a", "world2_level4",
-        "world2_level5", "world2_level5a",
-        "world1_secret1", "level_bonus", "level_bonusa",
+        "Controller_Message", "Initialize_Variables", "Main_Screen",   "More_Levels",    "world1_map",
+        "world1_level1",      "world1_level2",        "world1_level3", "world1_level4",  "world1_level5",
+        "world1_level5a",     "world1_level6",        "world1_level7", "world1_level7a", "world1_level8",
+        "world1_level9",      "About_Game",           "end_screen",    "world2_level1",  "world2_level2",
+        "world2_level3",      "world2_level3a",       "world2_level4", "world2_level5",  "world2_level5a",
+        "world1_secret1",     "level_bonus",          "level_bonusa",
     };
     return names;
 }
@@ -35,7 +34,7 @@ rt::GameDefinition definition() {
     d.room_rules.exits = {"door", "doordirect", "doorexit", "door_to_level_1", "dooroptions", "gate"};
     d.room_rules.ground = {"ground_wall_alive", "ground_wall_solid", "par_alive", "par_solid", "barrier"};
     d.room_rules.menu_rooms = {"Controller_Message", "Initialize_Variables", "Main_Screen", "More_Levels",
-                               "world1_map", "About_Game", "end_screen"};
+                               "world1_map",         "About_Game",           "end_screen"};
     return d;
 }
 

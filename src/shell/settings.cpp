@@ -4,9 +4,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "shell/save_io.h"
 #include "runtime/save_dir.h"
 #include "runtime/world.h"
+#include "shell/save_io.h"
 
 namespace game {
 
@@ -123,8 +123,7 @@ public:
             list.fill(Device::none);
             if (!parse_list<Device>(*text, list))
                 complain(section, action_info(a).setting, "'" + std::string(*text) + "' names no control it can use");
-            else
-                Device::set(read, a, list);
+            else Device::set(read, a, list);
         }
         if (std::string clash; shares_a_control<Device>(read, clash)) {
             complain(section, clash, "a control given to two actions; every action of this device keeps its default");
@@ -172,7 +171,6 @@ private:
     const rt::IniFile& ini_;
     std::vector<std::string>& problems_;
 };
-
 
 template <class Control, class Name>
 std::string list_text(const std::array<Control, 2>& list, Control none, Name name) {

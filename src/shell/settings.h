@@ -21,7 +21,20 @@ inline constexpr const char* kSettingsFile = "settings.ini";
 
 // The hero's actions that the player can give other controls.
 enum class Action : int {
-    left, right, up, down, jump, action, bone, sword, restart, view_left, view_right, view_up, view_down, count
+    left,
+    right,
+    up,
+    down,
+    jump,
+    action,
+    bone,
+    sword,
+    restart,
+    view_left,
+    view_right,
+    view_up,
+    view_down,
+    count
 };
 inline constexpr int kActionCount = static_cast<int>(Action::count);
 

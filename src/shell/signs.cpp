@@ -32,9 +32,7 @@ const std::string& sign_base::shown_text() const {
     return settings(world()).door_marks && !marked_text_.empty() ? marked_text_ : text;
 }
 
-bool sign_base::hero_in_range() {
-    return world().collision_circle(x, y, kRange, hero_hooks().kind()) != nullptr;
-}
+bool sign_base::hero_in_range() { return world().collision_circle(x, y, kRange, hero_hooks().kind()) != nullptr; }
 
 void sign_base::on_step() {
     touching = hero_in_range() ? 1 : 0;
@@ -72,8 +70,9 @@ void shifted_sign::vars(rt::VarVisitor& v) {
 }
 
 void message::on_create() {
-    text = "This is as far as we can go#without your help. Please#help Greenlight this game. Press any key to do it "
-           "now!";
+    text =
+        "This is as far as we can go#without your help. Please#help Greenlight this game. Press any key to do it "
+        "now!";
     create_textbox2(*this, text, 1, x, y);
     prompt_ = &world().sprite("prompt_buttons");
 }

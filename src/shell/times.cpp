@@ -97,13 +97,15 @@ void draw_timers(rt::World& w, const RunClock& clock) {
         text = "Run " + format_time(clock.finished_run(), fps) + (best > 0 ? "#Best " + format_time(best, fps) : "");
     } else {
         if (clock.timing_level()) text = "Level " + format_time(clock.level_frames(), fps);
-        if (clock.timing_run()) text += (text.empty() ? "" : "#") + std::string("Run ") + format_time(clock.run_frames(), fps);
+        if (clock.timing_run())
+            text += (text.empty() ? "" : "#") + std::string("Run ") + format_time(clock.run_frames(), fps);
     }
     if (text.empty()) return;
     rt::Renderer& r = *d.renderer();
     const rt::TextLayout& layout = d.fonts().layout(*font, text, -1, -1);
     const double margin = 10, pad = 6, right = d.screen_width() - margin;
-    r.rect(right - layout.width - 2 * pad, margin, right, margin + layout.height + 2 * pad, rt::colors::black, 0.6, false);
+    r.rect(right - layout.width - 2 * pad, margin, right, margin + layout.height + 2 * pad, rt::colors::black, 0.6,
+           false);
     r.text(*font, layout, right - pad, margin + pad, rt::HAlign::right, rt::VAlign::top, rt::colors::white, 1, 0);
 }
 

@@ -80,7 +80,8 @@ TEST(Cannon, TheLiveAndDeadSeriesBySkull) {
         // Pointing up, fast, so every ball leaves the room quickly.
         m.add("cannon", 1500, kPivot, {{"skull", c.skull}, {"interval", 3}, {"timer", 3}});
         m.objects.back().rotation = -90;
-        auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(30).trace_kinds("cannonball").go();
+        auto r =
+            scenario::Run().room("world1_level1", m).start("world1_level1").frames(30).trace_kinds("cannonball").go();
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         std::vector<Shot> fired = shots(r);
         ASSERT_GE(fired.size(), c.series.size()) << "skull " << c.skull;
@@ -104,11 +105,13 @@ TEST(Cannon, FirstShotOnFrame31AndALevelsIntervalFromTheSecondOn) {
         m.add("player", 300, 500);
         m.add("cannon", 1500, kPivot, c.settings);
         m.objects.back().rotation = -90;
-        auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(95).trace_kinds("cannonball").go();
+        auto r =
+            scenario::Run().room("world1_level1", m).start("world1_level1").frames(95).trace_kinds("cannonball").go();
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         std::vector<Shot> fired = shots(r);
         ASSERT_GE(fired.size(), c.frames.size()) << c.name;
-        for (std::size_t i = 0; i < c.frames.size(); ++i) EXPECT_EQ(fired[i].frame, c.frames[i]) << c.name << ", shot " << i + 1;
+        for (std::size_t i = 0; i < c.frames.size(); ++i)
+            EXPECT_EQ(fired[i].frame, c.frames[i]) << c.name << ", shot " << i + 1;
     }
 }
 
@@ -117,7 +120,8 @@ TEST(Cannon, FiresFromTheMuzzleAlongTheBarrel) {
     m.add("player", 300, 500);
     m.add("cannon", 1500, kPivot, {{"timer", 0}, {"ballspeed", 80}});
     m.objects.back().rotation = -30;  // 30 degrees counterclockwise
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(2).trace_kinds("cannon,cannonball").go();
+    auto r =
+        scenario::Run().room("world1_level1", m).start("world1_level1").frames(2).trace_kinds("cannon,cannonball").go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const json& ball = first_of(r, 1, "cannonball");
     // Created at the muzzle, then moved once by its speed in the same frame.
@@ -180,8 +184,9 @@ TEST(Cannon, BTakesItAndTheStickTurnsTheBarrelUntilBLetsGo) {
     auto r = scenario::Run()
                  .room("world1_level1", hero_at_cannon())
                  .start("world1_level1")
-                 .input("1 pad0 connect\n3 pad0 b 1\n3 pad0 leftx 1\n4 pad0 b 0\n6 pad0 leftx 0\n"
-                        "6 pad0 dpleft 1\n7 pad0 dpleft 0\n7 key left 1\n8 key left 0\n8 pad0 b 1\n9 pad0 b 0\n")
+                 .input(
+                     "1 pad0 connect\n3 pad0 b 1\n3 pad0 leftx 1\n4 pad0 b 0\n6 pad0 leftx 0\n"
+                     "6 pad0 dpleft 1\n7 pad0 dpleft 0\n7 key left 1\n8 key left 0\n8 pad0 b 1\n9 pad0 b 0\n")
                  .frames(10)
                  .trace_kinds("cannon")
                  .go();
@@ -191,14 +196,12 @@ TEST(Cannon, BTakesItAndTheStickTurnsTheBarrelUntilBLetsGo) {
         double playermoving, movingcannon, angle, timer;
     };
     const Row rows[] = {
-        {2, 0, 0, 0, 28},
-        {3, 1, 1, 0, 27},     // the take ends the frame: no turn yet
-        {4, 1, 1, -15, 27},   // full stick right: clockwise
-        {5, 1, 1, -30, 27},
-        {6, 1, 1, -20, 27},   // d-pad left
-        {7, 1, 1, -10, 27},   // Left arrow
-        {8, 0, 0, -10, 27},   // let go
-        {9, 0, 0, -10, 26},   // counting again
+        {2, 0, 0, 0, 28},   {3, 1, 1, 0, 27},    // the take ends the frame: no turn yet
+        {4, 1, 1, -15, 27},                      // full stick right: clockwise
+        {5, 1, 1, -30, 27}, {6, 1, 1, -20, 27},  // d-pad left
+        {7, 1, 1, -10, 27},                      // Left arrow
+        {8, 0, 0, -10, 27},                      // let go
+        {9, 0, 0, -10, 26},                      // counting again
     };
     for (const Row& row : rows) {
         const json& cannon = first_of(r, row.frame, "cannon");
@@ -250,8 +253,9 @@ TEST(Cannon, JumpingOffEndsTheMannigButLeavesTheHeroFrozenSideways) {
     auto r = scenario::Run()
                  .room("world1_level1", hero_at_cannon())
                  .start("world1_level1")
-                 .input("1 pad0 connect\n3 pad0 b 1\n4 pad0 b 0\n5 pad0 a 1\n5 pad0 dpright 1\n6 pad0 a 0\n"
-                        "30 pad0 b 1\n31 pad0 b 0\n33 pad0 b 1\n34 pad0 b 0\n")
+                 .input(
+                     "1 pad0 connect\n3 pad0 b 1\n4 pad0 b 0\n5 pad0 a 1\n5 pad0 dpright 1\n6 pad0 a 0\n"
+                     "30 pad0 b 1\n31 pad0 b 0\n33 pad0 b 1\n34 pad0 b 0\n")
                  .frames(36)
                  .trace_kinds("cannon")
                  .go();
@@ -362,8 +366,20 @@ TEST(Cannonball, WhatItBurstsOnAndWhatItPassesThrough) {
     };
     const Case cases[] = {
         {"dead-world ground", "world1_level1", "ground_wall_dead", {{"image_yscale", 2}}, -1, false, ""},
-        {"alive-world ground, dead ball", "world1_level1", "ground_wall_alive", {{"image_yscale", 2}}, -1, true, "#000000"},
-        {"alive-world ground, live ball", "world1_level1", "ground_wall_alive", {{"image_yscale", 2}}, 1, true, "#FFFFFF"},
+        {"alive-world ground, dead ball",
+         "world1_level1",
+         "ground_wall_alive",
+         {{"image_yscale", 2}},
+         -1,
+         true,
+         "#000000"},
+        {"alive-world ground, live ball",
+         "world1_level1",
+         "ground_wall_alive",
+         {{"image_yscale", 2}},
+         1,
+         true,
+         "#FFFFFF"},
         {"always-solid ground", "world1_level1", "ground_wall_solid", {{"image_yscale", 2}}, 1, true, "#FFFFFF"},
         {"a barrier", "world1_level1", "barrier", json::object(), -1, true, "#000000"},
         {"a beetle", "world1_level1", "enemy3", {{"y_speed_gravity", 0}, {"x_speed_max", 0}}, -1, false, ""},
@@ -440,7 +456,12 @@ TEST(Turret, SpinsOnTheFramesBeforeAShotAndFiresFromItsCentre) {
     scenario::Map m = floor_only();
     m.add("player", 300, 500);
     m.add("cannonrotate", 1500, 300, {{"skull", -1}});
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(62).trace_kinds("cannonrotate,cannonball").go();
+    auto r = scenario::Run()
+                 .room("world1_level1", m)
+                 .start("world1_level1")
+                 .frames(62)
+                 .trace_kinds("cannonrotate,cannonball")
+                 .go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     // timer 29 .. 15 holds still; from timer 14 down it spins 10 degrees a frame.
     EXPECT_EQ(first_of(r, 15, "cannonrotate")["image_angle"], 0);
@@ -491,7 +512,12 @@ TEST(Cannonball, GlancesOffABouncePlatformAndMakesItSquash) {
     m.add("cannon", 1000, kPivot - 200, {{"skull", -1}, {"timer", 0}, {"interval", 1000}});
     m.add("bounceplatform", 1800, kPivot - 200);
     m.objects.back().rotation = 45;  // tilted so that a ball from the left is sent downward
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(30).trace_kinds("cannonball,bounceplatform").go();
+    auto r = scenario::Run()
+                 .room("world1_level1", m)
+                 .start("world1_level1")
+                 .frames(30)
+                 .trace_kinds("cannonball,bounceplatform")
+                 .go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     long long turned = 0;
     for (long long f = 1; f <= 30 && !turned; ++f)

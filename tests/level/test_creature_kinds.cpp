@@ -12,10 +12,10 @@
 
 namespace {
 
-using nlohmann::json;
 using creature_rooms::floor_room;
 using creature_rooms::kFloor;
 using creature_rooms::pit_room;
+using nlohmann::json;
 
 const char kConnect[] = "1 pad0 connect\n";
 
@@ -26,8 +26,13 @@ const char kStepOffLedge[] = "1 pad0 connect\n2 pad0 dpright 1\n5 pad0 dpright 0
 
 scenario::Result run(const scenario::Map& m, long long frames, const std::string& kinds,
                      const std::string& input = kConnect) {
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").input(input).frames(frames)
-                 .trace_kinds(kinds).go();
+    auto r = scenario::Run()
+                 .room("world1_level1", m)
+                 .start("world1_level1")
+                 .input(input)
+                 .frames(frames)
+                 .trace_kinds(kinds)
+                 .go();
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     return r;
 }
@@ -59,7 +64,10 @@ TEST(CreatureKinds, RunnersClimbStepsUpToTheFirstLiftAboveTheirSpeed) {
         bool climbs;
     };
     const std::vector<Case> cases = {
-        {"enemy_new", 30, true}, {"enemy_new", 31, false}, {"enemy2_new", 20, true}, {"enemy2_new", 21, false},
+        {"enemy_new", 30, true},
+        {"enemy_new", 31, false},
+        {"enemy2_new", 20, true},
+        {"enemy2_new", 21, false},
     };
     for (const Case& c : cases) {
         scenario::Map m = floor_room();
@@ -91,8 +99,8 @@ TEST(CreatureKinds, BarriersAndInvisibleBlocksStopRunnersWalkersPassBlocks) {
         bool stops;
     };
     const std::vector<Case> cases = {
-        {"enemy_new", "barrier", true},   {"enemy_new", "blocksolidinv", true}, {"enemy2_new", "barrier", true},
-        {"enemy2_new", "blocksolidinv", true}, {"enemy3", "blocksolidinv", false}, {"enemy4", "barrier", false},
+        {"enemy_new", "barrier", true},        {"enemy_new", "blocksolidinv", true}, {"enemy2_new", "barrier", true},
+        {"enemy2_new", "blocksolidinv", true}, {"enemy3", "blocksolidinv", false},   {"enemy4", "barrier", false},
     };
     for (const Case& c : cases) {
         scenario::Map m = floor_room();
@@ -232,7 +240,10 @@ struct HazardCase {
 // walkers from the right.
 TEST(CreatureKinds, SpikesKillACreatureOnceAndLeaveItsRemains) {
     const std::vector<HazardCase> cases = {
-        {"enemy_new", "enemy4dead"}, {"enemy2_new", "enemy4dead"}, {"enemy3", "enemy3dead"}, {"enemy4", "enemy4dead"},
+        {"enemy_new", "enemy4dead"},
+        {"enemy2_new", "enemy4dead"},
+        {"enemy3", "enemy3dead"},
+        {"enemy4", "enemy4dead"},
     };
     for (const HazardCase& c : cases) {
         scenario::Map m = floor_room();
@@ -253,7 +264,8 @@ TEST(CreatureKinds, SpikesKillACreatureOnceAndLeaveItsRemains) {
         if (c.remains == "enemy3dead") {
             EXPECT_EQ(instances(r, 150, "enemy3dead").size(), 1u) << "the corpse stays";
         } else {
-            EXPECT_EQ(num(creature(r, died + 10, "enemy4dead")["image_index"]), 3) << c.kind << ": holds its fourth image";
+            EXPECT_EQ(num(creature(r, died + 10, "enemy4dead")["image_index"]), 3)
+                << c.kind << ": holds its fourth image";
             EXPECT_EQ(instances(r, died + 60, "enemy4dead").size(), 1u) << c.kind;
             EXPECT_TRUE(instances(r, died + 61, "enemy4dead").empty()) << c.kind << ": gone after 61 frames";
         }
@@ -383,7 +395,8 @@ TEST(CreatureKinds, SpawnerReplacesCreaturesThatFellOutOfTheRoom) {
         auto r = run(m, 150, "enemy_new");
         long long removed = 0, next = 0;
         for (long long f = 2; f <= 150 && !next; ++f) {
-            if (!removed && instances(r, f, "enemy_new").empty() && !instances(r, f - 1, "enemy_new").empty()) removed = f;
+            if (!removed && instances(r, f, "enemy_new").empty() && !instances(r, f - 1, "enemy_new").empty())
+                removed = f;
             if (removed && f > removed && !instances(r, f, "enemy_new").empty()) next = f;
         }
         ASSERT_GT(removed, 0) << "threshold " << c.threshold;

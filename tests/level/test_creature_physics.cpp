@@ -12,10 +12,10 @@
 
 namespace {
 
-using nlohmann::json;
 using creature_rooms::floor_room;
 using creature_rooms::kFloor;
 using creature_rooms::pit_room;
+using nlohmann::json;
 
 // Walked off the pit room's ledge, the hero's feet pass (1500, 1240) on
 // frame 11 and (1560, 1294) on frame 12.
@@ -231,8 +231,8 @@ TEST(CreaturePhysics, AliveHeroFallsIntoADeadCreatureAndDiesBelowTheStompLine) {
     // The log line is written on every frame of overlap: the hero's feet, and
     // the creature's box bottom less half its height (1340 - 64).
     for (long long f : {12, 13}) {
-        std::string want = "Player: " + std::to_string(static_cast<int>(num(r.frame(f)["player"]["y"]))) +
-                           ", Enemy: 1276";
+        std::string want =
+            "Player: " + std::to_string(static_cast<int>(num(r.frame(f)["player"]["y"]))) + ", Enemy: 1276";
         EXPECT_EQ(stomp_lines(r.frame(f)), std::vector<std::string>{want}) << "frame " << f;
     }
     EXPECT_TRUE(stomp_lines(r.frame(11)).empty()) << "no line without overlap";
@@ -328,9 +328,14 @@ TEST(CreaturePhysics, HeroAndPastSelfStompingTogetherOnlyTheHeroBounces) {
         scenario::Map m = pit_room(world);
         m.add("clone1", 900, kFloor, {{"lifestate", world}});
         m.add("enemy3", 1560, 1340, hovering({{"lifestate", world}}));
-        auto r = scenario::Run().room("world1_level5a", m).start("world1_level5a")
-                     .file("world1_level5.ini", walk_right_recording()).input(kWalkRight).frames(12)
-                     .trace_kinds("enemy3,deadbody").go();
+        auto r = scenario::Run()
+                     .room("world1_level5a", m)
+                     .start("world1_level5a")
+                     .file("world1_level5.ini", walk_right_recording())
+                     .input(kWalkRight)
+                     .frames(12)
+                     .trace_kinds("enemy3,deadbody")
+                     .go();
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         std::string what = world == 1 ? "all alive" : "all dead";
         const json& f12 = r.frame(12);
@@ -351,8 +356,14 @@ TEST(CreaturePhysics, PastSelfBouncesWithItsOwnBounceSpeedAndRaisesIt) {
     scenario::Map m = pit_room();
     m.add("clone1", 900, kFloor);
     m.add("enemy3", 1560, 1340, hovering());
-    auto r = scenario::Run().room("world1_level5a", m).start("world1_level5a").file("world1_level5.ini", rec)
-                 .input("1 pad0 connect\n").frames(12).trace_kinds("enemy3").go();
+    auto r = scenario::Run()
+                 .room("world1_level5a", m)
+                 .start("world1_level5a")
+                 .file("world1_level5.ini", rec)
+                 .input("1 pad0 connect\n")
+                 .frames(12)
+                 .trace_kinds("enemy3")
+                 .go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const json& f12 = r.frame(12);
     EXPECT_EQ(num(f12["clone1"]["vsp"]), -60) << "-(0 + its own 60), not the global 72";
@@ -369,7 +380,8 @@ TEST(CreaturePhysics, BodyShowsTheDeadImageOfItsCreatureAndItsMirror) {
         std::string sprite;
     };
     const std::vector<Case> cases = {
-        {1, "enemy_dead1"}, {2, "enemy_dead2"}, {3, "enemy3_dead"}, {4, "enemy4_dead"}, {7, "deadbody"}, {2.5, "deadbody"},
+        {1, "enemy_dead1"}, {2, "enemy_dead2"}, {3, "enemy3_dead"},
+        {4, "enemy4_dead"}, {7, "deadbody"},    {2.5, "deadbody"},
     };
     for (const Case& c : cases) {
         scenario::Map m = pit_room();
@@ -408,8 +420,10 @@ TEST(CreaturePhysics, BodyLandsOnAliveAndAlwaysSolidGroundOnly) {
         std::string under;
         bool lands;
     };
-    for (const Case& c : std::vector<Case>{{"ground_wall_alive", true}, {"ground_wall_solid", true},
-                                            {"ground_wall_dead", false}, {"barrier", false}}) {
+    for (const Case& c : std::vector<Case>{{"ground_wall_alive", true},
+                                           {"ground_wall_solid", true},
+                                           {"ground_wall_dead", false},
+                                           {"barrier", false}}) {
         scenario::Map m = pit_room(0);  // a dead hero: the creature dies and leaves a body, no bounce
         m.add("enemy3", 1560, 1340, hovering());
         if (c.under == "barrier") m.add("barrier", 1560, 1400 + 512 - 40);  // its top rests at 1400

@@ -107,7 +107,8 @@ TEST(Crate, AHeroOfItsWorldPushesItAheadIn20PixelJumpsIntoAWall) {
         }
         const double wall_face = c.dir > 0 ? c.wall_x : c.wall_x + 256;
         EXPECT_EQ(r.frame(20)["player"]["x"].get<double>() + 50 * c.dir, wall_face) << c.name;  // stopped by the wall
-        EXPECT_GT((num(nth(r, 20, "cratealive"), "x") - 80 * c.dir - wall_face) * c.dir, 0) << c.name;  // the crate went in
+        EXPECT_GT((num(nth(r, 20, "cratealive"), "x") - 80 * c.dir - wall_face) * c.dir, 0)
+            << c.name;  // the crate went in
     }
 }
 
@@ -147,7 +148,12 @@ TEST(BouncePlatform, ItsTripodStandsOnTheGroundBelowIt) {
     for (double platform_y : {300.0, -1e9, -1e17}) {
         scenario::Map m = floor_with_hero(300);
         m.add("bounceplatform", 1400, platform_y);
-        auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(1).trace_kinds("bounceplatform,tripod").go();
+        auto r = scenario::Run()
+                     .room("world1_level1", m)
+                     .start("world1_level1")
+                     .frames(1)
+                     .trace_kinds("bounceplatform,tripod")
+                     .go();
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         const json& tripod = nth(r, 1, "tripod");
         EXPECT_EQ(num(tripod, "x"), 1400) << platform_y;
@@ -160,7 +166,8 @@ TEST(BouncePlatform, ItsTripodStandsOnTheGroundBelowIt) {
 TEST(BouncePlatform, TheSquashSequence) {
     scenario::Map m = floor_with_hero(300);
     m.add("bounceplatform", 1400, 300, {{"bounce", 10}});
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(12).trace_kinds("bounceplatform").go();
+    auto r =
+        scenario::Run().room("world1_level1", m).start("world1_level1").frames(12).trace_kinds("bounceplatform").go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const double xs[] = {0.9, 0.8, 0.7, 0.8, 0.9, 1, 1.1, 1.2, 1.1, 1, 1, 1};
     const double ys[] = {1.01, 1.02, 1.03, 1.02, 1.01, 1, 0.99, 0.98, 0.99, 1, 1, 1};
@@ -178,8 +185,9 @@ TEST(Tripod, BMansItTheStickTurnsThePlateAndBLetsGo) {
     auto r = scenario::Run()
                  .room("world1_level1", m)
                  .start("world1_level1")
-                 .input("1 pad0 connect\n3 pad0 b 1\n4 pad0 b 0\n4 pad0 leftx 1\n6 pad0 leftx 0\n6 pad0 dpleft 1\n"
-                        "7 pad0 dpleft 0\n7 key left 1\n8 key left 0\n8 pad0 b 1\n9 pad0 b 0\n")
+                 .input(
+                     "1 pad0 connect\n3 pad0 b 1\n4 pad0 b 0\n4 pad0 leftx 1\n6 pad0 leftx 0\n6 pad0 dpleft 1\n"
+                     "7 pad0 dpleft 0\n7 key left 1\n8 key left 0\n8 pad0 b 1\n9 pad0 b 0\n")
                  .frames(9)
                  .trace_kinds("bounceplatform,tripod")
                  .go();
@@ -189,8 +197,7 @@ TEST(Tripod, BMansItTheStickTurnsThePlateAndBLetsGo) {
         double playermoving, movingcannon, angle, image;
     };
     const Row rows[] = {
-        {2, 0, 0, 0, 0},   {3, 1, 1, 0, 0},   {4, 1, 1, -15, 1}, {5, 1, 1, -30, 1},
-        {6, 1, 1, -20, 1},  // d-pad left
+        {2, 0, 0, 0, 0},   {3, 1, 1, 0, 0},   {4, 1, 1, -15, 1}, {5, 1, 1, -30, 1}, {6, 1, 1, -20, 1},  // d-pad left
         {7, 1, 1, -20, 1},  // the keyboard does not turn a tripod
         {8, 0, 0, -20, 1}, {9, 0, 0, -20, 0},
     };
@@ -226,9 +233,13 @@ TEST(Sword, TheHeroTakesOneSwordOnceAndLeavesASecondLying) {
     scenario::Map m = floor_with_hero(1400);
     m.add("sword", 1400, 640);
     m.add("sword", 1420, 640);
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(30)
+    auto r = scenario::Run()
+                 .room("world1_level1", m)
+                 .start("world1_level1")
+                 .frames(30)
                  .input("1 pad0 connect\n5 pad0 dpright 1\n")
-                 .trace_kinds("sword").go();
+                 .trace_kinds("sword")
+                 .go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const json& taken = nth(r, 1, "sword", 0);
     const json& lying = nth(r, 1, "sword", 1);
@@ -263,8 +274,9 @@ TEST(Barrel, WalkingIntoItMovesTheHeroBehindOrInFrontForThatFrame) {
     auto r = scenario::Run()
                  .room("world1_level1", m)
                  .start("world1_level1")
-                 .input("1 pad0 connect\n2 pad0 dpright 1\n6 pad0 dpright 0\n6 pad0 dpleft 1\n10 pad0 dpleft 0\n"
-                        "10 pad0 dpright 1\n")
+                 .input(
+                     "1 pad0 connect\n2 pad0 dpright 1\n6 pad0 dpright 0\n6 pad0 dpleft 1\n10 pad0 dpleft 0\n"
+                     "10 pad0 dpright 1\n")
                  .frames(14)
                  .trace_kinds("barrel2")
                  .go();

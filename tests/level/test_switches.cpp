@@ -39,7 +39,8 @@ std::string recording_with_b_on(std::vector<int> b_frames, int frames = 12) {
     for (const char* channel : kChannels) {
         text += std::string("[") + channel + "]\n";
         for (int f = 1; f <= frames; ++f) {
-            bool b = std::string(channel) == "bbutton" && std::find(b_frames.begin(), b_frames.end(), f) != b_frames.end();
+            bool b =
+                std::string(channel) == "bbutton" && std::find(b_frames.begin(), b_frames.end(), f) != b_frames.end();
             text += std::to_string(f) + "=" + (b ? "1" : "0") + "\n";
         }
     }
@@ -83,12 +84,12 @@ TEST(BarrierLever, RaisesItsBarrierAfterTheThrowAndASecondPressLowersIt) {
         double lever_image, flip, powered, barrier_y;
     };
     const Row rows[] = {
-        {2, 0, 0, 0, 808},  {3, 0, 1, 0, 808},  {4, 1, 1, 0, 808},  {9, 6, 1, 0, 808},
-        {10, 6, 0, 1, 808},  // the last image shows: the throw ends and powers the barrier
-        {11, 6, 0, 1, 768},  {12, 6, 0, 1, 728},  {24, 6, 0, 1, 248},  {29, 6, 0, 1, 248},
-        {30, 6, 1, 1, 248},  {31, 5, 1, 1, 248},  {36, 0, 1, 1, 248},
-        {37, 0, 0, 0, 248},  // back on the first image: the power is cut
-        {38, 0, 0, 0, 288},  {51, 0, 0, 0, 808},  {55, 0, 0, 0, 808},
+        {2, 0, 0, 0, 808},  {3, 0, 1, 0, 808},  {4, 1, 1, 0, 808},
+        {9, 6, 1, 0, 808},  {10, 6, 0, 1, 808},  // the last image shows: the throw ends and powers the barrier
+        {11, 6, 0, 1, 768}, {12, 6, 0, 1, 728}, {24, 6, 0, 1, 248},
+        {29, 6, 0, 1, 248}, {30, 6, 1, 1, 248}, {31, 5, 1, 1, 248},
+        {36, 0, 1, 1, 248}, {37, 0, 0, 0, 248},  // back on the first image: the power is cut
+        {38, 0, 0, 0, 288}, {51, 0, 0, 0, 808}, {55, 0, 0, 0, 808},
     };
     for (const Row& row : rows) {
         const json& lever = instance(r, row.frame, "levelbarrier");
@@ -105,7 +106,12 @@ TEST(BarrierLever, PlacedWithFlipItThrowsItselfAndDrivesOnlyTheLastMatchingBarri
     m.add("barrier", 1800, kGround, {{"identifier", 2}});
     m.add("barrier", 2200, kGround, {{"identifier", 3}});
     m.add("levelbarrier", 1000, kGround, {{"identifier", 2}, {"flip", 1}});
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(12).trace_kinds("barrier,levelbarrier").go();
+    auto r = scenario::Run()
+                 .room("world1_level1", m)
+                 .start("world1_level1")
+                 .frames(12)
+                 .trace_kinds("barrier,levelbarrier")
+                 .go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(instance(r, 1, "levelbarrier")["device"], instance(r, 1, "barrier", 1)["id"]);
     EXPECT_EQ(instance(r, 6, "barrier", 1)["powered"], 0);
@@ -119,7 +125,12 @@ TEST(BarrierLever, WithoutAMatchingBarrierNothingMoves) {
     scenario::Map m = floor_with_hero(300);
     m.add("barrier", 1400, kGround, {{"identifier", 1}});
     m.add("levelbarrier", 1000, kGround, {{"identifier", 9}, {"flip", 1}});
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(15).trace_kinds("barrier,levelbarrier").go();
+    auto r = scenario::Run()
+                 .room("world1_level1", m)
+                 .start("world1_level1")
+                 .frames(15)
+                 .trace_kinds("barrier,levelbarrier")
+                 .go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(instance(r, 15, "barrier")["powered"], 0);
     EXPECT_EQ(barrier_y(r, 15), 808);
@@ -153,7 +164,8 @@ TEST(Lever, PowersTheNearestWireWhenItsThrowEnds) {
     m.add("ladder2", 1600, kGround - 512);
     m.add("lever", 1000, kGround, {{"flip", 1}});
     m.add("ladder2", 1300, kGround - 512);  // placed after the lever, and nearer
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(8).trace_kinds("lever,ladder2").go();
+    auto r =
+        scenario::Run().room("world1_level1", m).start("world1_level1").frames(8).trace_kinds("lever,ladder2").go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(instance(r, 1, "lever")["wire"], instance(r, 1, "ladder2", 1)["id"]);
     EXPECT_EQ(instance(r, 6, "ladder2", 1)["powered"], 0);
@@ -167,7 +179,8 @@ TEST(Lever, ThrowsBackwardWhenItsWireIsAlreadyPowered) {
     scenario::Map m = floor_with_hero(300);
     m.add("ladder2", 1300, kGround - 512, {{"powered", 1}});
     m.add("lever", 1000, kGround, {{"flip", 1}, {"image_index", 3}});
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").frames(5).trace_kinds("lever,ladder2").go();
+    auto r =
+        scenario::Run().room("world1_level1", m).start("world1_level1").frames(5).trace_kinds("lever,ladder2").go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(instance(r, 1, "lever")["image_index"], 2);
     EXPECT_EQ(instance(r, 3, "lever")["image_index"], 0);
@@ -188,8 +201,7 @@ TEST(Switches, StandJustInFrontOfTheHero) {
         const char* kind;
         double depth_on_frame_3;
     };
-    const Case cases[] = {
-        {"lever", -6}, {"pressureplate_barrier", -6}, {"levelbarrier", -1}, {"leverreset", -1}};
+    const Case cases[] = {{"lever", -6}, {"pressureplate_barrier", -6}, {"levelbarrier", -1}, {"leverreset", -1}};
     for (const Case& c : cases) {
         for (bool placed_before_hero : {false, true}) {
             scenario::Map m;

@@ -35,8 +35,9 @@ void expect_pinned(const std::string& name, const scenario::Result& r) {
         pinned.set_and_save(name, digest, kHeader);
         return;
     }
-    EXPECT_EQ(digest, pinned.get(name)) << "the trace of " << name << " changed (kept in " << r.dir
-                                        << " with SS_KEEP_SCENARIOS=1); if that is meant, run scripts/rewrite-checks.sh";
+    EXPECT_EQ(digest, pinned.get(name))
+        << "the trace of " << name << " changed (kept in " << r.dir
+        << " with SS_KEEP_SCENARIOS=1); if that is meant, run scripts/rewrite-checks.sh";
 }
 
 struct Soak {

@@ -90,8 +90,8 @@ TEST(MainScreenRoom, EveryLabelledDoorIsAWalkAwayAndLeadsWhereItsSignSays) {
         int walk;
         const char* room_after;  // empty: the game ends
     };
-    for (const Case& c : {Case{"More Levels.", 45, "More_Levels"}, Case{"About the game.", 63, "About_Game"},
-                          Case{"Exit.", 84, ""}}) {
+    for (const Case& c :
+         {Case{"More Levels.", 45, "More_Levels"}, Case{"About the game.", 63, "About_Game"}, Case{"Exit.", 84, ""}}) {
         auto r = scenario::Run()
                      .start("Main_Screen")
                      .input("1 pad0 connect\n" + levels::walk_right_then_b(c.walk))
@@ -184,8 +184,7 @@ TEST(WorldOneLevelTwo, EveryOtherDoorColourItCanMakeTakesItsRoute) {
         "1 pad0 connect\n2 pad0 dpright 1\n101 pad0 a 1\n102 pad0 a 0\n168 pad0 dpright 0\n168 pad0 dpup 1\n"
         "182 pad0 dpup 0\n182 pad0 dpright 1\n";
     const std::vector<levels::WayOut> ways = {
-        {"red", "1 pad0 connect\n2 pad0 dpleft 1\n10 pad0 dpleft 0\n12 pad0 b 1\n13 pad0 b 0\n", 0, 1,
-         "world1_level1"},
+        {"red", "1 pad0 connect\n2 pad0 dpleft 1\n10 pad0 dpleft 0\n12 pad0 b 1\n13 pad0 b 0\n", 0, 1, "world1_level1"},
         // The yellow key is picked up on the way to its door.
         {"yellow", up_the_hill + "199 pad0 dpright 0\n203 pad0 b 1\n204 pad0 b 0\n", 3, 0, "world1_level4"},
         // Up the ledge ladder, the blue key, down and on to the blue door.
@@ -207,7 +206,9 @@ TEST(WorldOneLevelFour, TheRidgeNeedsTheLeverThatRaisesTheLadder) {
         const bool at_the_lever = line.find(" pad0 b ") != std::string::npos && std::atol(line.c_str()) < 100;
         if (!at_the_lever) without_lever += line + "\n";
     }
-    ASSERT_EQ(std::count(solved.begin(), solved.end(), '\n') - std::count(without_lever.begin(), without_lever.end(), '\n'), 2);
+    ASSERT_EQ(
+        std::count(solved.begin(), solved.end(), '\n') - std::count(without_lever.begin(), without_lever.end(), '\n'),
+        2);
     for (const bool thrown : {true, false}) {
         const std::string& script = thrown ? solved : without_lever;
         auto r = scenario::Run().start("world1_level4").input(script).frames(650).trace_kinds("ladder2").go();

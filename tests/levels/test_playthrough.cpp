@@ -36,10 +36,11 @@ constexpr int kWalkToDoor[] = {0, 16, 40, 63, 87, 110};
 // starts from hands off the controls.
 std::string release_all(long long frame) {
     static const char* const kControls[] = {
-        "pad0 a 0", "pad0 b 0", "pad0 x 0", "pad0 y 0", "pad0 start 0", "pad0 back 0", "pad0 lb 0", "pad0 rb 0",
-        "pad0 dpup 0", "pad0 dpdown 0", "pad0 dpleft 0", "pad0 dpright 0", "pad0 leftx 0", "pad0 lefty 0",
-        "pad0 rightx 0", "pad0 righty 0", "pad0 lt 0", "pad0 rt 0", "key a 0", "key d 0", "key w 0", "key s 0",
-        "key space 0", "key return 0", "key left shift 0", "key left ctrl 0", "key backspace 0"};
+        "pad0 a 0",         "pad0 b 0",        "pad0 x 0",       "pad0 y 0",      "pad0 start 0",  "pad0 back 0",
+        "pad0 lb 0",        "pad0 rb 0",       "pad0 dpup 0",    "pad0 dpdown 0", "pad0 dpleft 0", "pad0 dpright 0",
+        "pad0 leftx 0",     "pad0 lefty 0",    "pad0 rightx 0",  "pad0 righty 0", "pad0 lt 0",     "pad0 rt 0",
+        "key a 0",          "key d 0",         "key w 0",        "key s 0",       "key space 0",   "key return 0",
+        "key left shift 0", "key left ctrl 0", "key backspace 0"};
     std::string out;
     for (const char* c : kControls) out += std::to_string(frame) + " " + c + "\n";
     return out;
@@ -181,7 +182,7 @@ TEST(Playthrough, FromTheControllerScreenThroughBothWorlds) {
     for (const char* star : {"world1_level7a", "world1_level9", "world2_level1", "world2_level2", "world2_level3a",
                              "world2_level4", "world2_level5a"})
         EXPECT_NE(game.file("Stars.ini").find(std::string(star) + "=1"), std::string::npos) << star << "\n"
-                                                                                          << game.file("Stars.ini");
+                                                                                            << game.file("Stars.ini");
     for (const char* rec : {"Main_Screen.ini", "world1_level5.ini", "world1_level7.ini", "world1_level9.ini",
                             "More_Levels.ini", "world2_level3.ini", "world2_level5.ini"})
         EXPECT_TRUE(game.has_file(rec)) << rec;

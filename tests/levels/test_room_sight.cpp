@@ -53,12 +53,16 @@ class RoomSight : public ::testing::TestWithParam<std::string> {};
 // Lower depths are drawn later, in front.
 TEST_P(RoomSight, WhatThePlayerMustSeeIsDrawnInFrontOfEveryScenery) {
     const auto scenery = shipped::kinds({"bg", "cloud1", "cloud2", "cloud3", "parallax_element"});
-    const auto must_see = shipped::kinds(
-        {"player", "clone1", "clone1old", "door", "doorcolor", "doordirect", "doorexit", "door_to_level_1",
-         "doorfake", "key", "lever", "levelbarrier", "leverreset", "star", "starsign", "sign1", "sign2", "sign3",
-         "tourguide", "textbox", "textbox2", "enemy_new", "enemy2_new", "enemy3", "enemy4", "enemy5", "cannon",
-         "cannonball", "bone", "spikes", "barrier", "pressureplate_barrier", "sword", "gate", "cratealive",
-         "bounceplatform", "tripod"});
+    const auto must_see = shipped::kinds({"player",     "clone1",     "clone1old",  "door",
+                                          "doorcolor",  "doordirect", "doorexit",   "door_to_level_1",
+                                          "doorfake",   "key",        "lever",      "levelbarrier",
+                                          "leverreset", "star",       "starsign",   "sign1",
+                                          "sign2",      "sign3",      "tourguide",  "textbox",
+                                          "textbox2",   "enemy_new",  "enemy2_new", "enemy3",
+                                          "enemy4",     "enemy5",     "cannon",     "cannonball",
+                                          "bone",       "spikes",     "barrier",    "pressureplate_barrier",
+                                          "sword",      "gate",       "cratealive", "bounceplatform",
+                                          "tripod"});
     int faults = 0;
     play_in(GetParam(), [&](shipped::Run& run) {
         const rt::Instance* deepest_seen = nullptr;
@@ -205,8 +209,7 @@ TEST_P(RoomSight, EverySignsBoxIsWhollyInViewWhereTheHeroReadsIt) {
             if (!hero) GTEST_SKIP() << "no hero to read the signs";
             hero->x = sign->x + offset;
             hero->y = sign->bbox_top();
-            for (int i = 0; i < kSettleFrames && run.frame(); ++i) {
-            }
+            for (int i = 0; i < kSettleFrames && run.frame(); ++i) {}
             ASSERT_EQ(signs_in(w).size(), count) << "the room restarted under the hero at sign " << k;
             sign = signs_in(w)[k];
             const std::string text = sign->text.substr(0, 24);
@@ -224,8 +227,7 @@ TEST_P(RoomSight, EverySignsBoxIsWhollyInViewWhereTheHeroReadsIt) {
 // A box without a sign (the end screen's message) is in view from the start.
 TEST_P(RoomSight, EveryUnboxedTextIsWhollyInView) {
     shipped::Run run(GetParam());
-    for (int i = 0; i < 3 && run.frame(); ++i) {
-    }
+    for (int i = 0; i < 3 && run.frame(); ++i) {}
     for (rt::Instance* box : run.world().all<game::textbox2>())
         EXPECT_TRUE(inside_view(*box, run.world().view())) << box_place(*box, run.world().view());
 }

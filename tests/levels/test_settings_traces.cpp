@@ -92,17 +92,24 @@ TEST_P(SettingsTrace, LooksAndSoundsLeaveThePlayAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Levels, SettingsTrace,
                          ::testing::Values(Level{"world1_level1", "", 340, true, false},  // signs, keys and doors
                                            Level{"world1_level5", "", 360, false, true},  // the dead world, a bone
-                                           Level{"world1_level7a", "world1_level7", 320, false, true}),  // past self, star
+                                           Level{"world1_level7a", "world1_level7", 320, false,
+                                                 true}),  // past self, star
                          [](const ::testing::TestParamInfo<Level>& p) { return std::string(p.param.room); });
 
 // Every key and button the solution uses, replaced by the control that the
 // remapped settings give its action.
 std::string remapped(std::string script) {
     // Left and right trade places on the pad: the left first goes to a name no script uses.
-    for (auto [from, to] : {std::pair{"key a ", "key j "}, {"key d ", "key l "}, {"key w ", "key i "},
-                            {"key return ", "key k "}, {"pad0 a ", "pad0 lb "}, {"pad0 b ", "pad0 y "},
-                            {"pad0 x ", "pad0 rb "}, {"pad0 dpleft ", "pad0 swapped_left "},
-                            {"pad0 dpright ", "pad0 dpleft "}, {"pad0 swapped_left ", "pad0 dpright "},
+    for (auto [from, to] : {std::pair{"key a ", "key j "},
+                            {"key d ", "key l "},
+                            {"key w ", "key i "},
+                            {"key return ", "key k "},
+                            {"pad0 a ", "pad0 lb "},
+                            {"pad0 b ", "pad0 y "},
+                            {"pad0 x ", "pad0 rb "},
+                            {"pad0 dpleft ", "pad0 swapped_left "},
+                            {"pad0 dpright ", "pad0 dpleft "},
+                            {"pad0 swapped_left ", "pad0 dpright "},
                             {"pad0 dpup ", "pad0 x "}})
         script = std::regex_replace(script, std::regex(from), to);
     return script;

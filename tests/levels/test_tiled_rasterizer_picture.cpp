@@ -83,14 +83,16 @@ bool inside(const std::vector<Corner>& poly, double px, double py) {
 }
 
 // Sets the mask's pixels whose centres the polygon covers; gives how many it covers.
-std::size_t fill(Mask& m, const std::vector<Corner>& poly, const Mask* count_in = nullptr, std::size_t* covered = nullptr) {
+std::size_t fill(Mask& m, const std::vector<Corner>& poly, const Mask* count_in = nullptr,
+                 std::size_t* covered = nullptr) {
     double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
     for (const Corner& c : poly) {
         x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
     }
     std::size_t n = 0;
     for (int y = std::max(0, static_cast<int>(y0 * kScale)); y < std::min(m.h, static_cast<int>(y1 * kScale) + 1); ++y)
-        for (int x = std::max(0, static_cast<int>(x0 * kScale)); x < std::min(m.w, static_cast<int>(x1 * kScale) + 1); ++x) {
+        for (int x = std::max(0, static_cast<int>(x0 * kScale)); x < std::min(m.w, static_cast<int>(x1 * kScale) + 1);
+             ++x) {
             if (!inside(poly, (x + 0.5) / kScale, (y + 0.5) / kScale)) continue;
             ++n;
             m.at(x, y) = 1;
@@ -134,7 +136,8 @@ using Scratch = support::ScratchDir;
 
 // The kinds tileset with each tile's image swapped for an opaque silhouette
 // of its sprite's frame (where the sprite stands in the padded preview).
-void write_silhouette_tileset(const std::string& dir, const rt::SpriteBank& sprites, std::map<std::string, const rt::Sprite*>& kind_sprites) {
+void write_silhouette_tileset(const std::string& dir, const rt::SpriteBank& sprites,
+                              std::map<std::string, const rt::Sprite*>& kind_sprites) {
     json tileset = read_json(std::string(SS_ASSET_DIR) + "/tiled/kinds.tsj");
     std::map<std::string, std::string> sprite_of;
     const json types = read_json(std::string(SS_SOURCE_DIR) + "/assets/tiled/objecttypes.json");
@@ -149,8 +152,8 @@ void write_silhouette_tileset(const std::string& dir, const rt::SpriteBank& spri
         const int w = tile["imagewidth"], h = tile["imageheight"];
         SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(img, nullptr, SDL_MapRGBA(img->format, 0, 0, 0, 0));
-        SDL_Rect frame{w / 2 - static_cast<int>(std::lround(s.xorigin)), h / 2 - static_cast<int>(std::lround(s.yorigin)),
-                       s.width, s.height};
+        SDL_Rect frame{w / 2 - static_cast<int>(std::lround(s.xorigin)),
+                       h / 2 - static_cast<int>(std::lround(s.yorigin)), s.width, s.height};
         SDL_FillRect(img, &frame, SDL_MapRGBA(img->format, 255, 255, 255, 255));
         const std::string image = "silhouettes/" + kind + ".png";
         IMG_SavePNG(img, (dir + "/" + image).c_str());
@@ -161,7 +164,8 @@ void write_silhouette_tileset(const std::string& dir, const rt::SpriteBank& spri
 }
 
 // The room with its tile objects only, on the silhouette tileset.
-std::set<std::string> write_probe_map(const std::string& room_file, const std::string& out, const std::string& tileset) {
+std::set<std::string> write_probe_map(const std::string& room_file, const std::string& out,
+                                      const std::string& tileset) {
     json map = read_json(room_file);
     std::set<std::string> kinds;
     json objects = json::array();
@@ -184,8 +188,15 @@ std::set<std::string> write_probe_map(const std::string& room_file, const std::s
             }
         }
     }
-    map["layers"] = json::array({{{"type", "objectgroup"}, {"name", "tiles"}, {"id", 1}, {"visible", true},
-                                  {"opacity", 1}, {"x", 0}, {"y", 0}, {"draworder", "index"}, {"objects", objects}}});
+    map["layers"] = json::array({{{"type", "objectgroup"},
+                                  {"name", "tiles"},
+                                  {"id", 1},
+                                  {"visible", true},
+                                  {"opacity", 1},
+                                  {"x", 0},
+                                  {"y", 0},
+                                  {"draworder", "index"},
+                                  {"objects", objects}}});
     map["tilesets"] = json::array({{{"firstgid", first_gid}, {"source", tileset}}});
     std::ofstream(out) << map.dump(1);
     return kinds;
@@ -210,11 +221,13 @@ public:
 };
 
 TEST(TiledPictures, TiledsRendererAndTheGamesFirstFramePlaceEveryInstanceAlike) {
-    ASSERT_EQ(run("command -v tmxrasterizer > /dev/null"), 0) << "tmxrasterizer is missing: bash scripts/install-deps.sh";
+    ASSERT_EQ(run("command -v tmxrasterizer > /dev/null"), 0)
+        << "tmxrasterizer is missing: bash scripts/install-deps.sh";
     const Scratch scratch;
     const std::string rooms = scratch.dir + "/rooms";
-    ASSERT_EQ(run("python3 '" + std::string(SS_SOURCE_DIR) + "/scripts/rooms-to-tiles.py' --out '" + rooms +
-                  "' > /dev/null"), 0);
+    ASSERT_EQ(
+        run("python3 '" + std::string(SS_SOURCE_DIR) + "/scripts/rooms-to-tiles.py' --out '" + rooms + "' > /dev/null"),
+        0);
     rt::Assets assets;
     rt::load_assets(assets, game::definition(), SS_ASSET_DIR, rooms, false);
     std::map<std::string, const rt::Sprite*> kind_sprites;
@@ -227,8 +240,9 @@ TEST(TiledPictures, TiledsRendererAndTheGamesFirstFramePlaceEveryInstanceAlike) 
         const std::string probe = scratch.dir + "/" + rd.name + ".tmj", png = scratch.dir + "/" + rd.name + ".png";
         const std::set<std::string> kinds = write_probe_map(rd.file, probe, scratch.dir + "/silhouettes.tsj");
         if (kinds.empty()) continue;
-        ASSERT_EQ(run(env + "tmxrasterizer --no-smoothing --scale " + std::to_string(kScale) + " '" + probe + "' '" + png +
-                      "' > /dev/null 2>&1"), 0);
+        ASSERT_EQ(run(env + "tmxrasterizer --no-smoothing --scale " + std::to_string(kScale) + " '" + probe + "' '" +
+                      png + "' > /dev/null 2>&1"),
+                  0);
         const picture::Picture tiled(png);
         ASSERT_NE(tiled.s, nullptr) << png;
         Mask from_tiled(tiled.s->w, tiled.s->h), from_game(tiled.s->w, tiled.s->h);

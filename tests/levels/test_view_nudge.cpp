@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr double kNudge = 60;        // pixels per frame of a fully pushed control
-constexpr long long kSettled = 40;   // the camera has caught up with the standing hero
-constexpr long long kShort = 3;      // frames of a short push
-constexpr long long kLong = 40;      // frames of a long one
+constexpr double kNudge = 60;       // pixels per frame of a fully pushed control
+constexpr long long kSettled = 40;  // the camera has caught up with the standing hero
+constexpr long long kShort = 3;     // frames of a short push
+constexpr long long kLong = 40;     // frames of a long one
 
 std::vector<std::string> levels() {
-    return {"world1_level1", "world1_level2", "world1_level3", "world1_level4", "world1_level5", "world1_level5a",
+    return {"world1_level1", "world1_level2", "world1_level3",  "world1_level4", "world1_level5", "world1_level5a",
             "world1_level6", "world1_level7", "world1_level7a", "world1_level8", "world1_level9", "world2_level1",
             "world2_level2", "world2_level3", "world2_level3a", "world2_level4", "world2_level5", "world2_level5a"};
 }
@@ -64,9 +64,9 @@ scenario::Map view_of(const std::string& level) {
 
 struct Control {
     const char* name;
-    const char* push;     // the control, pushed fully
+    const char* push;  // the control, pushed fully
     const char* let_go;
-    double dx, dy;        // the way the view should go
+    double dx, dy;  // the way the view should go
 };
 
 const Control kControls[] = {
@@ -85,8 +85,12 @@ TEST_P(ViewNudge, MovesTheViewWhileHeldAndLetsItBackAfter) {
         const long long from = kSettled + 1, until = kSettled + kLong;
         const std::string script = "1 pad0 connect\n" + std::to_string(from) + " " + c.push + "\n" +
                                    std::to_string(until + 1) + " " + c.let_go + "\n";
-        auto r = scenario::Run().room(GetParam(), view_of(GetParam())).start(GetParam()).input(script)
-                     .frames(until + kLong).go();
+        auto r = scenario::Run()
+                     .room(GetParam(), view_of(GetParam()))
+                     .start(GetParam())
+                     .input(script)
+                     .frames(until + kLong)
+                     .go();
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         auto view_at = [&](long long f) {
             const auto& v = r.frame(f)["view"];

@@ -27,7 +27,7 @@ struct LevelExit {
     const char* routed;  // the level the world map then starts, "" for a direct door
     double path;         // that route's map path
     double reversed;
-    const char* star;    // the counted star taken on the way, "" for none
+    const char* star;  // the counted star taken on the way, "" for none
 };
 
 void PrintTo(const LevelExit& e, std::ostream* os) { *os << e.room; }
@@ -63,17 +63,17 @@ TEST_P(World1Solution, LeavesByTheIntendedDoor) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rooms, World1Solution,
-    ::testing::Values(LevelExit{"world1_level5", "", "world1_map", "world1_level6", 5, 0, ""},
-                      LevelExit{"world1_level5a", "world1_level5", "world1_map", "world1_level7", 7, 0, ""},
-                      LevelExit{"world1_level6", "", "world1_map", "world1_level5a", 6, 0, ""},
-                      LevelExit{"world1_level7", "", "world1_map", "world1_level8", 8, 0, ""},
-                      LevelExit{"world1_level7a", "world1_level7", "world1_map", "world1_level9", 10, 0,
-                                "world1_level7a"},
-                      LevelExit{"world1_level8", "", "world1_map", "world1_level7a", 9, 0, ""},
-                      LevelExit{"world1_level9", "", "Main_Screen", "", 0, 0, "world1_level9"}),
-    [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
+INSTANTIATE_TEST_SUITE_P(Rooms, World1Solution,
+                         ::testing::Values(LevelExit{"world1_level5", "", "world1_map", "world1_level6", 5, 0, ""},
+                                           LevelExit{"world1_level5a", "world1_level5", "world1_map", "world1_level7",
+                                                     7, 0, ""},
+                                           LevelExit{"world1_level6", "", "world1_map", "world1_level5a", 6, 0, ""},
+                                           LevelExit{"world1_level7", "", "world1_map", "world1_level8", 8, 0, ""},
+                                           LevelExit{"world1_level7a", "world1_level7", "world1_map", "world1_level9",
+                                                     10, 0, "world1_level7a"},
+                                           LevelExit{"world1_level8", "", "world1_map", "world1_level7a", 9, 0, ""},
+                                           LevelExit{"world1_level9", "", "Main_Screen", "", 0, 0, "world1_level9"}),
+                         [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 // The map's next level, as the exit frame left it.
 std::string routed_next(const scenario::Result& r, const std::string& room) {
@@ -153,8 +153,8 @@ TEST_P(PastSelfHelp, DecidesWhetherTheSolutionGetsThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, PastSelfHelp,
-    ::testing::Values(PastSelfCase{"level5a_after_the_purple_door", "world1_level5a", "world1_level5",
-                                   kLevel5ByPurple, "", "world1_level7"},
+    ::testing::Values(PastSelfCase{"level5a_after_the_purple_door", "world1_level5a", "world1_level5", kLevel5ByPurple,
+                                   "", "world1_level7"},
                       PastSelfCase{"level5a_without_a_past_run", "world1_level5a", "world1_level5", "", "", ""},
                       PastSelfCase{"level7a_after_the_red_door", "world1_level7a", "world1_level7", kLevel7ByRed,
                                    kLevel7aAfterRed, "world1_level9"},

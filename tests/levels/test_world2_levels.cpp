@@ -51,17 +51,16 @@ TEST_P(World2Solution, LeavesByTheIntendedWayOut) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, World2Solution,
-                         ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", 11460, true, "world2_level1"},
-                                           LevelExit{"world2_level2", "", "More_Levels", 600, true, "world2_level2"},
-                                           LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
-                                           LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true,
-                                                     "world2_level3a"},
-                                           LevelExit{"world2_level4", "", "More_Levels", 3100, true, "world2_level4"},
-                                           LevelExit{"world2_level5", "", "world2_level5a", 7950, true, ""},
-                                           LevelExit{"world2_level5a", "world2_level5", "end_screen", 9000, false,
-                                                     "world2_level5a"}),
-                         [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, World2Solution,
+    ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", 11460, true, "world2_level1"},
+                      LevelExit{"world2_level2", "", "More_Levels", 600, true, "world2_level2"},
+                      LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
+                      LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true, "world2_level3a"},
+                      LevelExit{"world2_level4", "", "More_Levels", 3100, true, "world2_level4"},
+                      LevelExit{"world2_level5", "", "world2_level5a", 7950, true, ""},
+                      LevelExit{"world2_level5a", "world2_level5", "end_screen", 9000, false, "world2_level5a"}),
+    [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 // An "a" level's solution played after a base run that went another way, or
 // after no base run at all.
@@ -105,12 +104,11 @@ TEST_P(World2PastSelf, DecidesWhetherTheSolutionGetsThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, World2PastSelf,
-    ::testing::Values(PastSelfCase{"level3a_after_a_keyboard_run", "world2_level3a", "world2_level3",
-                                   kLevel3OnTheKeyboard, true},
-                      PastSelfCase{"level3a_without_a_past_run", "world2_level3a", "world2_level3", "", false},
-                      PastSelfCase{"level5a_after_a_keyboard_run", "world2_level5a", "world2_level5",
-                                   kLevel5OnTheKeyboard, true},
-                      PastSelfCase{"level5a_without_a_past_run", "world2_level5a", "world2_level5", "", false}),
+    ::testing::Values(
+        PastSelfCase{"level3a_after_a_keyboard_run", "world2_level3a", "world2_level3", kLevel3OnTheKeyboard, true},
+        PastSelfCase{"level3a_without_a_past_run", "world2_level3a", "world2_level3", "", false},
+        PastSelfCase{"level5a_after_a_keyboard_run", "world2_level5a", "world2_level5", kLevel5OnTheKeyboard, true},
+        PastSelfCase{"level5a_without_a_past_run", "world2_level5a", "world2_level5", "", false}),
     [](const ::testing::TestParamInfo<PastSelfCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

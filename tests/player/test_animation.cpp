@@ -89,11 +89,11 @@ TEST(HeroLadders, ARisingLadderCarriesTheHeroOnePixelAFrameOnTopOfItsClimb) {
         double per_frame_still;  // y change per frame while holding on without climbing
     };
     for (const Case c : {Case{1, -1}, Case{0, 0}}) {
-        auto r = hero_test::run(ladder_room({{"powered", c.powered}}),
-                                "1 key w 1\n4 key w 0\n", 12, "ladder");
+        auto r = hero_test::run(ladder_room({{"powered", c.powered}}), "1 key w 1\n4 key w 0\n", 12, "ladder");
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         for (long long f = 6; f <= 12; ++f)
-            EXPECT_EQ(hero(r, f, "y") - hero(r, f - 1, "y"), c.per_frame_still) << "powered " << c.powered << ", frame " << f;
+            EXPECT_EQ(hero(r, f, "y") - hero(r, f - 1, "y"), c.per_frame_still)
+                << "powered " << c.powered << ", frame " << f;
         if (c.powered) {
             EXPECT_EQ(hero(r, 3, "y") - hero(r, 2, "y"), -61) << "climbing and carried";
         }
@@ -101,11 +101,11 @@ TEST(HeroLadders, ARisingLadderCarriesTheHeroOnePixelAFrameOnTopOfItsClimb) {
 }
 
 // The carried-item table for the running animation, from the hand's loop.
-constexpr double kRunDx[27] = {-179, -173, -169, -164, -145, -137, -128, -110, -74, -48, -17, -1, 0, 0,
+constexpr double kRunDx[27] = {-179, -173, -169, -164, -145, -137, -128, -110, -74,  -48,  -17,  -1,   0,   0,
                                52,   60,   50,   -11,  -40,  -36,  -75,  -111, -133, -163, -174, -175, -183};
-constexpr double kRunDy[27] = {25, 27, 41, 45, 64, 81, 80, 92, 108, 108, 92, 81, 81, 81,
-                               65, 70, 72, 100, 103, 113, 112, 105, 96, 64, 41, 42, 28};
-constexpr double kRunR[27] = {-150, -140, -130, -120, -110, -90, -90, -70, -60, -50, -40, -30, -20, -1,
+constexpr double kRunDy[27] = {25, 27, 41, 45,  64,  81,  80,  92,  108, 108, 92, 81, 81, 81,
+                               65, 70, 72, 100, 103, 113, 112, 105, 96,  64,  41, 42, 28};
+constexpr double kRunR[27] = {-150, -140, -130, -120, -110, -90, -90,  -70,  -60,  -50,  -40,  -30,  -20, -1,
                               0,    0,    0,    -40,  -60,  -90, -100, -110, -120, -130, -130, -130, -130};
 
 TEST(HeroCarrying, AKeyFollowsTheHandFrameByFrameMirroredByFacing) {
@@ -113,8 +113,8 @@ TEST(HeroCarrying, AKeyFollowsTheHandFrameByFrameMirroredByFacing) {
     m.add("player", 1500, kFloor);
     m.add("key", 1500, kFloor - 40);
     // Run right, then left, then stand, then jump.
-    auto r = hero_test::run(m, "1 key d 1\n31 key d 0\n31 key a 1\n36 key a 0\n40 key space 1\n41 key space 0\n", 48,
-                            "key");
+    auto r =
+        hero_test::run(m, "1 key d 1\n31 key d 0\n31 key a 1\n36 key a 0\n40 key space 1\n41 key space 0\n", 48, "key");
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     for (long long f = 1; f <= 48; ++f) {
         const auto& hero_j = r.frame(f)["player"];

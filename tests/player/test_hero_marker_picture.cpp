@@ -70,7 +70,8 @@ bool in_sight(const json& frame, const json& figure) {
     const json& v = frame["view"];
     const double fx = figure["x"].get<double>(), fy = figure["y"].get<double>();
     const double vx = v["x"].get<double>(), vy = v["y"].get<double>();
-    return fy - 256 - 200 >= vy && fy <= vy + v["h"].get<double>() && fx - 70 >= vx && fx + 70 <= vx + v["w"].get<double>();
+    return fy - 256 - 200 >= vy && fy <= vy + v["h"].get<double>() && fx - 70 >= vx &&
+           fx + 70 <= vx + v["w"].get<double>();
 }
 
 TEST(HeroMarkerPicture, MarksTheHeroAtTheStartAndWhereItMeetsItsPastSelf) {
@@ -101,7 +102,8 @@ TEST(HeroMarkerPicture, MarksTheHeroAtTheStartAndWhereItMeetsItsPastSelf) {
             << gold_above(p, shot.last, shot.last["player"]) << " gold pixels over the hero";
         if (c.past_self && !c.marked) {
             EXPECT_TRUE(in_sight(shot.last, shot.last["clone1"]));
-            EXPECT_EQ(gold_above(p, shot.last, shot.last["clone1"]), 0) << "the past self is drawn as the rules give it";
+            EXPECT_EQ(gold_above(p, shot.last, shot.last["clone1"]), 0)
+                << "the past self is drawn as the rules give it";
         }
     }
 }

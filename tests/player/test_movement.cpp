@@ -141,8 +141,7 @@ TEST(HeroFalling, AHeroPlacedFarAboveTheRoomStartsOnTheGroundBelowIt) {
         double near_y;              // a start just above the same ground
     };
     const Case cases[] = {
-        {-1e17, false, 500}, {-1e12, false, 500}, {-3000, false, 500},
-        {-1e17, true, -2500}, {-1e9, true, -2500},
+        {-1e17, false, 500}, {-1e12, false, 500}, {-3000, false, 500}, {-1e17, true, -2500}, {-1e9, true, -2500},
     };
     for (const Case& c : cases) {
         auto room = [&](double y) {

@@ -35,8 +35,7 @@ TEST(GroundWall, EachTilePicksItsPieceByRowAndColumn) {
         {1, 3, 2, {"ground_r"}},
         {2, 2, 2, {"ground_bl", "ground_br"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(row_of(c.row, c.w, c.h), c.pieces) << c.w << "x" << c.h << " row " << c.row;
+    for (const Case& c : cases) EXPECT_EQ(row_of(c.row, c.w, c.h), c.pieces) << c.w << "x" << c.h << " row " << c.row;
 }
 
 TEST(GroundWall, BadScalesCountAsOnePieceAndHugeOnesAreBounded) {
@@ -154,9 +153,9 @@ TEST(ExtendingLadder, ScalingItShortensItsReachButNotItsLadders) {
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         EXPECT_EQ(r.frame(1)["instances"]["ladder2"][0]["extended"], c.extended) << c.yscale;
         EXPECT_EQ(r.last()["instances"]["ladder"][0]["y"], c.extended) << c.yscale << ": risen all the way";
-        EXPECT_EQ(r.frame(frames - 5)["instances"]["ladder"][0]["y"], c.extended + 1) << c.yscale << ": one pixel a frame";
-        for (int k = 0; k < 2; ++k)
-            EXPECT_EQ(r.last()["instances"]["ladder"][k]["image_yscale"], 1) << c.yscale;
+        EXPECT_EQ(r.frame(frames - 5)["instances"]["ladder"][0]["y"], c.extended + 1)
+            << c.yscale << ": one pixel a frame";
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(r.last()["instances"]["ladder"][k]["image_yscale"], 1) << c.yscale;
     }
 }
 

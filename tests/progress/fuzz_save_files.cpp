@@ -36,8 +36,8 @@ void check_save(progress_test::ProgressWorld& pw, const std::string& file, const
     const int stars = game::read_stars(pw.world());
     const double star = game::read_star(pw.world());
     const rt::IniFile before = rt::IniFile::parse(text, file);
-    const bool saved = game::update_save_file(rt::save_path(file),
-                                              [](rt::IniFile& ini) { ini.write_string("fuzz", "written", "1"); });
+    const bool saved =
+        game::update_save_file(rt::save_path(file), [](rt::IniFile& ini) { ini.write_string("fuzz", "written", "1"); });
     const std::string err = testing::internal::GetCapturedStderr();
     check_reports(err, rt::save_path(file));
     const game::Globals& g = pw.globals();

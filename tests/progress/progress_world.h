@@ -26,7 +26,8 @@ using Entries = std::map<std::pair<std::string, std::string>, std::string>;
 inline Entries entries_of(const rt::IniFile& ini) {
     Entries out;
     for (const std::string& section : ini.section_names())
-        for (const std::string& key : ini.key_names(section)) out[{section, key}] = std::string(*ini.find(section, key));
+        for (const std::string& key : ini.key_names(section))
+            out[{section, key}] = std::string(*ini.find(section, key));
     return out;
 }
 

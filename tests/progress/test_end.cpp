@@ -4,6 +4,7 @@
 // arguments it was started with.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "progress/end_screen.h"
@@ -75,7 +75,13 @@ protected:
         scenario::Map m;
         m.add("gamepad", 0, 0);  // the watcher sets `pad` when a gamepad is plugged in
         m.add("end", 0, 0);
-        return scenario::Run().room("end_screen", m).start("end_screen").input(script).frames(frames).trace_kinds("end").go();
+        return scenario::Run()
+            .room("end_screen", m)
+            .start("end_screen")
+            .input(script)
+            .frames(frames)
+            .trace_kinds("end")
+            .go();
     }
 
 private:
@@ -126,7 +132,8 @@ TEST_F(StubBrowser, AnyKeyOrFaceButtonOpensThePageAndTheGameEnds31FramesLater) {
         EXPECT_EQ(r.frame(c.press - 1)["instances"]["end"][0]["endgame"], 0) << c.name;
         EXPECT_EQ(r.frame(c.press)["instances"]["end"][0]["endgame"], 1) << c.name;
         EXPECT_EQ(r.frame(c.press)["instances"]["end"][0]["timer"], 29) << c.name;
-        EXPECT_EQ(page_lines(r), std::vector<std::string>{"Community page: opening " + std::string(game::kDefaultCommunityUrl)})
+        EXPECT_EQ(page_lines(r),
+                  std::vector<std::string>{"Community page: opening " + std::string(game::kDefaultCommunityUrl)})
             << c.name;
     }
     EXPECT_EQ(calls(6).size(), 6u);
@@ -251,7 +258,8 @@ std::vector<std::string> keys_of(const std::string& text, const std::string& sec
 }
 
 void expect_progress_reset(const scenario::Result& r) {
-    EXPECT_EQ(keys_of(r.file("LevelsUnlocked.ini"), "unlocked"), (std::vector<std::string>{"world1_level3", "world1_level4"}));
+    EXPECT_EQ(keys_of(r.file("LevelsUnlocked.ini"), "unlocked"),
+              (std::vector<std::string>{"world1_level3", "world1_level4"}));
     // Stars that are not among the seven counted ones stay.
     EXPECT_EQ(keys_of(r.file("Stars.ini"), "stars"), (std::vector<std::string>{"world1_level5a", "world1_level7"}));
 }
@@ -276,7 +284,7 @@ TEST(ResetLever, OneThrowErasesTheProgressAndTheLeverSpringsBack) {
         long long frame;
         double image, flip, powered;
     };
-    const Row rows[] = {{3, 0, 1, 0},  {4, 1, 1, 0},  {9, 6, 1, 0},  {10, 5, 1, 1},  // the reset, then straight back
+    const Row rows[] = {{3, 0, 1, 0},  {4, 1, 1, 0},  {9, 6, 1, 0}, {10, 5, 1, 1},  // the reset, then straight back
                         {15, 0, 1, 1}, {16, 0, 0, 0}, {24, 0, 0, 0}};
     for (const Row& row : rows) {
         const json& lever = r.frame(row.frame)["instances"]["leverreset"][0];
@@ -302,9 +310,9 @@ TEST(ResetLever, WithoutSaveFilesItCreatesNone) {
 }
 
 TEST(ResetLever, DamagedSaveFilesAreResetToo) {
-    const std::string junk_unlocked = std::string("\xEF\xBB\xBF[unlocked]\r\nworld1_level2 = 1\r\n\x01\x02garbage\r\n") +
-                                      std::string(5000, '=') + "\r\n[unlocked\r\nworld1_level3=1\r\n" +
-                                      std::string("world1_level9=\0\xff\r\n", 18);
+    const std::string junk_unlocked =
+        std::string("\xEF\xBB\xBF[unlocked]\r\nworld1_level2 = 1\r\n\x01\x02garbage\r\n") + std::string(5000, '=') +
+        "\r\n[unlocked\r\nworld1_level3=1\r\n" + std::string("world1_level9=\0\xff\r\n", 18);
     scenario::Map m;
     m.add("player", 1000, 500);
     m.add("ground_wall_solid", 0, 768, {{"image_xscale", 10}});
@@ -331,7 +339,8 @@ TEST(ResetLever, ThePastSelfThrowsItWithAReplayedB) {
     for (const char* channel : {"leftbutton", "rightbutton", "upbutton", "downbutton", "abutton", "bbutton", "xbutton",
                                 "righttrigger", "leftstickvalue"}) {
         recording += std::string("[") + channel + "]\n";
-        for (int f = 1; f <= 6; ++f) recording += std::to_string(f) + "=" + (std::string(channel) == "bbutton" && f == 4 ? "1" : "0") + "\n";
+        for (int f = 1; f <= 6; ++f)
+            recording += std::to_string(f) + "=" + (std::string(channel) == "bbutton" && f == 4 ? "1" : "0") + "\n";
     }
     scenario::Map m;
     m.add("player", 1000, 500);  // swapped with the past self: the past self ends up at the lever
@@ -358,11 +367,7 @@ TEST(LoadingSplash, GoesOnLikeTheLogo16FramesAfterItsAnimation) {
     for (const char* kind : {"logo", "readdata"}) {
         scenario::Map m;
         m.add(kind, 640, 360);
-        auto r = scenario::Run()
-                     .room("Initialize_Variables", m)
-                     .start("Initialize_Variables")
-                     .frames(62)
-                     .go();
+        auto r = scenario::Run().room("Initialize_Variables", m).start("Initialize_Variables").frames(62).go();
         ASSERT_EQ(r.exit_code, 0) << kind << ": " << r.stderr_text;
         EXPECT_EQ(r.frame(60)["room"], "Initialize_Variables") << kind;
         EXPECT_EQ(r.frame(61)["room"], "Main_Screen") << kind;

@@ -8,15 +8,15 @@
 
 #include <array>
 #include <filesystem>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 
 #include "progress/routing.h"
 #include "progress/save_files.h"
-#include "replay/recording.h"
 #include "progress_world.h"
+#include "replay/recording.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ std::array<double, 9> unlocked_flags(const game::Globals& g) {
 std::vector<std::string> temporaries_in(const fs::path& dir) {
     std::vector<std::string> found;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".tmp" && !e.is_symlink() && !e.is_directory()) found.push_back(e.path().filename());
+        if (e.path().extension() == ".tmp" && !e.is_symlink() && !e.is_directory())
+            found.push_back(e.path().filename());
     return found;
 }
 
@@ -64,19 +65,23 @@ TEST(SaveFiles, DamagedUnlockFilesReadWhatTheyCanAndDefaultTheRest) {
     };
     const Case cases[] = {
         {"plain", "[unlocked]\nworld1_level2=1\nworld1_level5a=1\n", {1, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {"junk values", "[unlocked]\nworld1_level1=nan\nworld1_level2=yes\nworld1_level3=1e999\nworld1_level4= 1 \n",
+        {"junk values",
+         "[unlocked]\nworld1_level1=nan\nworld1_level2=yes\nworld1_level3=1e999\nworld1_level4= 1 \n",
          {1, 0, 0, 1, 0, 0, 0, 0, 0}},
-        {"duplicate keys: the last value", "[unlocked]\nworld1_level3=1\nworld1_level3=0\nworld1_level6=0\nworld1_level6=1\n",
+        {"duplicate keys: the last value",
+         "[unlocked]\nworld1_level3=1\nworld1_level3=0\nworld1_level6=0\nworld1_level6=1\n",
          {1, 0, 0, 0, 0, 1, 0, 0, 0}},
         {"missing section", "[stars]\nworld1_level2=1\nworld1_level1=0\n", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"keys before any section", "world1_level2=1\n[unlocked]\nworld1_level8=1\n", {1, 0, 0, 0, 0, 0, 0, 1, 0}},
-        {"unknown keys and sections", "[unlocked]\nlevel_bonus=1\nworld1_level9=1\n[mods]\nworld1_level2=1\n",
+        {"unknown keys and sections",
+         "[unlocked]\nlevel_bonus=1\nworld1_level9=1\n[mods]\nworld1_level2=1\n",
          {1, 0, 0, 0, 0, 0, 0, 0, 1}},
         {"a broken header hides its keys", "[unlocked\nworld1_level5=1\n", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"binary garbage around a good line",
          "\xff\xfe\x00\x01garbage\n[unlocked]\n\x80\x81=\x00\nworld1_level7=1\n\x1b[2J"s,
          {1, 0, 0, 0, 0, 0, 1, 0, 0}},
-        {"byte-order mark and CRLF", "\xEF\xBB\xBF[unlocked]\r\nworld1_level1=0\r\nworld1_level4=1\r\n",
+        {"byte-order mark and CRLF",
+         "\xEF\xBB\xBF[unlocked]\r\nworld1_level1=0\r\nworld1_level4=1\r\n",
          {0, 0, 0, 1, 0, 0, 0, 0, 0}},
         {"empty file", "", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
@@ -97,14 +102,17 @@ TEST(SaveFiles, DamagedStarFilesCountOnlyStarsThatReadAsTaken) {
         double star_of_level7;  // shows the state stored for world1_level7a
     };
     const Case cases[] = {
-        {"all seven", "[stars]\nworld1_level7a=1\nworld1_level9=1\nworld2_level1=1\nworld2_level2=1\n"
-                      "world2_level3a=1\nworld2_level4=1\nworld2_level5a=1\n", 7, 1},
+        {"all seven",
+         "[stars]\nworld1_level7a=1\nworld1_level9=1\nworld2_level1=1\nworld2_level2=1\n"
+         "world2_level3a=1\nworld2_level4=1\nworld2_level5a=1\n",
+         7, 1},
         {"uncounted keys", "[stars]\nworld1_level5a=1\nworld1_level7=1\nworld2_level3=1\n", 0, 0},
         {"junk is not taken", "[stars]\nworld1_level7a=yes\nworld1_level9=\nworld2_level1=1x\n", 0, 0},
         {"a big number is one star", "[stars]\nworld1_level7a=5\nworld1_level9=1e300\n", 2, 1},
         {"zero and negatives are not taken", "[stars]\nworld1_level7a=0\nworld1_level9=-1\nworld2_level4=0.25\n", 0, 0},
         {"quoted and padded values", "[stars]\nworld1_level7a = \"1\"\nworld2_level2 =  1  \n", 2, 1},
-        {"the last of two values", "[stars]\nworld1_level9=1\nworld1_level9=0\nworld2_level4=0\nworld2_level4=1\n", 1, 0},
+        {"the last of two values", "[stars]\nworld1_level9=1\nworld1_level9=0\nworld2_level4=0\nworld2_level4=1\n", 1,
+         0},
         {"wrong section", "[unlocked]\nworld1_level7a=1\n", 0, 0},
         {"binary garbage", "[stars]\n\x00\x00\xff\n=\nworld2_level5a=1\n\xfe"s, 1, 0},
     };
@@ -132,7 +140,8 @@ TEST(SaveFiles, ValuesThatAreNoNumberAreReportedWithFileAndLine) {
          "LevelsUnlocked.ini:3: world1_level9 = '1e999' is not a number; read as locked"},
         {game::kStarsFile, "[stars]\r\nworld2_level4=1\r\nworld1_level9=yes\r\n",
          "Stars.ini:3: world1_level9 = 'yes' is not a number; read as not taken"},
-        {game::kStarsFile, "[stars]\nworld2_level1=\n", "Stars.ini:2: world2_level1 = '' is not a number; read as not taken"},
+        {game::kStarsFile, "[stars]\nworld2_level1=\n",
+         "Stars.ini:2: world2_level1 = '' is not a number; read as not taken"},
     };
     for (const Case& c : cases) {
         ProgressWorld pw(game::world1_map);
@@ -204,8 +213,8 @@ TEST(SaveFiles, TheFourBaseRoomsShowTheStarOfTheirARoom) {
         int room;
         std::string shown_key;
     };
-    const Case cases[] = {{game::world1_level5, "world1_level5a"}, {game::world1_level7, "world1_level7a"},
-                          {game::world2_level3, "world2_level3a"}, {game::world2_level5, "world2_level5a"},
+    const Case cases[] = {{game::world1_level5, "world1_level5a"},  {game::world1_level7, "world1_level7a"},
+                          {game::world2_level3, "world2_level3a"},  {game::world2_level5, "world2_level5a"},
                           {game::world1_level5a, "world1_level5a"}, {game::world1_level9, "world1_level9"},
                           {game::world2_level4, "world2_level4"}};
     for (const Case& c : cases) {
@@ -261,8 +270,9 @@ TEST(SaveFiles, AFileThatCannotBeReadIsNeverSavedOver) {
         c.make(file);
         const fs::file_type type = fs::status(file).type();
         const std::uintmax_t size = fs::is_regular_file(file) ? fs::file_size(file) : 0;
-        EXPECT_FALSE(game::update_save_file(game::kStarsFile, [](rt::IniFile& ini) { ini.write_string("stars", "x", "1"); }))
-            << c.what;
+        EXPECT_FALSE(game::update_save_file(game::kStarsFile, [](rt::IniFile& ini) {
+            ini.write_string("stars", "x", "1");
+        })) << c.what;
         game::write_stars(pw.world());
         EXPECT_EQ(game::read_stars(pw.world()), 0) << c.what;
         EXPECT_EQ(fs::status(file).type(), type) << c.what;
@@ -307,12 +317,14 @@ TEST(SaveFiles, ThingsPlantedBesideASaveAreNeverWrittenThrough) {
     const std::string star_line = "world1_level7a=1";
     const std::string unlock_line = "world1_level8=1";
     const Case cases[] = {
-        {"a link at the star file's old temporary name", "Stars.ini.tmp", Case::link_to_victim, "", "Stars.ini", star_line},
+        {"a link at the star file's old temporary name", "Stars.ini.tmp", Case::link_to_victim, "", "Stars.ini",
+         star_line},
         {"a link at the unlock file's old temporary name", "LevelsUnlocked.ini.tmp", Case::link_to_victim, "",
          "LevelsUnlocked.ini", unlock_line},
         {"a link at a recording's old temporary name", "world1_level7a.ini.tmp", Case::link_to_victim, "",
          "world1_level7a.ini", "1=0"},
-        {"a link at the backup's name", "Stars.ini.bak", Case::link_to_victim, "[stars\njunk\n", "Stars.ini", star_line},
+        {"a link at the backup's name", "Stars.ini.bak", Case::link_to_victim, "[stars\njunk\n", "Stars.ini",
+         star_line},
         {"the save file itself a link", "Stars.ini", Case::link_to_victim, "", "Stars.ini", star_line},
         {"a dangling link at the old temporary name", "Stars.ini.tmp", Case::dangling_link, "", "Stars.ini", star_line},
         {"a folder at the old temporary name", "Stars.ini.tmp", Case::folder, "", "Stars.ini", star_line},

@@ -3,11 +3,11 @@
 // refusal to start without one that can be written.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "../player/hero_rooms.h"
 #include "runtime/save_dir.h"
@@ -141,10 +141,9 @@ TEST(SaveFolder, AFolderThatCannotBeMadeOrWrittenStopsTheGameNamingIt) {
     for (const Case& c : cases) {
         scenario::Run run;
         run.file("in_the_way", "not a folder");
-        const std::string folder = c.folder.empty()    ? run.dir() + "/in_the_way"
-                                   : c.folder[0] == '/' && c.folder.rfind("/in_the_way", 0) == 0
-                                       ? run.dir() + c.folder
-                                       : c.folder;
+        const std::string folder = c.folder.empty() ? run.dir() + "/in_the_way"
+                                   : c.folder[0] == '/' && c.folder.rfind("/in_the_way", 0) == 0 ? run.dir() + c.folder
+                                                                                                 : c.folder;
         for (bool by_option : {true, false}) {
             scenario::Run attempt = run;
             if (by_option) attempt.arg("--save-dir").arg(folder);

@@ -117,7 +117,8 @@ TEST(Star, ShowsTheStateSavedForItsRoom) {
         if (c.stars_ini) run.file("Stars.ini", c.stars_ini);
         auto r = run.go();
         ASSERT_EQ(r.exit_code, 0) << c.room << ": " << r.stderr_text;
-        EXPECT_EQ(first_of(r, 1, "star")["image_index"], c.image) << c.room << " with " << (c.stars_ini ? c.stars_ini : "no file");
+        EXPECT_EQ(first_of(r, 1, "star")["image_index"], c.image)
+            << c.room << " with " << (c.stars_ini ? c.stars_ini : "no file");
     }
 }
 
@@ -169,8 +170,9 @@ TEST(StarSign, TheSeventhStarCountsOnTheNextVisitOfTheRoom) {
     auto r = scenario::Run()
                  .room("world1_level9", m)
                  .start("world1_level9")
-                 .file("Stars.ini", counted_stars(1) + "world2_level1=1\nworld2_level2=1\nworld2_level3a=1\n"
-                                                       "world2_level4=1\nworld2_level5a=1\n")
+                 .file("Stars.ini", counted_stars(1) +
+                                        "world2_level1=1\nworld2_level2=1\nworld2_level3a=1\n"
+                                        "world2_level4=1\nworld2_level5a=1\n")
                  .input("2 key backspace 1\n")
                  .frames(60)
                  .trace_kinds("starsign,barrier")
@@ -189,8 +191,13 @@ TEST(StarSign, TheSeventhStarCountsOnTheNextVisitOfTheRoom) {
 TEST(StarSign, WithoutAnyBarrierItDrivesNothing) {
     scenario::Map m = floor_with_hero(300);
     m.add("starsign", 1000, 600);
-    auto r = scenario::Run().room("world1_level1", m).start("world1_level1").file("Stars.ini", counted_stars(7)).frames(3)
-                 .trace_kinds("starsign").go();
+    auto r = scenario::Run()
+                 .room("world1_level1", m)
+                 .start("world1_level1")
+                 .file("Stars.ini", counted_stars(7))
+                 .frames(3)
+                 .trace_kinds("starsign")
+                 .go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(first_of(r, 3, "starsign")["on"], 1);
     EXPECT_EQ(first_of(r, 3, "starsign")["device"], 0);

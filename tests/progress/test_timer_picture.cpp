@@ -28,7 +28,8 @@ class TimerPicture : public ::testing::TestWithParam<const char*> {};
 // Asked for on the command line, or on the options screen (kept in the settings).
 TEST_P(TimerPicture, ShowsLightTextOnADarkPaneAtTheTopRightOnlyWhenAsked) {
     const bool by_option = std::string(GetParam()) == "option";
-    picture::Picture with(by_option ? shoot("", "timer.png", "[accessibility]\ntimer=1\n") : shoot("--timer", "timer.png"));
+    picture::Picture with(by_option ? shoot("", "timer.png", "[accessibility]\ntimer=1\n")
+                                    : shoot("--timer", "timer.png"));
     picture::Picture without(shoot("", "plain.png"));
     ASSERT_NE(with.s, nullptr);
     ASSERT_NE(without.s, nullptr);

@@ -40,7 +40,9 @@ scenario::Run leave(const std::string& room, const std::string& door_kind, const
     return run;
 }
 
-const json& walker(const scenario::Result& r, long long frame) { return r.frame(frame)["instances"]["map_walker"].at(0); }
+const json& walker(const scenario::Result& r, long long frame) {
+    return r.frame(frame)["instances"]["map_walker"].at(0);
+}
 
 double distance(const json& inst, Point p) {
     return std::hypot(inst["x"].get<double>() - p.x, inst["y"].get<double>() - p.y);
@@ -83,7 +85,8 @@ TEST(WorldMap, ANewGameShowsOnlyTheFirstMarkerAndWalksInFromTheMapsEdge) {
     auto r = leave("Main_Screen", "door_to_level_1", "#FFFFFF").input(kLeave).frames(kMapFrame + 30).go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(r.file("LevelsUnlocked.ini"), "[unlocked]\nworld1_level1=1\n");
-    for (long long f = kMapFrame; f <= kMapFrame + 30; f += 10) EXPECT_EQ(walker(r, f)["markers"], "1") << "frame " << f;
+    for (long long f = kMapFrame; f <= kMapFrame + 30; f += 10)
+        EXPECT_EQ(walker(r, f)["markers"], "1") << "frame " << f;
     EXPECT_EQ(walker(r, kMapFrame)["road"], 1);
     EXPECT_NEAR(distance(walker(r, kMapFrame + 30), kLevel1), 0, 1e-9);
 }
@@ -100,7 +103,8 @@ TEST(WorldMap, AOrEnterEntersTheNextLevelAtOnceAndNothingElseDoes) {
         {"key space 1", "world1_map"},
     };
     for (const Case& c : cases) {
-        std::string script = "1 pad0 connect\n6 pad0 b 1\n7 pad0 b 0\n" + std::to_string(kMapFrame) + " " + c.press + "\n";
+        std::string script =
+            "1 pad0 connect\n6 pad0 b 1\n7 pad0 b 0\n" + std::to_string(kMapFrame) + " " + c.press + "\n";
         auto r = leave("Main_Screen", "door_to_level_1", "#FFFFFF").input(script).frames(kMapFrame + 1).go();
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         EXPECT_EQ(r.frame(kMapFrame)["room"], "world1_map") << c.press;
@@ -145,7 +149,8 @@ TEST(WorldMap, ADoorWithoutARouteKeepsTheHeroInItsRoom) {
 TEST(NewGame, WithoutSaveFilesNoStarIsTakenAndNothingIsWritten) {
     scenario::Map m;
     m.add("star", 400, 300).add("starsign", 700, 700).add("ground_wall_solid", 0, 768, {{"image_xscale", 10}});
-    auto r = scenario::Run().room("world1_level9", m).start("world1_level9").trace_kinds("star,starsign").frames(5).go();
+    auto r =
+        scenario::Run().room("world1_level9", m).start("world1_level9").trace_kinds("star,starsign").frames(5).go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(r.frame(1)["instances"]["star"][0]["image_index"], 0);
     EXPECT_EQ(r.frame(1)["instances"]["starsign"][0]["stars"], 0);

@@ -58,8 +58,12 @@ TEST_P(CheckFiles, SolutionReplaysAsItsCheckFileSays) {
     run.trace(scenario::Trace::none).start(s.room).input(script);
     if (!s.base.empty()) {
         const std::string base_script = solution(s.base);
-        auto before =
-            scenario::Run().trace(scenario::Trace::none).start(s.base).input(base_script).frames(replay_length(base_script)).go();
+        auto before = scenario::Run()
+                          .trace(scenario::Trace::none)
+                          .start(s.base)
+                          .input(base_script)
+                          .frames(replay_length(base_script))
+                          .go();
         ASSERT_TRUE(before.has_file(s.base + ".ini")) << "the base run never left " << s.base;
         run.file(s.base + ".ini", before.file(s.base + ".ini"));
     }
@@ -81,7 +85,8 @@ TEST(SdlWindowReplay, AgreesWithTheCheckFileWrittenHeadless) {
     scenario::Run run;
     std::ofstream(run.dir() + "/input.txt") << solution("world1_level1");
     const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                            scenario::binary() + "' --software-renderer --unpaced --window 320x180 --room world1_level1" +
+                            scenario::binary() +
+                            "' --software-renderer --unpaced --window 320x180 --room world1_level1" +
                             " --input input.txt --verify '" + check_path("world1_level1") + "' > out.txt 2>&1";
     const int status = std::system(cmd.c_str());
     scenario::Result r;

@@ -13,7 +13,7 @@ using hero_test::floor_room;
 using hero_test::hero;
 using hero_test::kFloor;
 
-const char* const kChannels[] = {"leftbutton", "rightbutton", "upbutton", "downbutton",   "abutton",
+const char* const kChannels[] = {"leftbutton", "rightbutton", "upbutton",     "downbutton",    "abutton",
                                  "bbutton",    "xbutton",     "righttrigger", "leftstickvalue"};
 
 rt::IniFile recording(const scenario::Result& r, const std::string& room) {
@@ -38,7 +38,8 @@ TEST(DoorRecording, LeavingOnFrame300WritesKeys1To300WithFrame299Last) {
     scenario::Map m = floor_room();
     m.add("player", 1000, kFloor);
     m.add("door", 1000, kFloor, {{"color", "#FF0000"}, {"unlocked", 1}});
-    const std::string script = "299 key w 1\n300 key w 0\n299 key left shift 1\n300 key left shift 0\n300 key return 1\n";
+    const std::string script =
+        "299 key w 1\n300 key w 0\n299 key left shift 1\n300 key left shift 0\n300 key return 1\n";
     auto r = hero_test::run(m, script, 301);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(r.frame(300)["room"], "world1_level1");
@@ -149,8 +150,8 @@ TEST(ExitDoor, BInTheFirstFrameOfContactDoesNothingAndInTheSecondLeaves) {
         bool leaves;
     };
     for (const Case c : {Case{contact, false}, Case{contact + 1, true}}) {
-        const std::string script = walk + std::to_string(c.press) + " key return 1\n" + std::to_string(c.press + 1) +
-                                   " key return 0\n";
+        const std::string script =
+            walk + std::to_string(c.press) + " key return 1\n" + std::to_string(c.press + 1) + " key return 0\n";
         auto r = hero_test::run(m, script, c.press + 1);
         EXPECT_EQ(r.frame(c.press + 1)["room"], c.leaves ? "world1_map" : "world1_level1") << "B in frame " << c.press;
         EXPECT_EQ(r.has_file("world1_level1.ini"), c.leaves);
@@ -213,9 +214,9 @@ struct MixCase {
     const char* door_color;
     bool starts_open;
     std::vector<KeyPlacement> keys;  // in creation order
-    const char* sign_before;    // sign colour on frame 2
+    const char* sign_before;         // sign colour on frame 2
     bool hero_brings_red_key;
-    const char* final_after;    // the door's routing colour once open, or nullptr
+    const char* final_after;  // the door's routing colour once open, or nullptr
 };
 
 TEST(DoorColours, TheSignMixesWithTheFirstKeyWithin800PixelsWhileTheDoorIsLocked) {
@@ -228,7 +229,12 @@ TEST(DoorColours, TheSignMixesWithTheFirstKeyWithin800PixelsWhileTheDoorIsLocked
         {"red with blue", "#FF0000", false, {{"#0000FF", 2600}}, "#800080", false, nullptr},
         {"open from the start keeps white", "#FF0000", true, {{"#0000FF", 2600}}, "#FFFFFF", false, "#FFFFFF"},
         {"a used key still colours", "#FFFF00", false, {{"#0000FF", 2600, true}}, "#008000", false, nullptr},
-        {"the first key counts, not the carried one", "#FFFF00", false, {{"#0000FF", 2600}}, "#008000", true,
+        {"the first key counts, not the carried one",
+         "#FFFF00",
+         false,
+         {{"#0000FF", 2600}},
+         "#008000",
+         true,
          "#008000"},
     };
     for (const MixCase& c : cases) {

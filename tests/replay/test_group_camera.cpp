@@ -14,7 +14,8 @@ using hero_test::num;
 
 constexpr double kRatio = 1280.0 / 720.0;  // the fixture rooms' view port
 
-scenario::Result framed(const std::vector<std::pair<double, double>>& marks, const std::string& room = "world1_level2") {
+scenario::Result framed(const std::vector<std::pair<double, double>>& marks,
+                        const std::string& room = "world1_level2") {
     scenario::Map m;
     m.add("oControl", 0, 0);
     for (auto [x, y] : marks) m.add("oObjectToTrack", x, y);

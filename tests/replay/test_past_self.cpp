@@ -17,7 +17,7 @@ using hero_test::floor_room;
 using hero_test::kFloor;
 using hero_test::num;
 
-const char* const kChannels[] = {"leftbutton", "rightbutton", "upbutton", "downbutton",   "abutton",
+const char* const kChannels[] = {"leftbutton", "rightbutton", "upbutton",     "downbutton",    "abutton",
                                  "bbutton",    "xbutton",     "righttrigger", "leftstickvalue"};
 
 // A recording of `frames` keys, every value 0 except those given as
@@ -75,9 +75,12 @@ TEST(PastSelf, BaseRoomIsTheNameUpToTheFirstLowercaseA) {
         const char* room;
         const char* base;
     };
-    const Case cases[] = {{"world1_level5a", "world1_level5"}, {"world2_level3a", "world2_level3"},
-                          {"level_bonusa", "level_bonus"},     {"world1_level5", ""},
-                          {"World1_LEVEL5A", ""},              {"", ""}};
+    const Case cases[] = {{"world1_level5a", "world1_level5"},
+                          {"world2_level3a", "world2_level3"},
+                          {"level_bonusa", "level_bonus"},
+                          {"world1_level5", ""},
+                          {"World1_LEVEL5A", ""},
+                          {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(game::base_room_of(c.room), c.base) << c.room;
 }
 
@@ -159,7 +162,8 @@ TEST(PastSelf, LoadsAStickValueBitForBitAndDamagedValuesAsNothing) {
 TEST(PastSelf, BinaryGarbageInTheRecordingNeverStopsTheRoom) {
     std::string junk;
     for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) % 256);
-    for (const std::string& text : {junk, std::string("[abutton]\n1=\n2=-\n3=1e99999\n"), std::string("\xEF\xBB\xBF")}) {
+    for (const std::string& text :
+         {junk, std::string("[abutton]\n1=\n2=-\n3=1e99999\n"), std::string("\xEF\xBB\xBF")}) {
         auto r = replay(meeting_room(), text, 5);
         ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
         for (long long f = 1; f <= 5; ++f) {

@@ -124,8 +124,7 @@ TEST_F(RecordingFiles, WriteKeepsOtherSectionsOfTheFile) {
 }
 
 TEST_F(RecordingFiles, StickValuesComeBackBitForBit) {
-    const double sticks[] = {-0.999969482421875, 0.2000000001, 1.0 / 3.0, -3.0518509475997192e-05,
-                             -0.0};
+    const double sticks[] = {-0.999969482421875, 0.2000000001, 1.0 / 3.0, -3.0518509475997192e-05, -0.0};
     replay::Channels channels;
     for (size_t i = 0; i < std::size(sticks); ++i) {
         channels.maps[8].set(static_cast<long>(i) + 2, sticks[i]);
@@ -222,8 +221,8 @@ TEST_F(RecordingFiles, WhatTheGameWritesAtTheLimitItReadsBack) {
 
     run.maps[0].set(kMax + 1, 1);  // one frame more than a recording keeps
     ASSERT_TRUE(replay::write_recording("world1_level5", run, kMax + 2, &note));
-    EXPECT_EQ(note, path + ": the run lasted " + std::to_string(kMax + 1) +
-                        " frames; the recording keeps its first " + std::to_string(kMax));
+    EXPECT_EQ(note, path + ": the run lasted " + std::to_string(kMax + 1) + " frames; the recording keeps its first " +
+                        std::to_string(kMax));
     EXPECT_EQ(fs::file_size(path), replay::kMaxRecordingBytes) << "the widest run of the longest kept length, no more";
 
     std::ofstream(path, std::ios::app) << "\n";  // one byte past the limit
@@ -238,9 +237,9 @@ TEST_F(RecordingFiles, WhatTheGameWritesAtTheLimitItReadsBack) {
     spill(path, by_hand);
     note.clear();
     EXPECT_FALSE(replay::write_recording("world1_level5", run, kMax + 1, &note));
-    EXPECT_EQ(note, path + ": the recording would take " + std::to_string(replay::kMaxRecordingBytes + by_hand.size() + 1) +
-                        " bytes, more than the " + std::to_string(replay::kMaxRecordingBytes) +
-                        " a recording may hold; not saved");
+    EXPECT_EQ(note, path + ": the recording would take " +
+                        std::to_string(replay::kMaxRecordingBytes + by_hand.size() + 1) + " bytes, more than the " +
+                        std::to_string(replay::kMaxRecordingBytes) + " a recording may hold; not saved");
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), by_hand) << "the file stays as it was";
 }
@@ -274,8 +273,7 @@ TEST(RecordingBadFiles, LoadOnlyFiniteValuesAndStopAtTheFirstGap) {
         ASSERT_EQ(map.size(), c.expect.size()) << c.name;
         ASSERT_EQ(map.max_key(), static_cast<long>(c.expect.size())) << c.name;
         for (size_t k = 0; k < c.expect.size(); ++k) {
-            EXPECT_EQ(map.get_or(static_cast<long>(k) + 1, -9), c.expect[k])
-                << c.name << " key " << k + 1;
+            EXPECT_EQ(map.get_or(static_cast<long>(k) + 1, -9), c.expect[k]) << c.name << " key " << k + 1;
         }
         EXPECT_EQ(!problems.empty(), c.reports_problem) << c.name;
         for (const auto& p : problems) {

@@ -6,8 +6,8 @@
 // files' of support/mutator.h.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -37,10 +37,37 @@ std::string read_text(const std::string& path) {
 }
 
 // Pieces that matter to JSON and to the loader come up far more often than chance.
-const char* const kPieces[] = {
-    "[", "]", "{", "}", ",", ":", "\"", "0", "-1", "1e308", "-1e308", "1e10", "2.5", "true", "false", "null",
-    "\"no\"", "[[[[[[[[[[[[[[[[", "]]]]]]]]]]]]]]]]", "\"properties\"", "\"objects\"", "\"layers\"",
-    "\"type\"", "\"group\"", "\"polyline\"", "\"value\"", "\"name\"", "\"id\"", "\"x\"", "\\u0000", " x"};
+const char* const kPieces[] = {"[",
+                               "]",
+                               "{",
+                               "}",
+                               ",",
+                               ":",
+                               "\"",
+                               "0",
+                               "-1",
+                               "1e308",
+                               "-1e308",
+                               "1e10",
+                               "2.5",
+                               "true",
+                               "false",
+                               "null",
+                               "\"no\"",
+                               "[[[[[[[[[[[[[[[[",
+                               "]]]]]]]]]]]]]]]]",
+                               "\"properties\"",
+                               "\"objects\"",
+                               "\"layers\"",
+                               "\"type\"",
+                               "\"group\"",
+                               "\"polyline\"",
+                               "\"value\"",
+                               "\"name\"",
+                               "\"id\"",
+                               "\"x\"",
+                               "\\u0000",
+                               " x"};
 
 class Mutator {
 public:
@@ -188,7 +215,8 @@ TEST(FuzzRooms, DamagedRoomsLoadOrAreRefusedNamingTheFile) {
         if (HasFatalFailure()) break;
     }
     fs::remove_all(dir);
-    std::cout << "[ fuzz     ] " << cases << " damaged rooms: " << loaded << " loaded, " << cases - loaded << " refused\n";
+    std::cout << "[ fuzz     ] " << cases << " damaged rooms: " << loaded << " loaded, " << cases - loaded
+              << " refused\n";
     // The damage must not be all fatal at once: some rooms still load, most are refused.
     EXPECT_GT(loaded, 0u);
     EXPECT_LT(loaded, cases);

@@ -45,7 +45,7 @@ struct CollisionTest : ::testing::Test {
 };
 
 TEST_F(CollisionTest, BoxesAreHalfOpenSoTouchingEdgesDoNotOverlap) {
-    w().create<test_solid>(100, 100);  // covers [100, 164)
+    w().create<test_solid>(100, 100);           // covers [100, 164)
     auto& m = w().create<test_mover>(84, 100);  // [84, 100): touches the left edge
     const auto& group = rt::kind_of<test_group>();
     struct Case {
@@ -173,7 +173,8 @@ TEST_F(CollisionTest, PartnersInDifferentGridCellsStillComeInCreationOrder) {
     // Made right to left and bottom up, many cells apart: the grid holds them
     // in another order than they were made.
     std::vector<rt::Instance*> made;
-    for (int i = 0; i < 20; ++i) made.push_back(&w().create<test_solid>(300.0 * (19 - i) + 10, 700.0 * (2 - i % 3) + 10));
+    for (int i = 0; i < 20; ++i)
+        made.push_back(&w().create<test_solid>(300.0 * (19 - i) + 10, 700.0 * (2 - i % 3) + 10));
     t.assets.sprites.add(testing_support::box_sprite("whole_room", 8192));
     auto& seeker = w().create<test_seeker>(0, 0);
     seeker.set_sprite("whole_room");

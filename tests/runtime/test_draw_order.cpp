@@ -32,8 +32,11 @@ std::vector<const rt::Instance*> fresh_sort(const rt::World& w) {
     std::vector<const rt::Instance*> out;
     for (const auto& i : w.instances())
         if (i->active() && i->visible) out.push_back(i.get());
-    auto key = [](const rt::Instance* i) { return std::isnan(i->depth) ? std::numeric_limits<double>::infinity() : double(i->depth); };
-    std::stable_sort(out.begin(), out.end(), [&](const rt::Instance* a, const rt::Instance* b) { return key(a) > key(b); });
+    auto key = [](const rt::Instance* i) {
+        return std::isnan(i->depth) ? std::numeric_limits<double>::infinity() : double(i->depth);
+    };
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const rt::Instance* a, const rt::Instance* b) { return key(a) > key(b); });
     return out;
 }
 

@@ -11,12 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -196,8 +196,7 @@ TEST(IniFormat, SerializesPlainLinesInInsertionOrder) {
     ini.write_real("unlocked", "world1_level1", 0.5);
     ini.write_string("stars", "world1_level7a", "1");
     ini.write_real("unlocked", "world1_level2", 0);  // overwrite keeps its place
-    EXPECT_EQ(ini.serialize(),
-              "[unlocked]\nworld1_level2=0\nworld1_level1=0.5\n\n[stars]\nworld1_level7a=1\n");
+    EXPECT_EQ(ini.serialize(), "[unlocked]\nworld1_level2=0\nworld1_level1=0.5\n\n[stars]\nworld1_level7a=1\n");
     EXPECT_EQ(ini.section_names(), (std::vector<std::string>{"unlocked", "stars"}));
 }
 
@@ -229,10 +228,9 @@ TEST(IniFormat, RefusesNamesThatCannotBeWrittenAsOneLine) {
         const char* key;
         const char* value;
     };
-    const Bad cases[] = {{"s", "a=b", "1"},  {"s", "[x", "1"},   {"s", ";c", "1"},
-                         {"s", "#c", "1"},   {"s", " k", "1"},   {"s", "k ", "1"},
-                         {"s", "", "1"},     {"s", "a\nb", "1"}, {"s", "k", "a\nb"},
-                         {"s", "k", "a\rb"}, {" s", "k", "1"},   {"s\n", "k", "1"}};
+    const Bad cases[] = {{"s", "a=b", "1"},  {"s", "[x", "1"},   {"s", ";c", "1"}, {"s", "#c", "1"},
+                         {"s", " k", "1"},   {"s", "k ", "1"},   {"s", "", "1"},   {"s", "a\nb", "1"},
+                         {"s", "k", "a\nb"}, {"s", "k", "a\rb"}, {" s", "k", "1"}, {"s\n", "k", "1"}};
     for (const auto& c : cases) {
         rt::IniFile ini;
         EXPECT_FALSE(ini.write_string(c.section, c.key, c.value)) << c.section << "/" << c.key;
@@ -375,8 +373,7 @@ TEST(IniDelete, ManyDeletesAndRewritesStayConsistent) {
     // Enough churn to make the store reclaim erased keys and dead text.
     rt::IniFile ini;
     for (int i = 0; i < 5000; ++i) ini.write_real("s", std::to_string(i), i);
-    for (int i = 0; i < 5000; i += 3)
-        ini.write_string("s", std::to_string(i), std::string(400, 'v'));
+    for (int i = 0; i < 5000; i += 3) ini.write_string("s", std::to_string(i), std::string(400, 'v'));
     for (int i = 0; i < 5000; ++i) {
         if (i % 5 != 0) ini.delete_key("s", std::to_string(i));
     }
@@ -403,8 +400,7 @@ TEST(IniIndex, CollidingFrameNumbersStayFindableInOrder) {
         keys.push_back(std::to_string(i * 16384));
         if (i % 100 == 0) keys.push_back("room" + std::to_string(i));
     }
-    for (size_t n = 0; n < keys.size(); ++n)
-        ASSERT_TRUE(ini.write_real("s", keys[n], static_cast<double>(n)));
+    for (size_t n = 0; n < keys.size(); ++n) ASSERT_TRUE(ini.write_real("s", keys[n], static_cast<double>(n)));
     ini.write_real("s", keys[0], -1.0);  // an overwrite after the switch
     ini.delete_key("s", keys[1]);
     ASSERT_EQ(ini.key_count("s"), keys.size() - 1);
@@ -554,8 +550,7 @@ TEST(IniFiles, SaveIsAtomicWhenKilledMidWrite) {
         if (child == 0) {
             rt::IniFile ini(rt::IniFile::parse("", path));
             for (int generation = 1; generation < 100000; ++generation) {
-                for (int k = 1; k <= kKeys; ++k)
-                    ini.write_real("data", std::to_string(k), generation);
+                for (int k = 1; k <= kKeys; ++k) ini.write_real("data", std::to_string(k), generation);
                 ini.write_real("data", "end", generation);
                 ini.save();
             }
@@ -575,8 +570,7 @@ TEST(IniFiles, SaveIsAtomicWhenKilledMidWrite) {
         const double generation = ini.read_real("data", "end", -1);
         ASSERT_GE(generation, 1.0);
         for (int k = 1; k <= kKeys; k += 997) {
-            ASSERT_EQ(ini.read_real("data", std::to_string(k), -1), generation)
-                << "round " << round;
+            ASSERT_EQ(ini.read_real("data", std::to_string(k), -1), generation) << "round " << round;
         }
     }
     std::printf("killed inside a save in %d of 25 rounds\n", killed_mid_save);
@@ -592,8 +586,7 @@ TEST(IniInterop, SimpleIniReadsOurFileAndWritesOneWeRead) {
     CSimpleIniCaseA theirs;
     ASSERT_EQ(theirs.LoadData(ours.serialize()), SI_OK);
     EXPECT_STREQ(theirs.GetValue("stars", "world1_level7a", ""), "1");
-    EXPECT_EQ(bits_of(theirs.GetDoubleValue("leftstickvalue", "2", 0)),
-              bits_of(-0.999969482421875));
+    EXPECT_EQ(bits_of(theirs.GetDoubleValue("leftstickvalue", "2", 0)), bits_of(-0.999969482421875));
     EXPECT_EQ(bits_of(theirs.GetDoubleValue("leftstickvalue", "3", 0)), bits_of(0.2000000001));
 
     TempDir dir;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,6 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -44,8 +44,7 @@ struct Compiled {
 
 // The target's own compile command, run on `source` instead of its file.
 Compiled compile_as(const Command& c, const std::string& source) {
-    const fs::path probe =
-        fs::temp_directory_path() / ("ss_layers_" + std::to_string(getpid()) + "_probe.cpp");
+    const fs::path probe = fs::temp_directory_path() / ("ss_layers_" + std::to_string(getpid()) + "_probe.cpp");
     std::ofstream(probe) << source;
     std::string line = c.line;
     line.replace(line.find(c.file), c.file.size(), probe.string());
@@ -70,7 +69,7 @@ TEST(BuildLayers, OnlyTheWindowBackendCompilesWithSdlsIncludePath) {
         bool sees_sdl;
     };
     const Case cases[] = {
-        {"ss_runtime", false}, {"ss_game", false},         {"ss_app", false},
+        {"ss_runtime", false},      {"ss_game", false},          {"ss_app", false},
         {"ss_test_support", false}, {"secondself_tests", false}, {"ss_sdl", true},
     };
     for (const Case& c : cases) {
@@ -98,8 +97,8 @@ TEST(BuildLayers, NoFileOutsideTheWindowBackendIncludesAnSdlHeader) {
         if (!entry.is_regular_file()) continue;
         const fs::path& p = entry.path();
         const std::string name = p.filename().string();
-        const bool backend = p.parent_path().filename() == "sdl" ||
-                             (p.parent_path() == src / "runtime" && name.rfind("sdl_", 0) == 0);
+        const bool backend =
+            p.parent_path().filename() == "sdl" || (p.parent_path() == src / "runtime" && name.rfind("sdl_", 0) == 0);
         if (backend && name != "sdl_backend.h") continue;
         ++files;
         std::ifstream in(p);

@@ -72,7 +72,8 @@ TEST(InputRecorder, ItsScriptGivesEveryFrameWhatTheRecordedFrameLatched) {
     };
     const Step steps[] = {
         {1, {pad_connect(2, "Pad Two")}},
-        {2, {button(2, rt::Button::a, true), key(rt::Key::lshift, true), axis(2, rt::Axis::leftx, 0.12345678901234567)}},
+        {2,
+         {button(2, rt::Button::a, true), key(rt::Key::lshift, true), axis(2, rt::Axis::leftx, 0.12345678901234567)}},
         {3, {button(2, rt::Button::a, false), key(rt::Key::other, true)}},  // a one-frame tap; a key with no name
         {4, {mouse(10.25, -3.5), axis(2, rt::Axis::rt, 0.75), button(2, rt::Button::dpleft, true)}},
         {5, {pad_lost(2), pad_connect(0, "First")}},

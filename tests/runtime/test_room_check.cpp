@@ -85,15 +85,25 @@ std::vector<PackCase> broken_packs() {
         {"a level without a way out",
          {{"world1_level3.tmj", level_text(without(sound_level(), "doordirect"))}},
          {"world1_level3.tmj: a level without a way out"}},
-        {"a door to no room", {{"world1_level4.tmj", level_text(unknown_dest)}}, {"names unknown room 'world9_level1'"}},
-        {"a hero above no ground", {{"world1_level5.tmj", level_text(far_hero)}}, {"object 2: the hero stands above no ground"}},
-        {"an instance outside the room", {{"world1_level6.tmj", level_text(stray)}}, {"object 4: lies wholly outside the room"}},
-        {"a menu room replaced by accident", {{"Main_Screen.tmj", level_text(menu)}}, {"replaces the game's own room 'Main_Screen'"}},
+        {"a door to no room",
+         {{"world1_level4.tmj", level_text(unknown_dest)}},
+         {"names unknown room 'world9_level1'"}},
+        {"a hero above no ground",
+         {{"world1_level5.tmj", level_text(far_hero)}},
+         {"object 2: the hero stands above no ground"}},
+        {"an instance outside the room",
+         {{"world1_level6.tmj", level_text(stray)}},
+         {"object 4: lies wholly outside the room"}},
+        {"a menu room replaced by accident",
+         {{"Main_Screen.tmj", level_text(menu)}},
+         {"replaces the game's own room 'Main_Screen'"}},
         {"a menu room replaced on purpose", {{"Main_Screen.tmj", level_text(menu_on_purpose)}}, {}},
         {"a room name with the wrong capitals",
          {{"World1_Level1.tmj", level_text(sound_level())}},
          {"World1_Level1.tmj: names no room of the game, so it is never played (did you mean world1_level1.tmj?"}},
-        {"a name of no room", {{"my_level.tmj", level_text(sound_level())}}, {"my_level.tmj: names no room of the game"}},
+        {"a name of no room",
+         {{"my_level.tmj", level_text(sound_level())}},
+         {"my_level.tmj: names no room of the game"}},
         {"a file that is no JSON, beside a sound one",
          {{"world1_level1.tmj", level_text(sound_level())}, {"world1_level2.tmj", "{\"width\": "}},
          {"world1_level2.tmj: not valid JSON"}},
@@ -118,8 +128,8 @@ TEST(CheckRooms, EveryProblemOfABrokenPackIsReportedWithFileAndObject) {
 
 int run_checker(const std::string& dir, std::string& out) {
     const std::string file = fs::temp_directory_path() / ("secondself-check-" + std::to_string(getpid()) + ".txt");
-    const std::string cmd = "timeout -k 5 60 '" + scenario::binary() + "' --check-rooms '" + dir + "' > '" + file +
-                            "' 2>&1";
+    const std::string cmd =
+        "timeout -k 5 60 '" + scenario::binary() + "' --check-rooms '" + dir + "' > '" + file + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::stringstream text;
     text << std::ifstream(file).rdbuf();

@@ -50,7 +50,8 @@ std::string write_file(const std::string& name, const std::string& text) {
 // A whole map around the given object list, map properties and extra layers.
 std::string map_text(const std::string& objects, const std::string& props = "[]", const std::string& more_layers = "") {
     return R"({"type": "map", "width": 10, "height": 5, "tilewidth": 64, "tileheight": 64, "properties": )" + props +
-           R"(, "layers": [{"type": "objectgroup", "name": "things", "objects": [)" + objects + "]}" + more_layers + "]}";
+           R"(, "layers": [{"type": "objectgroup", "name": "things", "objects": [)" + objects + "]}" + more_layers +
+           "]}";
 }
 
 // One sign-like object with the given extra fields.
@@ -59,7 +60,8 @@ std::string probe(const std::string& extra) {
 }
 
 std::string nested(int depth, const std::string& inner) {
-    return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+    return std::string(static_cast<std::size_t>(depth), '[') + inner +
+           std::string(static_cast<std::size_t>(depth), ']');
 }
 
 rt::SpriteBank test_sprites() {
@@ -88,7 +90,8 @@ void expect_refused(const Refusal& c, const std::vector<rt::KindLimit>& limits =
     } catch (const rt::ContentError& e) {
         const std::string msg = e.what();
         EXPECT_EQ(msg.rfind(file + ": ", 0), 0u) << msg;
-        for (const auto& part : c.expect) EXPECT_NE(msg.find(part), std::string::npos) << "missing '" << part << "' in: " << msg;
+        for (const auto& part : c.expect)
+            EXPECT_NE(msg.find(part), std::string::npos) << "missing '" << part << "' in: " << msg;
         EXPECT_LT(msg.size(), file.size() + 240) << msg;
         EXPECT_EQ(msg.find("json.exception"), std::string::npos) << msg;
     }
@@ -104,7 +107,8 @@ rt::RoomData load_text(const std::string& text, const std::vector<rt::KindLimit>
 std::string nested_groups(int depth) {
     std::string text = R"({"type": "map", "width": 10, "height": 5, "tilewidth": 64, "tileheight": 64, "layers": [)";
     for (int i = 0; i < depth; ++i) text += R"({"type": "group", "layers": [)";
-    text += R"({"type": "objectgroup", "objects": [)" + probe(R"(, "properties": [{"name": "text", "value": "deep"}])") + "]}";
+    text += R"({"type": "objectgroup", "objects": [)" +
+            probe(R"(, "properties": [{"name": "text", "value": "deep"}])") + "]}";
     for (int i = 0; i < depth; ++i) text += "]}";
     return text + "]}";
 }
@@ -112,9 +116,11 @@ std::string nested_groups(int depth) {
 TEST(RoomNesting, DeepJsonIsRefusedBeforeItIsBuiltAndQuotedShortly) {
     const Refusal cases[] = {
         {"group layers 10,000 deep", nested_groups(10000), {"not valid JSON", "nested more than 64 deep"}},
-        {"a setting 100,000 deep", map_text(probe(R"(, "properties": [{"name": "amount", "value": )" + nested(100000, "1") + "}]")),
+        {"a setting 100,000 deep",
+         map_text(probe(R"(, "properties": [{"name": "amount", "value": )" + nested(100000, "1") + "}]")),
          {"nested more than 64 deep"}},
-        {"a setting 1,000 deep", map_text(probe(R"(, "properties": [{"name": "amount", "value": )" + nested(1000, "1") + "}]")),
+        {"a setting 1,000 deep",
+         map_text(probe(R"(, "properties": [{"name": "amount", "value": )" + nested(1000, "1") + "}]")),
          {"nested more than 64 deep"}},
         {"a setting nested within the bound, of the wrong type",
          map_text(probe(R"(, "properties": [{"name": "amount", "value": )" + nested(50, "1") + "}]")),
@@ -122,7 +128,9 @@ TEST(RoomNesting, DeepJsonIsRefusedBeforeItIsBuiltAndQuotedShortly) {
         {"a long text where a number belongs",
          map_text(probe(R"(, "properties": [{"name": "amount", "value": ")" + std::string(20000, 'z') + R"("}])")),
          {"setting 'amount' should be a number, got \"zzzz", "..."}},
-        {"a long unterminated text", R"({"type": "map", "width": ")" + std::string(100000, 'q'), {"not valid JSON", "..."}},
+        {"a long unterminated text",
+         R"({"type": "map", "width": ")" + std::string(100000, 'q'),
+         {"not valid JSON", "..."}},
     };
     for (const Refusal& c : cases) expect_refused(c);
 }
@@ -134,7 +142,8 @@ TEST(RoomNesting, GroupsWithinTheBoundLoadTheirObjectsInFileOrder) {
     for (int i = 0; i < 20; ++i) text += R"({"type": "group", "layers": [)";
     text += R"({"type": "objectgroup", "objects": [{"id": 2, "type": "damage_probe", "x": 2, "y": 0}]})";
     for (int i = 0; i < 20; ++i) text += "]}";
-    text += R"(, {"type": "group", "layers": []}, {"type": "objectgroup", "objects": [{"id": 3, "type": "damage_probe", "x": 3, "y": 0}]}]})";
+    text +=
+        R"(, {"type": "group", "layers": []}, {"type": "objectgroup", "objects": [{"id": 3, "type": "damage_probe", "x": 3, "y": 0}]}]})";
     const rt::RoomData room = load_text(text);
     ASSERT_EQ(room.instances.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(room.instances[i].x, double(i + 1));
@@ -145,29 +154,67 @@ TEST(RoomNesting, GroupsWithinTheBoundLoadTheirObjectsInFileOrder) {
 TEST(RoomPlaces, DamagedFieldsNameFileObjectAndField) {
     const std::string bad_id = R"({"id": "seven", "name": "sign", "type": "damage_probe", "x": 1, "y": 2})";
     const Refusal cases[] = {
-        {"rotation a text", map_text(probe(R"(, "rotation": "left")")), {"object 7 (sign): 'rotation' should be a number, got \"left\""}},
-        {"id a text", map_text(bad_id), {"layer 'things': object number 1: 'id' should be a whole number from 0 to 2147483647"}},
-        {"id past an int", map_text(R"({"id": 1e10, "type": "damage_probe", "x": 1, "y": 2})"), {"object number 1: 'id' should be a whole number", "10000000000.0"}},
-        {"id a fraction", map_text(R"({"id": 2.5, "type": "damage_probe", "x": 1, "y": 2})"), {"object number 1: 'id'", "2.5"}},
-        {"name a number", map_text(R"({"id": 7, "name": 5, "type": "damage_probe", "x": 1, "y": 2})"), {"object number 1: 'name' should be a text, got 5"}},
-        {"type a number", map_text(R"({"id": 7, "name": "sign", "type": 5, "x": 1, "y": 2})"), {"object 7 (sign): 'type' should be a text"}},
-        {"class a list", map_text(R"({"id": 7, "name": "sign", "class": [], "x": 1, "y": 2})"), {"object 7 (sign): 'class' should be a text"}},
+        {"rotation a text",
+         map_text(probe(R"(, "rotation": "left")")),
+         {"object 7 (sign): 'rotation' should be a number, got \"left\""}},
+        {"id a text",
+         map_text(bad_id),
+         {"layer 'things': object number 1: 'id' should be a whole number from 0 to 2147483647"}},
+        {"id past an int",
+         map_text(R"({"id": 1e10, "type": "damage_probe", "x": 1, "y": 2})"),
+         {"object number 1: 'id' should be a whole number", "10000000000.0"}},
+        {"id a fraction",
+         map_text(R"({"id": 2.5, "type": "damage_probe", "x": 1, "y": 2})"),
+         {"object number 1: 'id'", "2.5"}},
+        {"name a number",
+         map_text(R"({"id": 7, "name": 5, "type": "damage_probe", "x": 1, "y": 2})"),
+         {"object number 1: 'name' should be a text, got 5"}},
+        {"type a number",
+         map_text(R"({"id": 7, "name": "sign", "type": 5, "x": 1, "y": 2})"),
+         {"object 7 (sign): 'type' should be a text"}},
+        {"class a list",
+         map_text(R"({"id": 7, "name": "sign", "class": [], "x": 1, "y": 2})"),
+         {"object 7 (sign): 'class' should be a text"}},
         {"object not an object", map_text("5"), {"layer 'things': object number 1: should be an object"}},
-        {"x missing", map_text(R"({"id": 7, "name": "sign", "type": "damage_probe", "y": 2})"), {"object 7 (sign): 'x' is missing"}},
-        {"property not an object", map_text(probe(R"(, "properties": [5])")), {"object 7 (sign): property 1: should be an object"}},
-        {"property name a number", map_text(probe(R"(, "properties": [{"name": 5, "value": 1}])")), {"object 7 (sign): property 1: 'name' should be a text"}},
-        {"property type a number", map_text(probe(R"(, "properties": [{"name": "text", "type": 5, "value": "a"}])")), {"property 1: 'type' should be a text"}},
-        {"property without value", map_text(probe(R"(, "properties": [{"name": "text"}])")), {"object 7 (sign): property 1: 'value' is missing"}},
-        {"a setting given twice", map_text(probe(R"(, "properties": [{"name": "text", "value": "a"}, {"name": "text", "value": "b"}])")),
+        {"x missing",
+         map_text(R"({"id": 7, "name": "sign", "type": "damage_probe", "y": 2})"),
+         {"object 7 (sign): 'x' is missing"}},
+        {"property not an object",
+         map_text(probe(R"(, "properties": [5])")),
+         {"object 7 (sign): property 1: should be an object"}},
+        {"property name a number",
+         map_text(probe(R"(, "properties": [{"name": 5, "value": 1}])")),
+         {"object 7 (sign): property 1: 'name' should be a text"}},
+        {"property type a number",
+         map_text(probe(R"(, "properties": [{"name": "text", "type": 5, "value": "a"}])")),
+         {"property 1: 'type' should be a text"}},
+        {"property without value",
+         map_text(probe(R"(, "properties": [{"name": "text"}])")),
+         {"object 7 (sign): property 1: 'value' is missing"}},
+        {"a setting given twice",
+         map_text(probe(R"(, "properties": [{"name": "text", "value": "a"}, {"name": "text", "value": "b"}])")),
          {"object 7 (sign): property 2: 'text' is given twice"}},
-        {"sprite a number", map_text(probe(R"(, "properties": [{"name": "sprite", "value": 5}])")), {"object 7 (sign): setting 'sprite' should be a text"}},
-        {"whole setting past an int", map_text(probe(R"(, "properties": [{"name": "count", "value": 1e10}])")),
+        {"sprite a number",
+         map_text(probe(R"(, "properties": [{"name": "sprite", "value": 5}])")),
+         {"object 7 (sign): setting 'sprite' should be a text"}},
+        {"whole setting past an int",
+         map_text(probe(R"(, "properties": [{"name": "count", "value": 1e10}])")),
          {"object 7 (sign): setting 'count' should be a whole number from -2147483648 to 2147483647"}},
-        {"whole setting a fraction", map_text(probe(R"(, "properties": [{"name": "count", "value": 1.5}])")), {"setting 'count' should be a whole number", "1.5"}},
-        {"polyline a text", map_text(probe(R"(, "polyline": "zigzag")")), {"object 7 (sign): 'polyline' should be a list"}},
-        {"polyline point a number", map_text(probe(R"(, "polyline": [5])")), {"object 7 (sign): polyline point 1: should be an object"}},
-        {"polygon point without y", map_text(probe(R"(, "polygon": [{"x": 0, "y": 0}, {"x": 3}])")), {"object 7 (sign): polygon point 2: 'y' is missing"}},
-        {"polyline point x a text", map_text(probe(R"(, "polyline": [{"x": "a", "y": 0}])")), {"polyline point 1: 'x' should be a number"}},
+        {"whole setting a fraction",
+         map_text(probe(R"(, "properties": [{"name": "count", "value": 1.5}])")),
+         {"setting 'count' should be a whole number", "1.5"}},
+        {"polyline a text",
+         map_text(probe(R"(, "polyline": "zigzag")")),
+         {"object 7 (sign): 'polyline' should be a list"}},
+        {"polyline point a number",
+         map_text(probe(R"(, "polyline": [5])")),
+         {"object 7 (sign): polyline point 1: should be an object"}},
+        {"polygon point without y",
+         map_text(probe(R"(, "polygon": [{"x": 0, "y": 0}, {"x": 3}])")),
+         {"object 7 (sign): polygon point 2: 'y' is missing"}},
+        {"polyline point x a text",
+         map_text(probe(R"(, "polyline": [{"x": "a", "y": 0}])")),
+         {"polyline point 1: 'x' should be a number"}},
     };
     for (const Refusal& c : cases) expect_refused(c);
 }
@@ -186,7 +233,8 @@ TEST(RoomPlaces, WholeNumbersAtTheEdgesOfTheirRangeLoad) {
 
 // ---------------------------------------------------------------- damage that used to load
 
-std::string with_map_fields(const std::string& fields, const std::string& layers = R"([{"type": "objectgroup", "objects": []}])") {
+std::string with_map_fields(const std::string& fields,
+                            const std::string& layers = R"([{"type": "objectgroup", "objects": []}])") {
     return "{" + fields + R"(, "layers": )" + layers + "}";
 }
 const std::string kSize = R"("width": 10, "height": 5, "tilewidth": 64, "tileheight": 64)";
@@ -198,35 +246,72 @@ TEST(RoomMap, DamageThatUsedToLoadIsRefusedWithThePlace) {
         {"trailing garbage", map_text(probe("")) + " }x", {"not valid JSON"}},
         {"a second document", map_text(probe("")) + map_text(probe("")), {"not valid JSON"}},
         {"no layers", "{" + kSize + "}", {"map: 'layers' is missing"}},
-        {"objects not a list", with_map_fields(kSize, R"([{"type": "objectgroup", "name": "things", "objects": {"id": 1}}])"),
+        {"objects not a list",
+         with_map_fields(kSize, R"([{"type": "objectgroup", "name": "things", "objects": {"id": 1}}])"),
          {"layer 'things': 'objects' should be a list"}},
-        {"objects missing", with_map_fields(kSize, R"([{"type": "objectgroup", "name": "things"}])"), {"layer 'things': 'objects' is missing"}},
-        {"a layer without a type", with_map_fields(kSize, R"([{"objects": []}])"), {"layer number 1: 'type' is missing"}},
-        {"a group without layers", with_map_fields(kSize, R"([{"type": "group", "name": "g"}])"), {"layer 'g': 'layers' is missing"}},
-        {"map properties not a list", map_text(probe(""), R"({"room_speed": 60})"), {"map: 'properties' should be a list"}},
-        {"a map property without a name", map_text(probe(""), R"([{"value": 60}])"), {"map: property 1: 'name' is missing"}},
-        {"a map property given twice", map_text(probe(""), R"([{"name": "port_w", "value": 640}, {"name": "port_w", "value": 1e10}])"),
+        {"objects missing",
+         with_map_fields(kSize, R"([{"type": "objectgroup", "name": "things"}])"),
+         {"layer 'things': 'objects' is missing"}},
+        {"a layer without a type",
+         with_map_fields(kSize, R"([{"objects": []}])"),
+         {"layer number 1: 'type' is missing"}},
+        {"a group without layers",
+         with_map_fields(kSize, R"([{"type": "group", "name": "g"}])"),
+         {"layer 'g': 'layers' is missing"}},
+        {"map properties not a list",
+         map_text(probe(""), R"({"room_speed": 60})"),
+         {"map: 'properties' should be a list"}},
+        {"a map property without a name",
+         map_text(probe(""), R"([{"value": 60}])"),
+         {"map: property 1: 'name' is missing"}},
+        {"a map property given twice",
+         map_text(probe(""), R"([{"name": "port_w", "value": 640}, {"name": "port_w", "value": 1e10}])"),
          {"map: property 2: 'port_w' is given twice"}},
-        {"persistent a text", map_text(probe(""), R"([{"name": "persistent", "type": "bool", "value": "yes"}])"),
+        {"persistent a text",
+         map_text(probe(""), R"([{"name": "persistent", "type": "bool", "value": "yes"}])"),
          {"map property 'persistent' should be true or false, got \"yes\""}},
-        {"visible a text", map_text(probe(R"(, "visible": "no")")), {"object 7 (sign): 'visible' should be true or false, got \"no\""}},
-        {"an image layer's visible a text", map_text("", "[]", R"(, {"type": "imagelayer", "name": "back", "image": "sky.png", "visible": "no"})"),
+        {"visible a text",
+         map_text(probe(R"(, "visible": "no")")),
+         {"object 7 (sign): 'visible' should be true or false, got \"no\""}},
+        {"an image layer's visible a text",
+         map_text("", "[]", R"(, {"type": "imagelayer", "name": "back", "image": "sky.png", "visible": "no"})"),
          {"layer 'back': 'visible' should be true or false"}},
-        {"an image layer's opacity past 1", map_text("", "[]", R"(, {"type": "imagelayer", "name": "back", "image": "sky.png", "opacity": 2})"),
+        {"an image layer's opacity past 1",
+         map_text("", "[]", R"(, {"type": "imagelayer", "name": "back", "image": "sky.png", "opacity": 2})"),
          {"layer 'back': 'opacity' should be from 0 to 1"}},
-        {"negative width", with_map_fields(R"("width": -5, "height": 5, "tilewidth": 64, "tileheight": 64)"),
+        {"negative width",
+         with_map_fields(R"("width": -5, "height": 5, "tilewidth": 64, "tileheight": 64)"),
          {"map: 'width' should be a whole number from 1 to 1048576, got -5"}},
-        {"negative tile height", with_map_fields(R"("width": 5, "height": 5, "tilewidth": 64, "tileheight": -64)"), {"map: 'tileheight'"}},
-        {"tilewidth true", with_map_fields(R"("width": 10, "height": 5, "tilewidth": true, "tileheight": 64)"),
+        {"negative tile height",
+         with_map_fields(R"("width": 5, "height": 5, "tilewidth": 64, "tileheight": -64)"),
+         {"map: 'tileheight'"}},
+        {"tilewidth true",
+         with_map_fields(R"("width": 10, "height": 5, "tilewidth": true, "tileheight": 64)"),
          {"map: 'tilewidth' should be a whole number from 1 to 4096, got true"}},
-        {"tilewidth past an int", with_map_fields(R"("width": 10, "height": 5, "tilewidth": 3e9, "tileheight": 64)"), {"map: 'tilewidth'", "3000000000.0"}},
-        {"width 1e300", with_map_fields(R"("width": 1e300, "height": 5, "tilewidth": 64, "tileheight": 64)"), {"map: 'width'"}},
-        {"a room too large", with_map_fields(R"("width": 1048576, "height": 5, "tilewidth": 64, "tileheight": 64)"), {"pixels, more than the 1048576"}},
-        {"an object of negative size", map_text(probe(R"(, "width": -3)")), {"object 7 (sign): 'width' should be a size of 0 or more"}},
-        {"port_w past an int", map_text(probe(""), R"([{"name": "port_w", "value": 1e10}])"), {"map property 'port_w' should be a whole number from 1 to 16384"}},
-        {"port_h a fraction", map_text(probe(""), R"([{"name": "port_h", "value": 0.5}])"), {"map property 'port_h' should be a whole number"}},
-        {"view_w a text", map_text(probe(""), R"([{"name": "view_w", "value": "wide"}])"), {"map property 'view_w' should be a number"}},
-        {"backgroundcolor a number", with_map_fields(kSize + R"(, "backgroundcolor": 5)"), {"map: 'backgroundcolor' should be a text"}},
+        {"tilewidth past an int",
+         with_map_fields(R"("width": 10, "height": 5, "tilewidth": 3e9, "tileheight": 64)"),
+         {"map: 'tilewidth'", "3000000000.0"}},
+        {"width 1e300",
+         with_map_fields(R"("width": 1e300, "height": 5, "tilewidth": 64, "tileheight": 64)"),
+         {"map: 'width'"}},
+        {"a room too large",
+         with_map_fields(R"("width": 1048576, "height": 5, "tilewidth": 64, "tileheight": 64)"),
+         {"pixels, more than the 1048576"}},
+        {"an object of negative size",
+         map_text(probe(R"(, "width": -3)")),
+         {"object 7 (sign): 'width' should be a size of 0 or more"}},
+        {"port_w past an int",
+         map_text(probe(""), R"([{"name": "port_w", "value": 1e10}])"),
+         {"map property 'port_w' should be a whole number from 1 to 16384"}},
+        {"port_h a fraction",
+         map_text(probe(""), R"([{"name": "port_h", "value": 0.5}])"),
+         {"map property 'port_h' should be a whole number"}},
+        {"view_w a text",
+         map_text(probe(""), R"([{"name": "view_w", "value": "wide"}])"),
+         {"map property 'view_w' should be a number"}},
+        {"backgroundcolor a number",
+         with_map_fields(kSize + R"(, "backgroundcolor": 5)"),
+         {"map: 'backgroundcolor' should be a text"}},
         {"a tileset, not a map", with_map_fields(kSize + R"(, "type": "tileset")"), {"map: 'type' should be \"map\""}},
     };
     for (const Refusal& c : cases) expect_refused(c);
@@ -250,18 +335,27 @@ std::string sign_with_text(std::size_t bytes) {
 TEST(RoomLimits, RoomsUpToTheirLimitsLoadAndPastThemAreRefused) {
     const auto& heroes = game::definition().kind_limits;
     EXPECT_EQ(load_text(many_objects(rt::kMaxRoomObjects, "damage_probe")).instances.size(), rt::kMaxRoomObjects);
-    EXPECT_EQ(load_text(many_objects(game::kMaxHeroesPerRoom, "player"), heroes).instances.size(), game::kMaxHeroesPerRoom);
-    EXPECT_EQ(load_text(many_objects(game::kMaxHeroesPerRoom, "clone1"), heroes).instances.size(), game::kMaxHeroesPerRoom);
-    EXPECT_EQ(std::get<std::string>(load_text(sign_with_text(rt::kMaxSettingTextBytes)).instances[0].settings[0].value).size(),
+    EXPECT_EQ(load_text(many_objects(game::kMaxHeroesPerRoom, "player"), heroes).instances.size(),
+              game::kMaxHeroesPerRoom);
+    EXPECT_EQ(load_text(many_objects(game::kMaxHeroesPerRoom, "clone1"), heroes).instances.size(),
+              game::kMaxHeroesPerRoom);
+    EXPECT_EQ(std::get<std::string>(load_text(sign_with_text(rt::kMaxSettingTextBytes)).instances[0].settings[0].value)
+                  .size(),
               rt::kMaxSettingTextBytes);
 
     std::string padded = map_text(probe(""));
     padded += std::string(rt::kMaxRoomFileBytes + 1 - padded.size(), ' ');
     const Refusal cases[] = {
         {"one object too many", many_objects(rt::kMaxRoomObjects + 1, "damage_probe"), {"more than 10000 objects"}},
-        {"one hero too many", many_objects(game::kMaxHeroesPerRoom + 1, "player"), {"object 17: more than 16 of kind 'player'"}},
-        {"one past self too many", many_objects(game::kMaxHeroesPerRoom + 1, "clone1"), {"more than 16 of kind 'clone1'"}},
-        {"a sign text one byte too long", sign_with_text(rt::kMaxSettingTextBytes + 1), {"object 7 (sign): setting 'text' is 65537 bytes long"}},
+        {"one hero too many",
+         many_objects(game::kMaxHeroesPerRoom + 1, "player"),
+         {"object 17: more than 16 of kind 'player'"}},
+        {"one past self too many",
+         many_objects(game::kMaxHeroesPerRoom + 1, "clone1"),
+         {"more than 16 of kind 'clone1'"}},
+        {"a sign text one byte too long",
+         sign_with_text(rt::kMaxSettingTextBytes + 1),
+         {"object 7 (sign): setting 'text' is 65537 bytes long"}},
         {"a file one byte too large", padded, {"larger than 8388608 bytes"}},
     };
     for (const Refusal& c : cases) expect_refused(c, heroes);
@@ -312,7 +406,8 @@ TEST(SpriteManifest, EveryFieldIsCheckedForItsShape) {
 
 TEST(FontList, FieldsAndSizesOutOfRangeAreRefused) {
     const std::pair<std::string, std::string> cases[] = {
-        {R"({"fonts": [{"name": "f", "file": "x.ttf", "size": 1e300}]})", "font number 1: 'size' should be a whole number from 1 to 1000"},
+        {R"({"fonts": [{"name": "f", "file": "x.ttf", "size": 1e300}]})",
+         "font number 1: 'size' should be a whole number from 1 to 1000"},
         {R"({"fonts": [{"name": "f", "file": "x.ttf", "size": 0}]})", "font number 1: 'size' should be a whole number"},
         {R"({"fonts": [{"name": "f", "file": "x.ttf", "size": "big"}]})", "font number 1: 'size'"},
         {R"({"fonts": [{"name": 5, "file": "x.ttf", "size": 20}]})", "font number 1: 'name' should be a text"},

@@ -44,8 +44,7 @@ class TempDir {
 public:
     TempDir() {
         static int counter = 0;
-        path_ = fs::temp_directory_path() /
-                ("ss_sdl_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        path_ = fs::temp_directory_path() / ("ss_sdl_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::create_directories(path_ / "sprites");
     }
     ~TempDir() {
@@ -227,32 +226,32 @@ TEST_F(SdlPlatformTest, ScreenSpaceDrawingLandsOnTheExpectedPixels) {
 
     const Color half_white{132, 137, 142};
     check_pixels(shot, {
-        {"clear colour", 150, 90, kClear, 0},
-        {"filled rect", 15, 15, colors::red, 0},
-        {"outline edge", 30.25, 15, colors::lime, 0},
-        {"outline inside", 45, 15, kClear, 0},
-        {"sprite left half", 68, 10, kYellow, 0},
-        {"sprite right half", 82, 10, kBlue, 0},
-        {"mirrored left part", 93, 10, kBlue, 0},
-        {"mirrored right part", 107, 10, kYellow, 0},
-        {"third frame of sheet", 119, 9, kBlue, 0},
-        {"second frame of sheet", 134, 9, colors::lime, 0},
-        {"tinted", 10, 40, colors::lime, 0},
-        {"half alpha", 25, 40, half_white, 2},
-        {"rotated: left half now below", 50, 52, kYellow, 0},
-        {"rotated: right half now above", 50, 38, kBlue, 0},
-        {"rotated: old extent now empty", 58, 45, kClear, 0},
-        {"strip middle", 90, 45, colors::purple, 0},
-        {"strip near first corner", 72, 37, colors::purple, 0},
-        {"strip near last corner", 108, 53, colors::purple, 0},
-        {"below the strip", 90, 58, kClear, 0},
-        {"circle centre", 130, 45, colors::orange, 0},
-        {"outside circle", 137, 52, kClear, 0},
-        {"thick line", 30, 70.5, colors::white, 0},
-        {"beside the line", 30, 74, kClear, 0},
-        {"ring", 90, 75, kYellow, 40},
-        {"ring centre", 80, 75, kClear, 0},
-    });
+                           {"clear colour", 150, 90, kClear, 0},
+                           {"filled rect", 15, 15, colors::red, 0},
+                           {"outline edge", 30.25, 15, colors::lime, 0},
+                           {"outline inside", 45, 15, kClear, 0},
+                           {"sprite left half", 68, 10, kYellow, 0},
+                           {"sprite right half", 82, 10, kBlue, 0},
+                           {"mirrored left part", 93, 10, kBlue, 0},
+                           {"mirrored right part", 107, 10, kYellow, 0},
+                           {"third frame of sheet", 119, 9, kBlue, 0},
+                           {"second frame of sheet", 134, 9, colors::lime, 0},
+                           {"tinted", 10, 40, colors::lime, 0},
+                           {"half alpha", 25, 40, half_white, 2},
+                           {"rotated: left half now below", 50, 52, kYellow, 0},
+                           {"rotated: right half now above", 50, 38, kBlue, 0},
+                           {"rotated: old extent now empty", 58, 45, kClear, 0},
+                           {"strip middle", 90, 45, colors::purple, 0},
+                           {"strip near first corner", 72, 37, colors::purple, 0},
+                           {"strip near last corner", 108, 53, colors::purple, 0},
+                           {"below the strip", 90, 58, kClear, 0},
+                           {"circle centre", 130, 45, colors::orange, 0},
+                           {"outside circle", 137, 52, kClear, 0},
+                           {"thick line", 30, 70.5, colors::white, 0},
+                           {"beside the line", 30, 74, kClear, 0},
+                           {"ring", 90, 75, kYellow, 40},
+                           {"ring centre", 80, 75, kClear, 0},
+                       });
     // Bars left and right of the port stay black; the port begins at x = 40.
     for (int x : {0, 39, 360, 399}) EXPECT_EQ(shot.at(x, 100), colors::black) << "bar at x " << x;
     EXPECT_EQ(shot.at(40, 180), kClear);
@@ -280,16 +279,16 @@ TEST_F(SdlPlatformTest, WorldViewMapsOntoThePortAndBackgroundsTileTheView) {
     Shot shot(path);
     ASSERT_TRUE(shot.ok());
     check_pixels(shot, {
-        {"tile start at the view's left edge", 2, 50, colors::red, 0},
-        {"tile's second half", 6, 50, kBlue, 0},
-        {"tiles reach the right edge", 158, 50, kBlue, 0},
-        {"tiles reach the bottom", 158, 98, kBlue, 0},
-        {"room rect at half size", 20, 20, colors::aqua, 0},
-        {"room rect ends at half size", 32, 20, colors::red, 0},
-        {"sprite at half size", 101, 51, colors::lime, 0},
-        {"sprite ends at half size", 106, 51, colors::red, 0},
-        {"HUD rect in port pixels", 155, 5, colors::fuchsia, 0},
-    });
+                           {"tile start at the view's left edge", 2, 50, colors::red, 0},
+                           {"tile's second half", 6, 50, kBlue, 0},
+                           {"tiles reach the right edge", 158, 50, kBlue, 0},
+                           {"tiles reach the bottom", 158, 98, kBlue, 0},
+                           {"room rect at half size", 20, 20, colors::aqua, 0},
+                           {"room rect ends at half size", 32, 20, colors::red, 0},
+                           {"sprite at half size", 101, 51, colors::lime, 0},
+                           {"sprite ends at half size", 106, 51, colors::red, 0},
+                           {"HUD rect in port pixels", 155, 5, colors::fuchsia, 0},
+                       });
 }
 
 // Bounding box of the pixels that differ clearly from the clear colour.
@@ -306,9 +305,7 @@ SDL_Rect ink_box(const Shot& s) {
 TEST_F(SdlPlatformTest, TextIsPlacedByItsAlignmentAndRotation) {
     const std::string font_dir = "/usr/share/fonts/truetype/dejavu";
     if (!fs::exists(font_dir + "/DejaVuSans.ttf")) GTEST_SKIP() << "DejaVu fonts are not installed";
-    {
-        std::ofstream(dir_.file("fonts.json")) << R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf", "size": 20}]})";
-    }
+    { std::ofstream(dir_.file("fonts.json")) << R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf", "size": 20}]})"; }
     Assets assets;
     assets.dir = dir_.str();
     assets.fonts.load(dir_.file("fonts.json"), font_dir, make_ttf_metrics());
@@ -352,8 +349,14 @@ TEST_F(SdlPlatformTest, TextIsPlacedByItsAlignmentAndRotation) {
         }
         switch (c.v) {
             case VAlign::middle: EXPECT_NEAR(cy, 60, 4); break;
-            case VAlign::bottom: EXPECT_LE(ink.y + ink.h, 61); EXPECT_GT(ink.y + ink.h, 45); break;
-            case VAlign::top: EXPECT_GE(ink.y, 60); EXPECT_LT(ink.y, 75); break;
+            case VAlign::bottom:
+                EXPECT_LE(ink.y + ink.h, 61);
+                EXPECT_GT(ink.y + ink.h, 45);
+                break;
+            case VAlign::top:
+                EXPECT_GE(ink.y, 60);
+                EXPECT_LT(ink.y, 75);
+                break;
         }
         if (layout.lines.size() == 2) {
             EXPECT_GT(ink.h, static_cast<int>(layout.line_step)) << "the second line lies one line step lower";
@@ -364,9 +367,7 @@ TEST_F(SdlPlatformTest, TextIsPlacedByItsAlignmentAndRotation) {
 TEST_F(SdlPlatformTest, RotatedTextRunsUpward) {
     const std::string font_dir = "/usr/share/fonts/truetype/dejavu";
     if (!fs::exists(font_dir + "/DejaVuSans.ttf")) GTEST_SKIP() << "DejaVu fonts are not installed";
-    {
-        std::ofstream(dir_.file("fonts.json")) << R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf", "size": 20}]})";
-    }
+    { std::ofstream(dir_.file("fonts.json")) << R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf", "size": 20}]})"; }
     Assets assets;
     assets.fonts.load(dir_.file("fonts.json"), font_dir, make_ttf_metrics());
     const Font& font = assets.fonts.get("f");
@@ -422,7 +423,8 @@ TEST_F(SdlPlatformTest, SpritesAndShapesShareOneBatch) {
     r->begin_frame(kClear);
     r->set_world_view(0, 0, 320, 200);
     for (int i = 0; i < 300; ++i) {
-        r->sprite(assets.sprites.get(i % 2 ? "halves" : "frames"), i, i % 300, i % 200, 1.5, -1, i, colors::orange, 0.6);
+        r->sprite(assets.sprites.get(i % 2 ? "halves" : "frames"), i, i % 300, i % 200, 1.5, -1, i, colors::orange,
+                  0.6);
         if (i % 50 == 0) r->rect(i, i, i + 10, i + 10, colors::red, 1, true);
     }
     p->present(0);
@@ -799,8 +801,7 @@ TEST_F(SdlPlatformTest, GamepadFamilyComesFromSdlsControllerType) {
         {"Pad A", 0x054c, 0x0ce6, PadFamily::playstation},  // DualSense
         {"Pad B", 0x057e, 0x2009, PadFamily::nintendo},     // Switch Pro Controller
         {"Pad C", 0x045e, 0x02ea, PadFamily::xbox},         // Xbox One
-        {"Some PS4 Pad", 0, 0, PadFamily::playstation},
-        {"Plain Pad", 0, 0, PadFamily::xbox},
+        {"Some PS4 Pad", 0, 0, PadFamily::playstation},    {"Plain Pad", 0, 0, PadFamily::xbox},
     };
     auto p = open();
     for (const Case& c : cases) {
@@ -854,7 +855,7 @@ TEST(SdlKeys, MapKeycodesAndFallBackToPositions) {
         {SDLK_UP, SDL_SCANCODE_UP, Key::up},
         {SDLK_DOWN, SDL_SCANCODE_DOWN, Key::down},
         {SDLK_F11, SDL_SCANCODE_F11, Key::f11},
-        {0x0444, SDL_SCANCODE_A, Key::a},  // a Cyrillic letter on the A key
+        {0x0444, SDL_SCANCODE_A, Key::a},   // a Cyrillic letter on the A key
         {0x00e9, SDL_SCANCODE_2, Key::n2},  // French layout's 2 key
         {SDLK_F5, SDL_SCANCODE_F5, Key::other},
         {SDLK_KP_7, SDL_SCANCODE_KP_7, Key::other},
@@ -948,7 +949,8 @@ TEST_F(SdlPlatformTest, PressesBetweenFramesAreSeenInTheNextFrame) {
         {"two taps between two frames are one press", {{{down, up, down, up}, true, true}, {{}, false, false}}},
         {"held down", {{{down}, true, true}, {{}, true, false}, {{up}, false, false}}},
         {"a key repeat is no new press", {{{down}, true, true}, {{repeat}, true, false}}},
-        {"let go and pressed again between frames", {{{down}, true, true}, {{up, down}, true, true}, {{}, true, false}}},
+        {"let go and pressed again between frames",
+         {{{down}, true, true}, {{up, down}, true, true}, {{}, true, false}}},
         {"let go between frames", {{{down}, true, true}, {{up}, false, false}}},
     };
     auto p = open();
@@ -1056,12 +1058,9 @@ TEST_F(SdlPlatformTest, PictureKeepsItsShapeBetweenBarsAfterTheWindowChangesSize
         bool keep_frames;
     };
     const Case cases[] = {
-        {"taller window, kept frames", 300, 300, true},
-        {"taller window, straight to the window", 300, 300, false},
-        {"wider window, kept frames", 600, 180, true},
-        {"wider window, straight to the window", 600, 180, false},
-        {"fullscreen at 4:3, kept frames", 0, 0, true},
-        {"fullscreen at 4:3, straight to the window", 0, 0, false},
+        {"taller window, kept frames", 300, 300, true}, {"taller window, straight to the window", 300, 300, false},
+        {"wider window, kept frames", 600, 180, true},  {"wider window, straight to the window", 600, 180, false},
+        {"fullscreen at 4:3, kept frames", 0, 0, true}, {"fullscreen at 4:3, straight to the window", 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

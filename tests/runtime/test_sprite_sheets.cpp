@@ -81,28 +81,60 @@ struct ColourCase {
 TEST(PngRows, EveryColourTypeArrivesAsArgb) {
     const std::vector<std::uint32_t> rgba_want = {0x80FF0000, 0xFF00FF00, 0x000000FF,
                                                   0xFFFFFFFF, 0x40102030, 0xFF000000};
-    const std::vector<std::vector<std::uint8_t>> rgba_rows = {
-        {255, 0, 0, 128, 0, 255, 0, 255, 0, 0, 255, 0}, {255, 255, 255, 255, 16, 32, 48, 64, 0, 0, 0, 255}};
+    const std::vector<std::vector<std::uint8_t>> rgba_rows = {{255, 0, 0, 128, 0, 255, 0, 255, 0, 0, 255, 0},
+                                                              {255, 255, 255, 255, 16, 32, 48, 64, 0, 0, 0, 255}};
     const ColourCase cases[] = {
         {"RGBA", PNG_COLOR_TYPE_RGBA, 8, false, rgba_rows, {}, {}, rgba_want},
         {"RGBA interlaced", PNG_COLOR_TYPE_RGBA, 8, true, rgba_rows, {}, {}, rgba_want},
-        {"RGB", PNG_COLOR_TYPE_RGB, 8, false,
-         {{255, 0, 0, 0, 255, 0, 0, 0, 255}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {}, {},
+        {"RGB",
+         PNG_COLOR_TYPE_RGB,
+         8,
+         false,
+         {{255, 0, 0, 0, 255, 0, 0, 0, 255}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+         {},
+         {},
          {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF010203, 0xFF040506, 0xFF070809}},
-        {"RGBA 16-bit", PNG_COLOR_TYPE_RGBA, 16, false,
-         {{0xFF, 0xFF, 0, 0, 0, 0, 0x80, 0x00, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-           0xFF},
+        {"RGBA 16-bit",
+         PNG_COLOR_TYPE_RGBA,
+         16,
+         false,
+         {{0xFF, 0xFF, 0,    0,    0,    0,    0x80, 0x00, 0,    0,    0,    0,
+           0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
           std::vector<std::uint8_t>(24, 0xFF)},
-         {}, {},
+         {},
+         {},
          {0x80FF0000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
-        {"grey", PNG_COLOR_TYPE_GRAY, 8, false, {{0, 128, 255}, {1, 2, 3}}, {}, {},
+        {"grey",
+         PNG_COLOR_TYPE_GRAY,
+         8,
+         false,
+         {{0, 128, 255}, {1, 2, 3}},
+         {},
+         {},
          {0xFF000000, 0xFF808080, 0xFFFFFFFF, 0xFF010101, 0xFF020202, 0xFF030303}},
-        {"grey 1-bit", PNG_COLOR_TYPE_GRAY, 1, false, {{0b10100000}, {0b01000000}}, {}, {},
+        {"grey 1-bit",
+         PNG_COLOR_TYPE_GRAY,
+         1,
+         false,
+         {{0b10100000}, {0b01000000}},
+         {},
+         {},
          {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000}},
-        {"grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{10, 0, 20, 128, 30, 255}, {0, 0, 0, 0, 0, 0}},
-         {}, {}, {0x000A0A0A, 0x80141414, 0xFF1E1E1E, 0, 0, 0}},
-        {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, false, {{0, 1, 2}, {2, 1, 0}},
-         {{255, 0, 0}, {0, 0, 255}, {9, 8, 7}}, {0, 200},
+        {"grey with alpha",
+         PNG_COLOR_TYPE_GRAY_ALPHA,
+         8,
+         false,
+         {{10, 0, 20, 128, 30, 255}, {0, 0, 0, 0, 0, 0}},
+         {},
+         {},
+         {0x000A0A0A, 0x80141414, 0xFF1E1E1E, 0, 0, 0}},
+        {"palette with transparency",
+         PNG_COLOR_TYPE_PALETTE,
+         8,
+         false,
+         {{0, 1, 2}, {2, 1, 0}},
+         {{255, 0, 0}, {0, 0, 255}, {9, 8, 7}},
+         {0, 200},
          {0x00FF0000, 0xC80000FF, 0xFF090807, 0xFF090807, 0xC80000FF, 0x00FF0000}},
     };
     Dir dir;
@@ -132,7 +164,7 @@ TEST(PngRows, DamagedFilesAreRefusedWithAReason) {
         const char* name;
         std::uintmax_t keep;  // bytes of the good file kept; 0: write `text` instead
         const char* text;
-        bool header_ok;       // the damage only shows in the rows
+        bool header_ok;  // the damage only shows in the rows
     };
     const Case cases[] = {
         {"missing", 0, nullptr, false},
@@ -261,7 +293,8 @@ void write_counting_sheet(const std::string& path) {
     for (int f = 0; f < 3; ++f)
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x) {
-                std::uint8_t* p = &rows[static_cast<std::size_t>((f / 2) * 2 + y)][static_cast<std::size_t>(((f % 2) * 4 + x) * 4)];
+                std::uint8_t* p =
+                    &rows[static_cast<std::size_t>((f / 2) * 2 + y)][static_cast<std::size_t>(((f % 2) * 4 + x) * 4)];
                 p[0] = channel(f, x, y), p[1] = p[2] = 0, p[3] = 255;
             }
     write_png(path, 8, 4, PNG_COLOR_TYPE_RGBA, 8, false, rows);
@@ -293,8 +326,12 @@ TEST(DecodeSheet, ASheetLargerThanTheBudgetIsStillDecoded) {
     Dir dir;
     std::vector<SheetJob> jobs;
     for (int i = 0; i < 5; ++i) {
-        jobs.push_back(SheetJob{dir.file("s" + std::to_string(i) + ".png"), 4, 2, 2,
-                                {{0, 0, 4, 2}, {0, 0, 4, 2}, {0, 0, 4, 2}}, {1, 1, 1}});
+        jobs.push_back(SheetJob{dir.file("s" + std::to_string(i) + ".png"),
+                                4,
+                                2,
+                                2,
+                                {{0, 0, 4, 2}, {0, 0, 4, 2}, {0, 0, 4, 2}},
+                                {1, 1, 1}});
         write_counting_sheet(jobs.back().path);
     }
     jobs.push_back(SheetJob{dir.file("missing.png"), 4, 2, 2, {{0, 0, 4, 2}}, {1}});
@@ -327,8 +364,12 @@ TEST(DecodeSheet, ASheetTakenOutOfTurnIsHandedOutOnce) {
     Dir dir;
     std::vector<SheetJob> jobs;
     for (int i = 0; i < 4; ++i) {
-        jobs.push_back(SheetJob{dir.file("t" + std::to_string(i) + ".png"), 4, 2, 2,
-                                {{0, 0, 4, 2}, {0, 0, 4, 2}, {0, 0, 4, 2}}, {0, 0, 0}});
+        jobs.push_back(SheetJob{dir.file("t" + std::to_string(i) + ".png"),
+                                4,
+                                2,
+                                2,
+                                {{0, 0, 4, 2}, {0, 0, 4, 2}, {0, 0, 4, 2}},
+                                {0, 0, 0}});
         write_counting_sheet(jobs.back().path);
     }
     SheetDecoder decoder;

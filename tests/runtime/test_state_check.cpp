@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "runtime/errors.h"
@@ -169,12 +169,14 @@ TEST_F(CheckFileRoundTrip, MalformedFilesAreRefusedWithTheirLine) {
         {"secondself check file\nseed 1\n", "run.check:3: expected 'frames N'"},
         {"secondself check file\nseed 1\nframes 300\n1 x=1\n", "run.check:4: a state entry before the first"},
         {"secondself check file\nseed 1\nframes 300\n@ 150 12\n", "run.check:4: expected a digest of 16"},
-        {"secondself check file\nseed 1\nframes 300\n@ 150 0123456789abcdef\n1 x\n", "run.check:5: expected name=value"},
+        {"secondself check file\nseed 1\nframes 300\n@ 150 0123456789abcdef\n1 x\n",
+         "run.check:5: expected name=value"},
         {"secondself check file\nseed 1\nframes 300\n@ 150 0123456789abcdef\n1 t=\"open\n",
          "run.check:5: the value of t has no closing quote"},
         {"secondself check file\nseed 1\nframes 300\n@ 150 0123456789abcdef\n@ 150 0123456789abcdef\n",
          "run.check:5: check frame 150 out of order"},
-        {"secondself check file\nseed 1\nframes 300\n@ 450 0123456789abcdef\n", "run.check:4: check frame 450 out of order"},
+        {"secondself check file\nseed 1\nframes 300\n@ 450 0123456789abcdef\n",
+         "run.check:4: check frame 450 out of order"},
     };
     for (const Case& c : cases) {
         std::ofstream(path_) << c.text;

@@ -99,11 +99,14 @@ TEST(TiledRoom, BadMapsAreRefusedNamingFileAndObject) {
     const Case cases[] = {
         {R"({"id": 7, "type": "no_such_kind", "x": 0, "y": 0})", "object 7: unknown kind 'no_such_kind'"},
         {R"({"id": 8, "name": "sign", "type": "test_sign", "x": 0, "y": 0,
-             "properties": [{"name": "xx", "type": "string", "value": "far"}]})", "object 8 (sign): setting 'xx' should be a number"},
+             "properties": [{"name": "xx", "type": "string", "value": "far"}]})",
+         "object 8 (sign): setting 'xx' should be a number"},
         {R"({"id": 9, "type": "test_sign", "x": 0, "y": 0,
-             "properties": [{"name": "nothing", "type": "int", "value": 1}]})", "object 9: kind 'test_sign' has no variable 'nothing'"},
+             "properties": [{"name": "nothing", "type": "int", "value": 1}]})",
+         "object 9: kind 'test_sign' has no variable 'nothing'"},
         {R"({"id": 10, "type": "test_sign", "x": 0, "y": 0,
-             "properties": [{"name": "dest", "type": "string", "value": "nowhere"}]})", "names unknown room 'nowhere'"},
+             "properties": [{"name": "dest", "type": "string", "value": "nowhere"}]})",
+         "names unknown room 'nowhere'"},
         {R"({"id": 11, "type": "test_sign", "x": "left", "y": 0})", "object 11: 'x' should be a number, got \"left\""},
         {R"({"id": 12, "x": 0, "y": 0})", "object 12: has no class or type"},
     };
@@ -120,7 +123,8 @@ TEST(TiledRoom, BadMapsAreRefusedNamingFileAndObject) {
     }
     // A view may not be nudged a negative distance.
     for (const char* prop : {"view_nudge_x", "view_nudge_y"}) {
-        const std::string file = write_map("bad_nudge", "", std::string(R"([{"name": ")") + prop + R"(", "type": "int", "value": -1}])");
+        const std::string file =
+            write_map("bad_nudge", "", std::string(R"([{"name": ")") + prop + R"(", "type": "int", "value": -1}])");
         try {
             rt::load_tiled_room(file, sprites, kRooms);
             ADD_FAILURE() << "accepted a negative " << prop;
@@ -155,10 +159,10 @@ TEST(TiledRoom, EveryTypeOfVariableGoesFromTheRoomFileToTheTrace) {
     probe->sign = t.world->create<test_sign>(0, 0).handle();
     const std::string json = rt::instance_json(*t.world, *probe);
     const std::string sign_id = std::to_string(t.world->first<test_sign>()->id());
-    for (const std::string& field : {std::string(R"("real":2.5)"), std::string(R"("text":"a\"b")"),
-                                    std::string(R"("color":"#00FF00")"), R"("sign":)" + sign_id,
-                                    std::string(R"("room":"r2")"), std::string(R"("kind":"test_sign")"),
-                                    std::string(R"("flag":1)"), std::string(R"("whole":-7)")})
+    for (const std::string& field :
+         {std::string(R"("real":2.5)"), std::string(R"("text":"a\"b")"), std::string(R"("color":"#00FF00")"),
+          R"("sign":)" + sign_id, std::string(R"("room":"r2")"), std::string(R"("kind":"test_sign")"),
+          std::string(R"("flag":1)"), std::string(R"("whole":-7)")})
         EXPECT_NE(json.find(field), std::string::npos) << field << " not in " << json;
 }
 
@@ -175,8 +179,8 @@ TEST(TiledRoom, EachTypeOfVariableRefusesValuesOfAnotherShape) {
         {R"({"name": "text", "value": 4})", "setting 'text' should be a text"},
     };
     for (const auto& [property, expect] : cases) {
-        std::string file =
-            write_map("bad_type", R"({"id": 5, "type": "every_type", "x": 0, "y": 0, "properties": [)" + property + "]}");
+        std::string file = write_map(
+            "bad_type", R"({"id": 5, "type": "every_type", "x": 0, "y": 0, "properties": [)" + property + "]}");
         try {
             rt::load_tiled_room(file, sprites, kRooms);
             ADD_FAILURE() << "accepted " << property;
@@ -202,14 +206,16 @@ TEST(TiledRoom, AnImageLayerMayFillTheView) {
         const char* properties;
         bool fill_view;
     };
-    for (const Case& c : {Case{"", false}, Case{R"(, "properties": [{"name": "fill_view", "type": "bool", "value": true}])", true},
-                          Case{R"(, "properties": [{"name": "fill_view", "type": "bool", "value": false}])", false}}) {
+    for (const Case& c :
+         {Case{"", false}, Case{R"(, "properties": [{"name": "fill_view", "type": "bool", "value": true}])", true},
+          Case{R"(, "properties": [{"name": "fill_view", "type": "bool", "value": false}])", false}}) {
         rt::RoomData r = rt::load_tiled_room(layer_map("layer", c.properties), sprites, kRooms);
         ASSERT_EQ(r.layers.size(), 1u);
         EXPECT_EQ(r.layers[0].fill_view, c.fill_view) << c.properties;
         EXPECT_EQ(r.layers[0].x, 5);
     }
-    const std::string bad = layer_map("bad_layer", R"(, "properties": [{"name": "fill_view", "type": "string", "value": "yes"}])");
+    const std::string bad =
+        layer_map("bad_layer", R"(, "properties": [{"name": "fill_view", "type": "string", "value": "yes"}])");
     try {
         rt::load_tiled_room(bad, sprites, kRooms);
         ADD_FAILURE() << "accepted a fill_view that is no flag";

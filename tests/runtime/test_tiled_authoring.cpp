@@ -58,9 +58,8 @@ TEST(TiledTypes, TheCommittedObjectTypesAreTheGamesOwnExport) {
     std::size_t line = 1;
     for (std::size_t i = 0; i < std::min(committed.size(), exported.size()) && committed[i] == exported[i]; ++i)
         line += committed[i] == '\n';
-    EXPECT_TRUE(committed == exported)
-        << "the kinds changed (first at line " << line << " of " << types_file
-        << "): run build/secondself --export-tiled-types assets/tiled/objecttypes.json";
+    EXPECT_TRUE(committed == exported) << "the kinds changed (first at line " << line << " of " << types_file
+                                       << "): run build/secondself --export-tiled-types assets/tiled/objecttypes.json";
 }
 
 // Each kind with each variable a room may set, typed as the loader reads it
@@ -103,7 +102,6 @@ TEST(TiledTypes, EveryKindListsItsSettableVariablesWithTypeAndDefault) {
     EXPECT_NE(find_property(*find_type(types, "levelbarrier"), "identifier"), nullptr);
     EXPECT_EQ(types.size(), json::parse(read_file(kTiledDir + "/objecttypes.json")).size());
 }
-
 
 // The tileset and its previews as committed are what the build's art tool drew.
 TEST(TiledTiles, TheCommittedTilesetAndPreviewsAreTheBuildsArt) {

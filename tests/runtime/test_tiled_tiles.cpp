@@ -13,10 +13,10 @@
 #include <sstream>
 #include <variant>
 
+#include "progress/progress_world.h"
 #include "runtime/app.h"
 #include "runtime/errors.h"
 #include "runtime/tiled.h"
-#include "progress/progress_world.h"
 #include "shell/rooms.h"
 #include "support/scratch_dir.h"
 
@@ -44,8 +44,9 @@ const json& tile_of(const json& tileset, const std::string& kind) {
 }
 
 rt::RoomData load(const std::string& dir, const json& objects, const json& tilesets) {
-    const json map = {{"width", 40},     {"height", 20},       {"tilewidth", 64},
-                      {"tileheight", 64}, {"tilesets", tilesets}, {"layers", {{{"type", "objectgroup"}, {"objects", objects}}}}};
+    const json map = {{"width", 40},          {"height", 20},
+                      {"tilewidth", 64},      {"tileheight", 64},
+                      {"tilesets", tilesets}, {"layers", {{{"type", "objectgroup"}, {"objects", objects}}}}};
     const std::string file = dir + "/world1_level1.tmj";
     std::ofstream(file) << map.dump(1);
     return rt::load_tiled_room(file, game_assets().sprites, game::definition().room_names, {}, nullptr, kGameTiles);
@@ -78,7 +79,13 @@ TEST(TiledTiles, ATileObjectIsTheInstanceItsPointWouldBe) {
         {{"id", 1}, {"gid", gid}, {"x", 300}, {"y", 640}, {"width", w}, {"height", h}},
         {{"id", 2}, {"gid", gid | kFlipX}, {"x", 900}, {"y", 640}, {"width", 2 * w}, {"height", h / 2}},
         {{"id", 3}, {"gid", gid | kFlipY}, {"x", 1200}, {"y", 640}, {"width", w}, {"height", h}, {"rotation", 90}},
-        {{"id", 4}, {"gid", gid}, {"type", "bone"}, {"x", 1500}, {"y", 600}, {"width", w}, {"height", h},
+        {{"id", 4},
+         {"gid", gid},
+         {"type", "bone"},
+         {"x", 1500},
+         {"y", 600},
+         {"width", w},
+         {"height", h},
          {"properties", {{{"name", "image_xscale"}, {"type", "float"}, {"value", 3}}}}},
         {{"id", 5}, {"type", "spikes"}, {"x", 10}, {"y", 20}, {"point", true}},
     });
@@ -120,13 +127,21 @@ TEST(TiledTiles, BadTilesAndTilesetsAreRefusedNamingFileAndObject) {
         std::string message;
     };
     const Case cases[] = {
-        {"a gid of no tile", {{"id", 7}, {"gid", 99999}, {"x", 0}, {"y", 0}}, kTheGamesTileset,
+        {"a gid of no tile",
+         {{"id", 7}, {"gid", 99999}, {"x", 0}, {"y", 0}},
+         kTheGamesTileset,
          "object 7: 'gid' should be a tile of the map's tilesets"},
-        {"a tile turned on its diagonal", {{"id", 8}, {"gid", gid | kFlipDiagonal}, {"x", 0}, {"y", 0}}, kTheGamesTileset,
+        {"a tile turned on its diagonal",
+         {{"id", 8}, {"gid", gid | kFlipDiagonal}, {"x", 0}, {"y", 0}},
+         kTheGamesTileset,
          "object 8: 'gid' should be a tile flipped at most sideways or upside down"},
-        {"a tileset that is nowhere", {{"id", 9}, {"gid", gid}, {"x", 0}, {"y", 0}},
-         json::array({{{"firstgid", 1}, {"source", "no_such_tiles.tsj"}}}), "no_such_tiles.tsj: cannot read the file"},
-        {"tiles aligned by another corner", {{"id", 10}, {"gid", gid}, {"x", 0}, {"y", 0}}, json::array({bottom_left}),
+        {"a tileset that is nowhere",
+         {{"id", 9}, {"gid", gid}, {"x", 0}, {"y", 0}},
+         json::array({{{"firstgid", 1}, {"source", "no_such_tiles.tsj"}}}),
+         "no_such_tiles.tsj: cannot read the file"},
+        {"tiles aligned by another corner",
+         {{"id", 10}, {"gid", gid}, {"x", 0}, {"y", 0}},
+         json::array({bottom_left}),
          "'objectalignment' should be \"center\""},
     };
     for (const Case& c : cases) {

@@ -73,10 +73,22 @@ TEST_F(JournalTest, OneFrameRunsTheHandlersInTheDocumentedOrder) {
     journal.clear();
     t.world->queue_async({"gamepad discovered", 0});
     t.frame();
-    std::vector<std::string> want = {"a:async gamepad discovered", "b:async gamepad discovered",
-                                     "a:begin", "b:begin", "a:step", "b:step", "a:collision", "b:collision",
-                                     "a:end", "b:end", "a:draw_begin", "b:draw_begin", "a:draw", "b:draw",
-                                     "a:gui", "b:gui"};
+    std::vector<std::string> want = {"a:async gamepad discovered",
+                                     "b:async gamepad discovered",
+                                     "a:begin",
+                                     "b:begin",
+                                     "a:step",
+                                     "b:step",
+                                     "a:collision",
+                                     "b:collision",
+                                     "a:end",
+                                     "b:end",
+                                     "a:draw_begin",
+                                     "b:draw_begin",
+                                     "a:draw",
+                                     "b:draw",
+                                     "a:gui",
+                                     "b:gui"};
     EXPECT_EQ(journal, want);
     EXPECT_EQ(a.x, 50);
 }
@@ -91,8 +103,9 @@ TEST_F(JournalTest, DrawingGoesFromTheDeepestAndKeepsCreationOrderForEqualDepths
         double depth;
         bool visible;
     };
-    const Placed placed[] = {{"front", -5, true}, {"tie1", 0, true}, {"back", 100, true}, {"hidden", 50, false},
-                             {"tie2", 0, true},   {"odd", std::nan(""), true}, {"tie3", 0, true}};
+    const Placed placed[] = {{"front", -5, true},   {"tie1", 0, true}, {"back", 100, true},
+                             {"hidden", 50, false}, {"tie2", 0, true}, {"odd", std::nan(""), true},
+                             {"tie3", 0, true}};
     for (const Placed& p : placed) {
         auto& j = t.world->create<journal_kind>(0, 0);
         j.tag = p.tag, j.depth = p.depth, j.visible = p.visible;
@@ -102,7 +115,8 @@ TEST_F(JournalTest, DrawingGoesFromTheDeepestAndKeepsCreationOrderForEqualDepths
     std::vector<std::string> draws, guis;
     for (const std::string& line : journal) {
         if (line.size() > 5 && line.compare(line.size() - 5, 5, ":draw") == 0) draws.push_back(line);
-        if (line.size() > 4 && line.compare(line.size() - 4, 4, ":gui") == 0) guis.push_back(line.substr(0, line.size() - 4));
+        if (line.size() > 4 && line.compare(line.size() - 4, 4, ":gui") == 0)
+            guis.push_back(line.substr(0, line.size() - 4));
     }
     // A depth that is not a number counts as the deepest.
     const std::vector<std::string> order = {"odd", "back", "tie1", "tie2", "tie3", "front"};
@@ -143,7 +157,8 @@ TEST_F(JournalTest, RoomChangeWaitsForTheFrameAndEndingTheGameWins) {
         std::string room_after;
         bool ended;
     };
-    for (const Case& c : {Case{true, false, "two", false}, Case{true, true, "one", true}, Case{false, true, "one", true}}) {
+    for (const Case& c :
+         {Case{true, false, "two", false}, Case{true, true, "one", true}, Case{false, true, "one", true}}) {
         journal.clear();
         TestWorld t;
         t.world->start(0);

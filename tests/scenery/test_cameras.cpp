@@ -15,11 +15,8 @@ TEST(SmoothApproach, CoversTheFractionOfTheGapAndSnapsWhenClose) {
         double value, target, fraction, expected;
     };
     const std::vector<Case> cases = {
-        {0, 10, 0.5, 5},
-        {10, 0, 0.5, 5},
-        {-4, 4, 1, 4},
-        {9.9996, 10, 0.5, 10},   // under 0.0005 away: there
-        {9.999, 10, 0.5, 9.9995},  // 0.001 away: still eased
+        {0, 10, 0.5, 5},          {10, 0, 0.5, 5}, {-4, 4, 1, 4}, {9.9996, 10, 0.5, 10},  // under 0.0005 away: there
+        {9.999, 10, 0.5, 9.9995},                                                         // 0.001 away: still eased
         {3, 3, 0.5, 3},
     };
     for (const Case& c : cases)
@@ -81,12 +78,12 @@ TEST(ZoomZone, ScaledOneAndAHalfGrowsTheViewTo1920By1080In64Frames) {
 TEST(ViewEasing, LastStepsBeforeTheTargetAreHalfOrWholePixels) {
     struct Case {
         std::string name;
-        double view_start;   // the room's initial view width (16:9)
+        double view_start;  // the room's initial view width (16:9)
         std::string zone;
-        double scale;        // of the zone
+        double scale;  // of the zone
         bool hero_inside;
-        double step;         // width change of each frame until the target
-        int frames;          // frames to reach it
+        double step;  // width change of each frame until the target
+        int frames;   // frames to reach it
     };
     const double up = 1285.0 / 1280, down = 1275.0 / 1280;
     const std::vector<Case> cases = {

@@ -15,10 +15,10 @@ TEST(SimilarTriangle, FindsThePointOnTheLineAtAGivenHeight) {
         double x1, y1, y2, x3, y3, expected;
     };
     const std::vector<Case> cases = {
-        {0, 0, -1000, 500, -1000, 500},    // the screen plane itself: ratio 1
-        {0, 0, -1000, 500, -2000, 250},    // twice as far: half the distance
-        {0, 0, -1000, -640, -4000, -160},  // a quarter, to the left
-        {100, 500, 400, 300, 300, 200},    // halfway up a slanted line
+        {0, 0, -1000, 500, -1000, 500},             // the screen plane itself: ratio 1
+        {0, 0, -1000, 500, -2000, 250},             // twice as far: half the distance
+        {0, 0, -1000, -640, -4000, -160},           // a quarter, to the left
+        {100, 500, 400, 300, 300, 200},             // halfway up a slanted line
         {10, 5, 0, 20, 5, 10 + 10 * 5 / 0.000001},  // level line: the tiny divisor, no failure
     };
     for (const Case& c : cases) {

@@ -55,7 +55,8 @@ TEST(FallingLeaf, LandsOnTheGroundOfTheWorldItWasBornIn) {
 }
 
 TEST(FallingLeaf, FlattensToJustAboveFourTenthsOnceLanded) {
-    auto r = run_level(two_grounds(1).add("fallingleaf", 450, 100, steady({{"image_yscale", 0.45}}))
+    auto r = run_level(two_grounds(1)
+                           .add("fallingleaf", 450, 100, steady({{"image_yscale", 0.45}}))
                            .add("fallingleaf", 550, 100, steady()),
                        80, "fallingleaf");
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;

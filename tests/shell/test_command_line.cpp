@@ -50,7 +50,8 @@ Outcome run_game(const std::string& dir, const std::vector<std::string>& args, c
 // The window under the offscreen driver. The GL and audio drivers SDL loads
 // keep small allocations past SDL_Quit, so the sanitizer build's leak check
 // is off for these runs (as the test command does for its window tests).
-const std::string kWindow = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
+const std::string kWindow =
+    "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
 
 struct Case {
     std::vector<std::string> args;
@@ -77,32 +78,34 @@ TEST(CommandLine, NumbersThatMeanNothingAreRefused) {
     const std::string frames_range = "--frames: expected a whole number from 1 to 9223372036854775807, got ";
     const std::string seed_range = "--seed: expected a whole number from 0 to 18446744073709551615, got ";
     const std::string window = "--window: expected WIDTHxHEIGHT, each from 64 to 16384, got ";
-    expect_outcomes(scratch.dir(), {
-        {{"--headless", "--frames", "-1"}, frames_range + "'-1'"},
-        {{"--headless", "--frames", ""}, frames_range + "''"},
-        {{"--headless", "--frames", "0"}, frames_range + "'0'"},
-        {{"--headless", "--frames", "9223372036854775808"}, frames_range + "'9223372036854775808'"},
-        {{"--headless", "--frames", "99999999999999999999999"}, frames_range + "'99999999999999999999999'"},
-        {{"--headless", "--frames", "5x"}, frames_range + "'5x'"},
-        {{"--headless", "--frames", "+5"}, frames_range + "'+5'"},
-        {{"--headless", "--frames", " 5"}, frames_range + "' 5'"},
-        {{"--headless", "--frames", "1", "--seed", "-1"}, seed_range + "'-1'"},
-        {{"--headless", "--frames", "1", "--seed", "36893488147419103233"}, seed_range + "'36893488147419103233'"},
-        {{"--headless", "--frames", "1", "--seed", "18446744073709551616"}, seed_range + "'18446744073709551616'"},
-        {{"--soak", "-1"}, "--soak: expected a whole number from 1 to 9223372036854775807, got '-1'"},
-        {{"--soak", "0"}, "--soak: expected a whole number from 1 to 9223372036854775807, got '0'"},
-        {{"--headless", "--frames", "1", "--window", "800x600junk"}, window + "'800x600junk'"},
-        {{"--headless", "--frames", "1", "--window", "4294967999x600"}, window + "'4294967999x600'"},
-        {{"--headless", "--frames", "1", "--window", "800x-600"}, window + "'800x-600'"},
-        {{"--headless", "--frames", "1", "--window", "800"}, window + "'800'"},
-        {{"--headless", "--frames", "1", "--window", "63x600"}, window + "'63x600'"},
-        // The ends of each range still run.
-        {{"--headless", "--frames", "1", "--seed", "18446744073709551615"}, ""},
-        {{"--headless", "--frames", "1", "--seed", "0"}, ""},
-        {{"--headless", "--frames", "1", "--window", "16384x64"}, ""},
-        // Without a gamepad the controller screen ends the game after 151 frames.
-        {{"--headless", "--frames", "9223372036854775807"}, ""},
-    });
+    expect_outcomes(
+        scratch.dir(),
+        {
+            {{"--headless", "--frames", "-1"}, frames_range + "'-1'"},
+            {{"--headless", "--frames", ""}, frames_range + "''"},
+            {{"--headless", "--frames", "0"}, frames_range + "'0'"},
+            {{"--headless", "--frames", "9223372036854775808"}, frames_range + "'9223372036854775808'"},
+            {{"--headless", "--frames", "99999999999999999999999"}, frames_range + "'99999999999999999999999'"},
+            {{"--headless", "--frames", "5x"}, frames_range + "'5x'"},
+            {{"--headless", "--frames", "+5"}, frames_range + "'+5'"},
+            {{"--headless", "--frames", " 5"}, frames_range + "' 5'"},
+            {{"--headless", "--frames", "1", "--seed", "-1"}, seed_range + "'-1'"},
+            {{"--headless", "--frames", "1", "--seed", "36893488147419103233"}, seed_range + "'36893488147419103233'"},
+            {{"--headless", "--frames", "1", "--seed", "18446744073709551616"}, seed_range + "'18446744073709551616'"},
+            {{"--soak", "-1"}, "--soak: expected a whole number from 1 to 9223372036854775807, got '-1'"},
+            {{"--soak", "0"}, "--soak: expected a whole number from 1 to 9223372036854775807, got '0'"},
+            {{"--headless", "--frames", "1", "--window", "800x600junk"}, window + "'800x600junk'"},
+            {{"--headless", "--frames", "1", "--window", "4294967999x600"}, window + "'4294967999x600'"},
+            {{"--headless", "--frames", "1", "--window", "800x-600"}, window + "'800x-600'"},
+            {{"--headless", "--frames", "1", "--window", "800"}, window + "'800'"},
+            {{"--headless", "--frames", "1", "--window", "63x600"}, window + "'63x600'"},
+            // The ends of each range still run.
+            {{"--headless", "--frames", "1", "--seed", "18446744073709551615"}, ""},
+            {{"--headless", "--frames", "1", "--seed", "0"}, ""},
+            {{"--headless", "--frames", "1", "--window", "16384x64"}, ""},
+            // Without a gamepad the controller screen ends the game after 151 frames.
+            {{"--headless", "--frames", "9223372036854775807"}, ""},
+        });
 }
 
 TEST(CommandLine, PathsTheGameCannotUseAreRefusedByName) {
@@ -124,20 +127,22 @@ TEST(CommandLine, PathsTheGameCannotUseAreRefusedByName) {
         args.insert(args.end(), more.begin(), more.end());
         return args;
     };
-    expect_outcomes(dir, {
-        {with({"--rooms", "/no/such/folder"}), "/no/such/folder: no such folder of rooms"},
-        {with({"--rooms", "a_file.txt"}), "a_file.txt: is not a folder"},
-        {with({"--input", "."}), ".: cannot read the input script: is a folder"},
-        {with({"--input", "fifo"}), "fifo: cannot read the input script: is not a regular file"},
-        {with({"--input", "no_such_script.txt"}), "no_such_script.txt: cannot read the input script: No such file"},
-        {with({"--rooms", "folder_pack"}), "folder_pack/world1_level1.tmj: is a folder, not a room file"},
-        {with({"--rooms", "dangling_pack"}),
-         "dangling_pack/world1_level1.tmj: room file is a link to " + dir + "/no_such_room.tmj, which does not exist"},
-        {with({"--rooms", "fifo_pack"}), "fifo_pack/world1_level1.tmj: is not a regular file"},
-        {with({"--rooms", "device_pack"}), "device_pack/world1_level1.tmj: is not a regular file"},
-        // Usable paths still run: an empty pack plays the game's own rooms.
-        {with({"--rooms", "empty_pack", "--input", "a_file.txt"}), ""},
-    });
+    expect_outcomes(
+        dir,
+        {
+            {with({"--rooms", "/no/such/folder"}), "/no/such/folder: no such folder of rooms"},
+            {with({"--rooms", "a_file.txt"}), "a_file.txt: is not a folder"},
+            {with({"--input", "."}), ".: cannot read the input script: is a folder"},
+            {with({"--input", "fifo"}), "fifo: cannot read the input script: is not a regular file"},
+            {with({"--input", "no_such_script.txt"}), "no_such_script.txt: cannot read the input script: No such file"},
+            {with({"--rooms", "folder_pack"}), "folder_pack/world1_level1.tmj: is a folder, not a room file"},
+            {with({"--rooms", "dangling_pack"}), "dangling_pack/world1_level1.tmj: room file is a link to " + dir +
+                                                     "/no_such_room.tmj, which does not exist"},
+            {with({"--rooms", "fifo_pack"}), "fifo_pack/world1_level1.tmj: is not a regular file"},
+            {with({"--rooms", "device_pack"}), "device_pack/world1_level1.tmj: is not a regular file"},
+            // Usable paths still run: an empty pack plays the game's own rooms.
+            {with({"--rooms", "empty_pack", "--input", "a_file.txt"}), ""},
+        });
 }
 
 // /dev/full takes the file open and fails every write with "No space left on
@@ -153,24 +158,26 @@ TEST(CommandLine, OutputsThatCannotBeWrittenEndTheRunWithTheReason) {
         return args;
     };
     expect_outcomes(dir, {
-        {with({"--headless", "--trace", "/dev/full"}), "/dev/full: cannot write the trace: No space left on device"},
-        {with({"--headless", "--input", "pad.txt", "--log", "/dev/full"}),
-         "/dev/full: cannot write the log: No space left on device"},
-        {with({"--headless", "--trace", "no/such/folder/t.jsonl"}),
-         "no/such/folder/t.jsonl: cannot write the trace: No such file or directory"},
-        {with({"--headless", "--log", "no/such/folder/log.txt"}),
-         "no/such/folder/log.txt: cannot write the log: No such file or directory"},
-        {with({"--headless", "--screenshot", "shot.png"}), "shot.png: cannot write the screenshot: no frame was drawn"},
-    });
-    expect_outcomes(dir,
-                    {
-                        {with({"--screenshot", "/dev/full"}),
-                         "/dev/full: cannot write the screenshot: No space left on device"},
-                        {with({"--screenshot", "no/such/folder/shot.png"}),
-                         "no/such/folder/shot.png: cannot write the screenshot: No such file or directory"},
-                        {with({"--screenshot", "shot.png"}), ""},
-                    },
-                    kWindow);
+                             {with({"--headless", "--trace", "/dev/full"}),
+                              "/dev/full: cannot write the trace: No space left on device"},
+                             {with({"--headless", "--input", "pad.txt", "--log", "/dev/full"}),
+                              "/dev/full: cannot write the log: No space left on device"},
+                             {with({"--headless", "--trace", "no/such/folder/t.jsonl"}),
+                              "no/such/folder/t.jsonl: cannot write the trace: No such file or directory"},
+                             {with({"--headless", "--log", "no/such/folder/log.txt"}),
+                              "no/such/folder/log.txt: cannot write the log: No such file or directory"},
+                             {with({"--headless", "--screenshot", "shot.png"}),
+                              "shot.png: cannot write the screenshot: no frame was drawn"},
+                         });
+    expect_outcomes(
+        dir,
+        {
+            {with({"--screenshot", "/dev/full"}), "/dev/full: cannot write the screenshot: No space left on device"},
+            {with({"--screenshot", "no/such/folder/shot.png"}),
+             "no/such/folder/shot.png: cannot write the screenshot: No such file or directory"},
+            {with({"--screenshot", "shot.png"}), ""},
+        },
+        kWindow);
     EXPECT_GT(fs::file_size(dir + "/shot.png"), 1000u);
 }
 
@@ -213,8 +220,7 @@ TEST(DamagedArt, ARunningHeroWithItsSheetCutInHalfStopsTheGameWithTheFilesName) 
     scenario::Run scratch;
     std::ofstream(scratch.dir() + "/run.txt") << "1 pad0 connect\n2 pad0 dpright 1\n";
     const std::string cmd = "cd " + quote(scratch.dir()) + " && SECONDSELF_SAVE_DIR=" + quote(scratch.dir()) + " " +
-                            kWindow + " " +
-                            "timeout -k 5 60 " + quote(game.binary()) +
+                            kWindow + " " + "timeout -k 5 60 " + quote(game.binary()) +
                             " --room world1_level1 --input run.txt --frames 90 --unpaced 2> err.txt";
     const int status = std::system(cmd.c_str());
     std::ifstream in(scratch.dir() + "/err.txt");

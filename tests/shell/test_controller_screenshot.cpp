@@ -48,9 +48,9 @@ struct Picture : picture::Picture {
 std::string shoot(long long frames, const std::string& name) {
     scenario::Run run;
     std::string png = run.dir() + "/" + name;
-    std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                      scenario::binary() + "' --software-renderer --window 1280x720 --frames " +
-                      std::to_string(frames) + " --screenshot '" + png + "' > out.txt 2>&1";
+    std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + scenario::binary() +
+                      "' --software-renderer --window 1280x720 --frames " + std::to_string(frames) + " --screenshot '" +
+                      png + "' > out.txt 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return png;
 }

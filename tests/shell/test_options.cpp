@@ -33,14 +33,14 @@ rt::IniFile saved_settings(const scenario::Result& r) {
 
 TEST(OptionsScreen, TheMainScreensDoorOpensItAndEveryChangeIsSaved) {
     std::string script = kToTheOptionsDoor;
-    script += tap(16, "left");                                          // music 100 -> 90
-    for (long long f : {18, 20, 22, 24}) script += tap(f, "down");      // to the text speed
-    script += tap(26, "right");                                         // faster
-    for (long long f : {28, 30, 32}) script += tap(f, "down");          // to the keyboard's page
+    script += tap(16, "left");                                      // music 100 -> 90
+    for (long long f : {18, 20, 22, 24}) script += tap(f, "down");  // to the text speed
+    script += tap(26, "right");                                     // faster
+    for (long long f : {28, 30, 32}) script += tap(f, "down");      // to the keyboard's page
     script += tap(34, "return");
-    for (long long f : {36, 38, 40, 42}) script += tap(f, "down");      // to "Jump"
-    script += tap(44, "return") + tap(46, "j");                         // Jump is now J
-    script += tap(48, "escape") + tap(50, "escape");                    // back, and closed
+    for (long long f : {36, 38, 40, 42}) script += tap(f, "down");  // to "Jump"
+    script += tap(44, "return") + tap(46, "j");                     // Jump is now J
+    script += tap(48, "escape") + tap(50, "escape");                // back, and closed
     const auto r = scenario::Run().start("Main_Screen").input(script).frames(56).trace_kinds("options_menu").go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
 
@@ -70,11 +70,11 @@ TEST(OptionsScreen, ThePadFindsItsWayAndGivesJumpAnotherButton) {
     std::string script = "1 pad0 connect\n" + kToTheOptionsDoor;
     for (long long f = 16; f <= 30; f += 2) script += press(f, "dpdown");  // eight rows down: the gamepad's page
     script += press(32, "a");
-    for (long long f : {34, 36, 38, 40}) script += press(f, "dpdown");    // "Jump"
-    script += press(42, "a") + press(44, "back");                          // asked, and kept as it was
-    script += press(46, "a") + press(48, "rb");                            // the sword's: refused
-    script += press(50, "a") + press(52, "lb");                            // taken
-    script += press(54, "b") + press(56, "b");                             // back, and closed
+    for (long long f : {34, 36, 38, 40}) script += press(f, "dpdown");  // "Jump"
+    script += press(42, "a") + press(44, "back");                       // asked, and kept as it was
+    script += press(46, "a") + press(48, "rb");                         // the sword's: refused
+    script += press(50, "a") + press(52, "lb");                         // taken
+    script += press(54, "b") + press(56, "b");                          // back, and closed
     const auto r = scenario::Run().start("Main_Screen").input(script).frames(60).trace_kinds("options_menu").go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     ASSERT_NE(menu_in(r, 33), nullptr);
@@ -90,9 +90,9 @@ TEST(OptionsScreen, ThePadFindsItsWayAndGivesJumpAnotherButton) {
 TEST(OptionsScreen, AKeyAnotherActionHasIsRefusedAndSaysWhichAction) {
     std::string script = kToTheOptionsDoor;
     for (long long f : {16, 18, 20, 22, 24, 26, 28}) script += tap(f, "down");
-    script += tap(30, "return");                                     // keyboard page
+    script += tap(30, "return");                                    // keyboard page
     for (long long f : {32, 34, 36, 38}) script += tap(f, "down");  // "Jump"
-    script += tap(40, "return") + tap(42, "a");                      // A walks left: refused
+    script += tap(40, "return") + tap(42, "a");                     // A walks left: refused
     const auto r = scenario::Run().start("Main_Screen").input(script).frames(46).trace_kinds("options_menu").go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const nlohmann::json* menu = menu_in(r, 44);
@@ -105,8 +105,8 @@ TEST(OptionsScreen, AKeyAnotherActionHasIsRefusedAndSaysWhichAction) {
 TEST(OptionsScreen, ThePauseOverlayOpensItAndTheGameStaysPausedAfter) {
     std::string script = tap(3, "escape") + tap(5, "o") + tap(7, "down") + tap(9, "right");  // effects 100 -> 100
     script += tap(11, "left") + tap(13, "escape") + tap(15, "escape");
-    const auto r = hero_test::run(hero_test::floor_room().add("player", 500, hero_test::kFloor), script, 18,
-                                  "options_menu,pause");
+    const auto r =
+        hero_test::run(hero_test::floor_room().add("player", 500, hero_test::kFloor), script, 18, "options_menu,pause");
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const auto& pause = [&](long long f) { return r.frame(f)["instances"]["pause"]; };
     ASSERT_FALSE(pause(4).empty()) << "the fixture needs the pause overlay";
@@ -120,8 +120,8 @@ TEST(OptionsScreen, ThePauseOverlayOpensItAndTheGameStaysPausedAfter) {
 }
 
 TEST(OptionsScreen, OWhileRunningDoesNotOpenIt) {
-    const auto r = hero_test::run(hero_test::floor_room().add("player", 500, hero_test::kFloor), tap(3, "o"), 6,
-                                  "options_menu");
+    const auto r =
+        hero_test::run(hero_test::floor_room().add("player", 500, hero_test::kFloor), tap(3, "o"), 6, "options_menu");
     ASSERT_EQ(r.exit_code, 0);
     EXPECT_EQ(menu_in(r, 5), nullptr);
 }
@@ -132,13 +132,13 @@ TEST(RemappedControls, DriveTheHeroAndTheOldControlsStop) {
     const std::string settings = "[keyboard]\nright=l\njump=k\n[gamepad]\njump=lb\nleft=y\nrestart=dpleft\n";
     const std::string script =
         "1 pad0 connect\n"
-        "2 key l 1\n6 key l 0\n"       // walks right
-        "8 key d 1\n12 key d 0\n"      // the old key does nothing now
+        "2 key l 1\n6 key l 0\n"   // walks right
+        "8 key d 1\n12 key d 0\n"  // the old key does nothing now
         "14 key space 1\n15 key space 0\n"
-        "20 key k 1\n21 key k 0\n"     // jumps
-        "40 pad0 a 1\n41 pad0 a 0\n"   // the old button does nothing
+        "20 key k 1\n21 key k 0\n"      // jumps
+        "40 pad0 a 1\n41 pad0 a 0\n"    // the old button does nothing
         "56 pad0 lb 1\n57 pad0 lb 0\n"  // jumps
-        "70 pad0 y 1\n74 pad0 y 0\n";  // walks left
+        "70 pad0 y 1\n74 pad0 y 0\n";   // walks left
     scenario::Run run;
     run.file("settings.ini", settings);
     run.room("world1_level1", hero_test::floor_room().add("player", 800, hero_test::kFloor));
@@ -193,9 +193,11 @@ class TextSpeedSetting : public ::testing::TestWithParam<Pace> {};
 
 TEST_P(TextSpeedSetting, TypesTheBoxAtThePlayersPace) {
     const Pace& p = GetParam();
-    const auto boxes = sign_box(*p.setting ? std::string("[text]\nspeed=") + p.setting + "\n" : "", "abcdefghijklmnop", 3);
+    const auto boxes =
+        sign_box(*p.setting ? std::string("[text]\nspeed=") + p.setting + "\n" : "", "abcdefghijklmnop", 3);
     EXPECT_EQ(boxes[0]["time"], p.time_on_frame_3);
-    EXPECT_EQ(boxes[0]["print"], std::string("abcdefghijklmnop").substr(0, static_cast<std::size_t>(p.time_on_frame_3)));
+    EXPECT_EQ(boxes[0]["print"],
+              std::string("abcdefghijklmnop").substr(0, static_cast<std::size_t>(p.time_on_frame_3)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TextSpeedSetting,

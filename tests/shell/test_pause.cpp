@@ -45,9 +45,14 @@ TEST(PauseRemark, FixedRemarksFollowTheNumberOfEarlierPauses) {
 }
 
 TEST(PauseRemark, RandomRemarksComeFromTheirListAndUseAllOfIt) {
-    const std::set<std::string> eleven_to_twenty = {
-        "Paused...", "Paused", "Paws", "Hey where you going?", "Does this look infected to you?", "I am pause",
-        "In Mother Russia, game pauses you!", "Who turned out the lights?"};
+    const std::set<std::string> eleven_to_twenty = {"Paused...",
+                                                    "Paused",
+                                                    "Paws",
+                                                    "Hey where you going?",
+                                                    "Does this look infected to you?",
+                                                    "I am pause",
+                                                    "In Mother Russia, game pauses you!",
+                                                    "Who turned out the lights?"};
     const std::set<std::string> twenty_one_and_two = {"Gee wiz! How many times#do you need to pause?",
                                                       "This game is a lot better#if you don't keep pausing!"};
     struct Case {
@@ -73,7 +78,10 @@ scenario::Run level_run() {
     scenario::Map level;
     level.add("player", 1000, 1000, {{"grav", 0}}).add("message", 200, 200);
     scenario::Run run;
-    run.room("world1_level1", level).room("Main_Screen", scenario::Map{}).start("world1_level1").trace_kinds("pause,textbox2");
+    run.room("world1_level1", level)
+        .room("Main_Screen", scenario::Map{})
+        .start("world1_level1")
+        .trace_kinds("pause,textbox2");
     return run;
 }
 
@@ -112,7 +120,8 @@ TEST(PauseOverlay, TheEleventhPauseGetsTheAchievementAndTheHundredAndFirstTheNoL
     // Every cycle: pause on frame s, resume on s + 2.
     std::string script = "1 pad0 connect\n";
     auto pause_frame = [](int n) { return 3 + 4LL * (n - 1); };  // frame of the n-th pause
-    for (int n = 1; n <= 101; ++n) script += press(pause_frame(n), "key escape") + press(pause_frame(n) + 2, "key escape");
+    for (int n = 1; n <= 101; ++n)
+        script += press(pause_frame(n), "key escape") + press(pause_frame(n) + 2, "key escape");
     auto r = level_run().input(script).frames(pause_frame(101) + 1).go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(overlay(r, pause_frame(10))["ptext"], "Paused");

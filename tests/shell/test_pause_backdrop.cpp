@@ -21,11 +21,11 @@ using picture::Picture;
 // pauses is a key press, which ends the game there first.
 std::vector<std::string> pausable_rooms() {
     std::vector<std::string> out;
-    for (const char* r : {"Controller_Message", "More_Levels", "world1_map", "world1_level1", "world1_level2",
-                          "world1_level3", "world1_level4", "world1_level5", "world1_level5a", "world1_level6",
-                          "world1_level7", "world1_level7a", "world1_level8", "world1_level9", "About_Game",
-                          "world2_level1", "world2_level2", "world2_level3", "world2_level3a", "world2_level4",
-                          "world2_level5", "world2_level5a", "world1_secret1", "level_bonus", "level_bonusa"})
+    for (const char* r : {"Controller_Message", "More_Levels",    "world1_map",     "world1_level1",  "world1_level2",
+                          "world1_level3",      "world1_level4",  "world1_level5",  "world1_level5a", "world1_level6",
+                          "world1_level7",      "world1_level7a", "world1_level8",  "world1_level9",  "About_Game",
+                          "world2_level1",      "world2_level2",  "world2_level3",  "world2_level3a", "world2_level4",
+                          "world2_level5",      "world2_level5a", "world1_secret1", "level_bonus",    "level_bonusa"})
         out.push_back(r);
     return out;
 }
@@ -134,7 +134,8 @@ bool near_letter(const Letters& l, const Picture& p, int x, int y, int reach) {
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx) {
             const int px = x + dx, py = y + dy;
-            if (px >= 0 && py >= 0 && px < p.s->w && py < p.s->h && l.is_letter[static_cast<std::size_t>(py * p.s->w + px)])
+            if (px >= 0 && py >= 0 && px < p.s->w && py < p.s->h &&
+                l.is_letter[static_cast<std::size_t>(py * p.s->w + px)])
                 return true;
         }
     return false;
@@ -195,13 +196,14 @@ TEST_P(PausedPicture, TheTextReadsAgainstWhateverIsBehindIt) {
     const Letters letters(shot, white, shot.s->h / 2);
     ASSERT_GT(letters.count, 2000) << "no pause text on screen";
     const double behind = brightest_behind(letters, shot);
-    EXPECT_GE(contrast(1.0, behind), 4.5) << "white text over a luminance of " << behind << " in the text box from ("
-                                          << letters.box.left << ", " << letters.box.top << ") to ("
-                                          << letters.box.right << ", " << letters.box.bottom << ")";
+    EXPECT_GE(contrast(1.0, behind), 4.5)
+        << "white text over a luminance of " << behind << " in the text box from (" << letters.box.left << ", "
+        << letters.box.top << ") to (" << letters.box.right << ", " << letters.box.bottom << ")";
     const Letters hint(shot, hint_yellow, shot.s->h - kHintLine);
     ASSERT_GT(hint.count, 300) << "no options hint on screen";
     const double behind_hint = brightest_behind(hint, shot);
-    EXPECT_GE(contrast(kHintLuminanceFloor, behind_hint), 4.5) << "the options hint over a luminance of " << behind_hint;
+    EXPECT_GE(contrast(kHintLuminanceFloor, behind_hint), 4.5)
+        << "the options hint over a luminance of " << behind_hint;
 }
 
 // A level paused shows its own sky around the overlay, not a bare clear colour.

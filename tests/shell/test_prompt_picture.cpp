@@ -17,11 +17,11 @@
 namespace {
 
 struct Inks {
-    int keycap = 0;  // the keycap's light warm grey, a big face
-    int red = 0;     // Xbox's red B
-    int pink = 0;    // PlayStation's circle
-    int grey = 0;    // a Nintendo letter's cool light grey
-    int green = 0;   // Xbox's green A
+    int keycap = 0;                                // the keycap's light warm grey, a big face
+    int red = 0;                                   // Xbox's red B
+    int pink = 0;                                  // PlayStation's circle
+    int grey = 0;                                  // a Nintendo letter's cool light grey
+    int green = 0;                                 // Xbox's green A
     int keycap_left = 1 << 20, keycap_right = -1;  // how far the keycap's face reaches
     std::vector<SDL_Color> pixels;                 // the whole area, to tell two bubbles apart
 };
@@ -38,7 +38,8 @@ Inks inks_over_the_hero(const picture::Picture& p) {
             n.red += c.r > 180 && c.g < 110 && c.b < 100;
             n.pink += c.r > 200 && c.g > 90 && c.g < 150 && c.b > 100 && c.b < 160;
             n.green += c.g > 150 && c.r < 120 && c.b < 110;
-            if (light && c.r > c.b + 6) n.keycap_left = std::min(n.keycap_left, x), n.keycap_right = std::max(n.keycap_right, x);
+            if (light && c.r > c.b + 6)
+                n.keycap_left = std::min(n.keycap_left, x), n.keycap_right = std::max(n.keycap_right, x);
             n.pixels.push_back(c);
         }
     return n;
@@ -89,7 +90,8 @@ TEST(PromptPicture, TheDoorBubbleShowsTheControlOfTheDeviceUsedLast) {
         {"no gamepad", "", Face::keyboard},
         {"a key pressed", "20 key z 1\n21 key z 0\n", Face::keyboard},
         {"an Xbox pad connected, untouched", "1 pad0 connect Xbox Wireless Controller\n", Face::xbox},
-        {"a PlayStation pad used", "1 pad0 connect PS5 Controller\n20 pad0 back 1\n21 pad0 back 0\n", Face::playstation},
+        {"a PlayStation pad used", "1 pad0 connect PS5 Controller\n20 pad0 back 1\n21 pad0 back 0\n",
+         Face::playstation},
         {"a Nintendo pad used", "1 pad0 connect Nintendo Switch Pro Controller\n20 pad0 back 1\n21 pad0 back 0\n",
          Face::nintendo},
         {"a pad's stick pushed", "1 pad0 connect PS4 Controller\n10 key z 1\n11 key z 0\n20 pad0 lefty 0.9\n",
@@ -98,9 +100,10 @@ TEST(PromptPicture, TheDoorBubbleShowsTheControlOfTheDeviceUsedLast) {
          Face::keyboard},
         {"the pad after the keyboard", "1 pad0 connect\n10 key z 1\n11 key z 0\n24 pad0 back 1\n", Face::xbox},
         // Only the pad the game reads counts; another one's buttons do not move the prompt.
-        {"a second pad's buttons", "1 pad0 connect\n2 pad1 connect PS5 Controller\n5 pad0 disconnect\n"
-                                    "10 key z 1\n11 key z 0\n20 pad0 connect\n21 pad0 back 1\n"
-                                    "24 pad1 back 1\n",
+        {"a second pad's buttons",
+         "1 pad0 connect\n2 pad1 connect PS5 Controller\n5 pad0 disconnect\n"
+         "10 key z 1\n11 key z 0\n20 pad0 connect\n21 pad0 back 1\n"
+         "24 pad1 back 1\n",
          Face::xbox},
     };
     int n = 0;

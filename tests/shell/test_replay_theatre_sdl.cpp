@@ -38,9 +38,10 @@ Shown replay_in_window(const scenario::Run& run, const std::string& recording, c
                        const std::string& name) {
     const std::string& dir = run.dir();
     std::ofstream(dir + "/" + name + ".controls") << controls;
-    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + scenario::binary() +
-                            "' --software-renderer --window 128x72 --replay '" + recording + "' --replay-controls " + name +
-                            ".controls --trace " + name + ".jsonl > " + name + ".out 2>&1";
+    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                            scenario::binary() + "' --software-renderer --window 128x72 --replay '" + recording +
+                            "' --replay-controls " + name + ".controls --trace " + name + ".jsonl > " + name +
+                            ".out 2>&1";
     Shown s;
     const int status = std::system(cmd.c_str());
     s.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -61,7 +61,8 @@ TEST_P(RecordedSession, ReplaysToTheSameTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Solutions, RecordedSession,
-                         ::testing::Values(Session{"world1_level1", "", 300}, Session{"world1_level5a", "world1_level5", 700},
+                         ::testing::Values(Session{"world1_level1", "", 300},
+                                           Session{"world1_level5a", "world1_level5", 700},
                                            Session{"world2_level4", "", 900}),
                          [](const ::testing::TestParamInfo<Session>& p) { return std::string(p.param.room); });
 
@@ -87,7 +88,8 @@ TEST(RecordedSession, ReplaysWithTheControlsTheSessionHadMapped) {
 TEST(RecordedSession, TheRecordingIsAnInputScriptThatEndsWhereTheSessionEnded) {
     scenario::Run session;
     const std::string recording = session.dir() + "/session.txt";
-    auto live = session.start("world1_level1").input(solution("world1_level1")).frames(120).arg("--record").arg(recording).go();
+    auto live =
+        session.start("world1_level1").input(solution("world1_level1")).frames(120).arg("--record").arg(recording).go();
     ASSERT_EQ(live.exit_code, 0) << live.stderr_text;
     // Played with --input from the same save files, it is the same session.
     auto again = scenario::Run().start("world1_level1").input(live.file("session.txt")).frames(1000).go();
@@ -131,7 +133,8 @@ TEST(RecordedSession, AStoppedSessionLeavesACompleteRecording) {
     for (std::string line; std::getline(live_trace, line);) live.push_back(line);
     ASSERT_GT(live.size(), 30u) << "stopped before the session got going";
 
-    auto replay = scenario::Run().arg("--replay").arg(recording).frames(static_cast<long long>(live.size()) + 1000).go();
+    auto replay =
+        scenario::Run().arg("--replay").arg(recording).frames(static_cast<long long>(live.size()) + 1000).go();
     ASSERT_EQ(replay.exit_code, 0) << replay.stderr_text;
     ASSERT_EQ(replay.frames.size(), live.size());
     EXPECT_EQ(replay.frames.front(), nlohmann::json::parse(live.front()));

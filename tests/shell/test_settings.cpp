@@ -89,7 +89,7 @@ struct Damage {
     const char* label;
     const char* text;
     std::function<bool(const Settings&)> holds;  // what must hold of the result
-    const char* problem;                          // part of the message, "" for none
+    const char* problem;                         // part of the message, "" for none
 };
 
 const Settings kDefaults;
@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                [](const Settings& s) { return s.effects_volume == 100; }, "[audio] effects"},
         Damage{"a negative volume", "[audio]\nmusic=-5\n", [](const Settings& s) { return s.music_volume == 100; },
                "from 0 to 100"},
-        Damage{"a fractional volume", "[audio]\nmusic=55.5\n",
-               [](const Settings& s) { return s.music_volume == 100; }, "[audio] music"},
+        Damage{"a fractional volume", "[audio]\nmusic=55.5\n", [](const Settings& s) { return s.music_volume == 100; },
+               "[audio] music"},
         Damage{"a volume that is not finite", "[audio]\nmusic=nan\n",
                [](const Settings& s) { return s.music_volume == 100; }, "[audio] music"},
         Damage{"a flag in words", "[display]\nfullscreen=yes\nvsync=0\n",
@@ -150,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"three buttons for one action", "[gamepad]\nsword=rt,rb,lb\n",
                [](const Settings& s) { return s.bindings == kDefaults.bindings; }, "[gamepad] sword"},
         Damage{"the start button", "[gamepad]\njump=start\n",
-               [](const Settings& s) { return s.bindings.buttons(Action::jump)[0] == Button::a; },
-               "[gamepad] jump"},
+               [](const Settings& s) { return s.bindings.buttons(Action::jump)[0] == Button::a; }, "[gamepad] jump"},
         Damage{"a pad button twice in one action", "[gamepad]\nsword=lb,lb\n",
                [](const Settings& s) { return s.bindings == kDefaults.bindings; }, "two actions"},
         Damage{"damaged lines around good ones", "\x01\x02garbage\n[audio\nmusic=20\n[text]\nspeed=faster\n",

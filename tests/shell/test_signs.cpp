@@ -32,8 +32,12 @@ scenario::Map level_with_hero() {
 }
 
 scenario::Result run_level(const scenario::Map& m, long long frames) {
-    return scenario::Run().room("world1_level1", m).start("world1_level1").frames(frames)
-        .trace_kinds("textbox,textbox2,sign1,sign2,sign3,tourguide").go();
+    return scenario::Run()
+        .room("world1_level1", m)
+        .start("world1_level1")
+        .frames(frames)
+        .trace_kinds("textbox,textbox2,sign1,sign2,sign3,tourguide")
+        .go();
 }
 
 const nlohmann::json& boxes(const scenario::Result& r, long long f) { return r.frame(f)["instances"]["textbox"]; }
@@ -45,12 +49,9 @@ TEST(Signs, EachKindSpawnsItsBoxAtItsOwnCornerAboveTheSign) {
         double dx, dy;  // from the sign's box corner
     };
     const std::vector<Case> cases = {
-        {"sign1", nlohmann::json::object(), 0, -300},
-        {"sign2", nlohmann::json::object(), 0, -200},
-        {"sign3", nlohmann::json::object(), 0, -300},
-        {"sign3", {{"xx", -200}, {"yy", -600}}, -200, -900},
-        {"tourguide", nlohmann::json::object(), -300, -200},
-        {"tourguide", {{"xx", 40}, {"yy", -50}}, -260, -250},
+        {"sign1", nlohmann::json::object(), 0, -300},        {"sign2", nlohmann::json::object(), 0, -200},
+        {"sign3", nlohmann::json::object(), 0, -300},        {"sign3", {{"xx", -200}, {"yy", -600}}, -200, -900},
+        {"tourguide", nlohmann::json::object(), -300, -200}, {"tourguide", {{"xx", 40}, {"yy", -50}}, -260, -250},
     };
     for (const Case& c : cases) {
         nlohmann::json props = c.props;
@@ -182,7 +183,7 @@ TEST(TextBox, LinesAreOneAndAHalfTimesTheFontSizeApart) {
     auto one = measure("One");
     auto three = measure("One#Two#Three");
     auto gap = measure("One##Three");  // "##" leaves an empty line
-    EXPECT_EQ(one["font_size"], 36);  // the size of font1
+    EXPECT_EQ(one["font_size"], 36);   // the size of font1
     EXPECT_DOUBLE_EQ(three["text_height"].get<double>() - one["text_height"].get<double>(), 2 * 1.5 * 36);
     EXPECT_EQ(gap["text_height"], three["text_height"]);
 }

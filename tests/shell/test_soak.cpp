@@ -24,7 +24,8 @@ TEST(Soak, RandomPlayAcrossEveryRoomStaysUpAndBounded) {
         int status = pclose(p);
         ASSERT_EQ(status, 0) << out;
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(soak: 12000 frames, (\d+) room jumps.*memory (\d+) kB at 10%, (\d+) kB at the end)")))
+        ASSERT_TRUE(std::regex_search(
+            out, m, std::regex(R"(soak: 12000 frames, (\d+) room jumps.*memory (\d+) kB at 10%, (\d+) kB at the end)")))
             << out;
         EXPECT_GE(std::stol(m[1]), 10);
         long early = std::stol(m[2]), late = std::stol(m[3]);

@@ -38,9 +38,9 @@ TEST(ControllerScreen, EnterOrSpaceStartsTheGameLikeAWithoutTakingAGamepad) {
     const Case cases[] = {
         {"20 key return 1\n21 key return 0\n", 20},
         {"7 key space 1\n", 7},
-        {"1 pad0 connect\n30 key return 1\n", 30},      // a gamepad in the slot does not lock the keyboard out
-        {"20 key a 1\n21 key backspace 1\n", -1},       // only the two keys that stand in for A
-        {"151 key return 1\n", -1},                      // the last frame ends the game, as A would
+        {"1 pad0 connect\n30 key return 1\n", 30},  // a gamepad in the slot does not lock the keyboard out
+        {"20 key a 1\n21 key backspace 1\n", -1},   // only the two keys that stand in for A
+        {"151 key return 1\n", -1},                 // the last frame ends the game, as A would
     };
     for (const Case& c : cases) {
         auto r = scenario::Run().input(c.script).frames(200).go();
@@ -93,14 +93,15 @@ TEST(ControllerScreen, HotPlugFollowsTheNewestGamepadAndAnyLossClearsTheSlot) {
         std::string desc;
     };
     auto r = scenario::Run()
-                 .input("1 pad0 connect First Pad\n"
-                        "3 pad1 connect Second Pad\n"
-                        "5 pad0 disconnect\n"
-                        "7 pad0 connect First Pad\n")
+                 .input(
+                     "1 pad0 connect First Pad\n"
+                     "3 pad1 connect Second Pad\n"
+                     "5 pad0 disconnect\n"
+                     "7 pad0 connect First Pad\n")
                  .frames(8)
                  .go();
-    for (const Step& s : {Step{1, 0, "First Pad"}, Step{3, 1, "Second Pad"}, Step{5, -1, "Second Pad"},
-                          Step{7, 0, "First Pad"}}) {
+    for (const Step& s :
+         {Step{1, 0, "First Pad"}, Step{3, 1, "Second Pad"}, Step{5, -1, "Second Pad"}, Step{7, 0, "First Pad"}}) {
         EXPECT_EQ(r.frame(s.frame)["globals"]["pad"], s.pad) << "frame " << s.frame;
         EXPECT_EQ(r.frame(s.frame)["globals"]["gamepaddesc"], s.desc) << "frame " << s.frame;
     }
@@ -131,8 +132,11 @@ TEST(StartUp, ComingBackToTheControllerScreenKeepsOnePauseAndOneGameController) 
     for (int k = 0; k < kRounds; ++k) {
         const int t = 2 + k * kRound;
         // The watcher starts without a gamepad each time: the pad announces itself again.
-        for (const auto& [frame, event] : {std::pair{t, "key return 1"}, {t + 1, "key return 0"},
-                                           {t + 2, "pad0 connect"}, {t + 3, "pad0 a 1"}, {t + 4, "pad0 a 0"}})
+        for (const auto& [frame, event] : {std::pair{t, "key return 1"},
+                                           {t + 1, "key return 0"},
+                                           {t + 2, "pad0 connect"},
+                                           {t + 3, "pad0 a 1"},
+                                           {t + 4, "pad0 a 0"}})
             script += std::to_string(frame) + " " + event + "\n";
     }
     scenario::Run run;
@@ -200,14 +204,16 @@ TEST(CommandLine, ABadRoomFileStopsTheGameWithoutWritingAnyFile) {
     scenario::Run run;
     run.room("Main_Screen", bad);
     std::string dir = run.dir();
-    std::string cmd = run.shell_prefix() + "'" + scenario::binary() + "' --headless --rooms rooms --frames 1 2> err.txt";
+    std::string cmd =
+        run.shell_prefix() + "'" + scenario::binary() + "' --headless --rooms rooms --frames 1 2> err.txt";
     int status = std::system(cmd.c_str());
     EXPECT_NE(status, 0);
     std::ifstream err(dir + "/err.txt");
     std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Main_Screen.tmj: object 1: unknown kind 'no_such_kind'"), std::string::npos) << text;
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file() && e.path().filename() != "err.txt";
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        files += e.is_regular_file() && e.path().filename() != "err.txt";
     EXPECT_EQ(files, 0);
 }
 

@@ -108,7 +108,8 @@ TEST(LevelTime, ARestartGoesOnWithTheClock) {
     ASSERT_GT(restart, 0) << "holding Y never restarted the level";
     EXPECT_EQ(kept(probe.file("times.ini"), "best", "world1_level1"), -1) << "kept without leaving by a door";
 
-    const std::string script = hold_y + std::to_string(restart) + " pad0 y 0\n" + moved(solution("world1_level1"), 0, restart + 5, true);
+    const std::string script =
+        hold_y + std::to_string(restart) + " pad0 y 0\n" + moved(solution("world1_level1"), 0, restart + 5, true);
     auto r = scenario::Run().start("world1_level1").input(script).frames(800).go();
     ASSERT_EQ(first_restart(r), restart);
     const long long left = frame_after_leaving(r, "world1_level1");
@@ -187,11 +188,8 @@ TEST(BestTime, AnotherLevelsTimeSurvivesASave) {
 TEST(RunTime, CountsFromTheSplashToTheEndScreen) {
     scenario::Map menu;
     menu.add("player", 400, 1700).add("gate", 400, 1700).add("ground_wall_solid", 0, 1800, {{"image_xscale", 16}});
-    auto r = scenario::Run()
-                 .room("Main_Screen", menu)
-                 .input("1 pad0 connect\n5 pad0 a 1\n6 pad0 a 0\n")
-                 .frames(400)
-                 .go();
+    auto r =
+        scenario::Run().room("Main_Screen", menu).input("1 pad0 connect\n5 pad0 a 1\n6 pad0 a 0\n").frames(400).go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     long long splash = 0, end = 0;
     for (const auto& f : r.frames) {

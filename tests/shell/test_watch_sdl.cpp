@@ -60,8 +60,8 @@ TEST(WatchSdl, AChangedRoomStartsAgainFromItsFileAndABrokenOneShowsItsErrorWhile
     run.room("world1_level1", level_with_hero_at(400));
     const std::string dir = run.dir(), room_file = dir + "/rooms/world1_level1.tmj";
     // At the room speed, 300 frames are ten seconds: time for both rewrites.
-    const std::string cmd = run.shell_prefix() +
-                            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout -k 5 60 '" + scenario::binary() +
+    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout -k 5 60 '" +
+                            scenario::binary() +
                             "' --rooms rooms --room world1_level1 --watch --frames 300 --trace trace.jsonl "
                             "--trace-kinds player --log log.txt --screenshot shot.png --software-renderer "
                             "> stdout.txt 2> stderr.txt";

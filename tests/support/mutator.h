@@ -27,8 +27,8 @@ inline std::uint64_t seed(std::uint64_t usual) {
 
 // Bytes that matter to the INI and input-script grammars come up far more
 // often than chance.
-constexpr char kSpecial[] = {'[', ']', '=', '\n', '\r', '"', ';', '#', ' ', '\t', '\0', '+', '-',
-                             '.', 'e', '0', '1', '9', 'n', 'i', 'x', 'a', 'p', 'd', '\xEF', '\xBB', '\xBF'};
+constexpr char kSpecial[] = {'[', ']', '=', '\n', '\r', '"', ';', '#', ' ', '\t', '\0',   '+',    '-',   '.',
+                             'e', '0', '1', '9',  'n',  'i', 'x', 'a', 'p', 'd',  '\xEF', '\xBB', '\xBF'};
 
 class Mutator {
 public:

@@ -16,20 +16,22 @@ struct Drawn {
     std::string text;                    // texts: their lines, joined by "#"
     rt::Box box;                         // where it covers, unrotated
     double angle = 0;
-    bool filled = false;                 // rectangles
+    bool filled = false;  // rectangles
     bool screen_space = false;
 };
 
 class Renderer : public rt::Renderer {
 public:
-    rt::Box view;                // the view of the frame last drawn
-    std::vector<Drawn> drawn;    // what that frame drew, in drawing order
+    rt::Box view;              // the view of the frame last drawn
+    std::vector<Drawn> drawn;  // what that frame drew, in drawing order
 
     void begin_frame(rt::Color) override {
         drawn.clear();
         screen_ = false;
     }
-    void set_world_view(double vx, double vy, double vw, double vh) override { view = rt::Box{vx, vy, vx + vw, vy + vh}; }
+    void set_world_view(double vx, double vy, double vw, double vh) override {
+        view = rt::Box{vx, vy, vx + vw, vy + vh};
+    }
     void set_screen_space() override { screen_ = true; }
     void sprite(const rt::Sprite& s, int, double x, double y, double xs, double ys, double angle, rt::Color,
                 double) override {
@@ -57,8 +59,8 @@ public:
             b = rt::Box{std::min(b.left, p.x), std::min(b.top, p.y), std::max(b.right, p.x), std::max(b.bottom, p.y)};
         add({Drawn::What::strip, &tex, "", b});
     }
-    void text(const rt::Font&, const rt::TextLayout& layout, double x, double y, rt::HAlign h, rt::VAlign v,
-              rt::Color, double, double angle) override {
+    void text(const rt::Font&, const rt::TextLayout& layout, double x, double y, rt::HAlign h, rt::VAlign v, rt::Color,
+              double, double angle) override {
         const double l = h == rt::HAlign::left ? x : h == rt::HAlign::center ? x - layout.width / 2 : x - layout.width;
         const double t = v == rt::VAlign::top ? y : v == rt::VAlign::middle ? y - layout.height / 2 : y - layout.height;
         std::string joined;

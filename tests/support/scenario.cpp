@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace scenario {
 
@@ -22,7 +22,8 @@ nlohmann::json property(const std::string& name, const nlohmann::json& value) {
     if (value.is_boolean()) type = "bool";
     else if (value.is_number_integer()) type = "int";
     else if (value.is_number()) type = "float";
-    else if (value.is_string() && value.get<std::string>().size() == 7 && value.get<std::string>()[0] == '#') type = "color";
+    else if (value.is_string() && value.get<std::string>().size() == 7 && value.get<std::string>()[0] == '#')
+        type = "color";
     return {{"name", name}, {"type", type}, {"value", value}};
 }
 
@@ -50,8 +51,8 @@ std::string Map::json_text() const {
     nlohmann::json objs = nlohmann::json::array();
     int id = 1;
     for (const auto& o : objects) {
-        nlohmann::json j = {{"id", id++}, {"name", o.name}, {"type", o.kind}, {"x", o.x}, {"y", o.y},
-                            {"rotation", o.rotation}, {"visible", o.visible}, {"point", true}};
+        nlohmann::json j = {{"id", id++}, {"name", o.name},         {"type", o.kind},       {"x", o.x},
+                            {"y", o.y},   {"rotation", o.rotation}, {"visible", o.visible}, {"point", true}};
         if (!o.properties.empty()) j["properties"] = o.properties;
         objs.push_back(j);
     }
@@ -60,8 +61,12 @@ std::string Map::json_text() const {
         for (auto [px, py] : pts) poly.push_back({{"x", px}, {"y", py}});
         objs.push_back({{"id", id++}, {"name", name}, {"x", 0}, {"y", 0}, {"polyline", poly}});
     }
-    nlohmann::json map = {{"width", width / 64},   {"height", height / 64}, {"tilewidth", 64}, {"tileheight", 64},
-                          {"properties", properties}, {"type", "map"},
+    nlohmann::json map = {{"width", width / 64},
+                          {"height", height / 64},
+                          {"tilewidth", 64},
+                          {"tileheight", 64},
+                          {"properties", properties},
+                          {"type", "map"},
                           {"layers", {{{"type", "objectgroup"}, {"name", "instances"}, {"objects", objs}}}}};
     return map.dump(1);
 }
@@ -87,8 +92,8 @@ ScratchDirs& scratch_dirs() {
 
 Run::Run() {
     static std::atomic<int> counter{0};
-    fs::path base = fs::temp_directory_path() / ("ss_scenario_" + std::to_string(getpid()) + "_" +
-                                                 std::to_string(counter++));
+    fs::path base =
+        fs::temp_directory_path() / ("ss_scenario_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
     fs::remove_all(base);
     fs::create_directories(base / "rooms");
     dir_ = base.string();

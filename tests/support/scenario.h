@@ -36,7 +36,7 @@ struct Result {
     std::vector<nlohmann::json> frames;  // the trace, one object per frame
     std::vector<std::string> log;        // the debug log's lines
     std::string stderr_text;
-    std::string dir;                     // the working directory the game ran in
+    std::string dir;                                 // the working directory the game ran in
     const nlohmann::json& frame(long long n) const;  // 1-based frame number
     const nlohmann::json& last() const { return frames.back(); }
     std::string file(const std::string& name) const;  // contents of a file the game wrote, "" if none

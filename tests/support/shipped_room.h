@@ -35,8 +35,7 @@ public:
         if (base.empty()) return;
         rt::World& w = world();
         script_ = rt::InputScript::parse(levels::solution(base), base + " script");
-        while (frame_ < kBaseFrames && frame() && w.room_index() == index_of(base)) {
-        }
+        while (frame_ < kBaseFrames && frame() && w.room_index() == index_of(base)) {}
         release_controls(w.input());
         world_.go_to(index_of(room));
         script_ = rt::InputScript::parse(script, room + " script");

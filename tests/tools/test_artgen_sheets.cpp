@@ -23,8 +23,8 @@ ART("test.nothing", draw_nothing);
 // One manifest entry; `extra` is spliced in after the required fields.
 std::string manifest_with(const std::string& entry) { return "{\"sprites\": [" + entry + "]}"; }
 std::string sprite(const std::string& name, const std::string& extra = "") {
-    return "{\"name\": \"" + name + "\", \"size\": [64, 32], \"frames\": 3, \"origin\": [32, 32], \"art\": \"test.nothing\"" +
-           extra + "}";
+    return "{\"name\": \"" + name +
+           "\", \"size\": [64, 32], \"frames\": 3, \"origin\": [32, 32], \"art\": \"test.nothing\"" + extra + "}";
 }
 
 art::SpriteDef def_of(int width, int height, int frames) {
@@ -54,7 +54,8 @@ TEST(ArtgenManifest, ProblemsNameTheFileAndTheSprite) {
         {manifest_with(sprite("a") + ", {\"name\": \"b\", \"size\": [8, 8], \"frames\": 1, \"origin\": [0, 0], "
                                      "\"art\": \"test.missing\"}"),
          "sprite 'b': unknown art 'test.missing'"},
-        {manifest_with("{\"name\": \"a\", \"size\": [8192, 8192], \"frames\": 2, \"origin\": [0, 0], \"art\": \"none\"}"),
+        {manifest_with(
+             "{\"name\": \"a\", \"size\": [8192, 8192], \"frames\": 2, \"origin\": [0, 0], \"art\": \"none\"}"),
          "sprite 'a': sheet would be too large"},
     };
     for (const auto& [text, problem] : cases) {
@@ -70,8 +71,8 @@ TEST(ArtgenManifest, ProblemsNameTheFileAndTheSprite) {
 }
 
 TEST(ArtgenManifest, OptionalFieldsDefaultToTheWholeFrame) {
-    const auto defs = art::parse_manifest(manifest_with(sprite("a") + "," + sprite("b", ", \"bbox\": [2, 3, 40, 30], \"whole\": true")),
-                                          "m.json");
+    const auto defs = art::parse_manifest(
+        manifest_with(sprite("a") + "," + sprite("b", ", \"bbox\": [2, 3, 40, 30], \"whole\": true")), "m.json");
     ASSERT_EQ(defs.size(), 2u);
     EXPECT_EQ(std::vector<int>(defs[0].bbox, defs[0].bbox + 4), (std::vector<int>{0, 0, 64, 32}));
     EXPECT_FALSE(defs[0].whole);
@@ -91,7 +92,8 @@ TEST(ArtgenManifest, NamesMustBeUniqueAcrossManifests) {
         art::load_manifests(dir.string());
         ADD_FAILURE() << "a sprite name used twice was accepted";
     } catch (const art::ManifestError& e) {
-        EXPECT_NE(std::string(e.what()).find("b.json: sprite 'door': name already used in"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("b.json: sprite 'door': name already used in"), std::string::npos)
+            << e.what();
     }
     fs::remove_all(dir);
 }

@@ -93,9 +93,9 @@ TEST(SfxgenWav, StereoFramesAreInterleavedLeftFirst) {
 }
 
 TEST(SfxgenWav, SamplesRoundAndClampSymmetrically) {
-    const std::vector<std::pair<double, std::int16_t>> cases{
-        {0.0, 0}, {1.0, 32767}, {-1.0, -32767}, {1.7, 32767}, {-4.0, -32767},
-        {0.5, 16384}, {-0.5, -16384}, {1.0 / 32767.0, 1}, {0.4 / 32767.0, 0}};
+    const std::vector<std::pair<double, std::int16_t>> cases{{0.0, 0},       {1.0, 32767},       {-1.0, -32767},
+                                                             {1.7, 32767},   {-4.0, -32767},     {0.5, 16384},
+                                                             {-0.5, -16384}, {1.0 / 32767.0, 1}, {0.4 / 32767.0, 0}};
     for (const auto& [in, out] : cases) EXPECT_EQ(sfx::toPcm16(in), out) << "input " << in;
 }
 
@@ -137,9 +137,9 @@ TEST(SfxgenWav, NormalisingPutsThePeakAtTheTargetAndLeavesSilenceAlone) {
 // --- written music ----------------------------------------------------------
 
 TEST(SfxgenNotes, NoteNamesMapToMidiNumbers) {
-    const std::vector<std::pair<const char*, int>> cases{
-        {"A4", 69}, {"C4", 60}, {"C#4", 61}, {"Db4", 61}, {"Cb4", 59},
-        {"B#3", 60}, {"G#4", 68}, {"A0", 21}, {"E2", 40}, {"C9", 120}};
+    const std::vector<std::pair<const char*, int>> cases{{"A4", 69},  {"C4", 60},  {"C#4", 61}, {"Db4", 61},
+                                                         {"Cb4", 59}, {"B#3", 60}, {"G#4", 68}, {"A0", 21},
+                                                         {"E2", 40},  {"C9", 120}};
     for (const auto& [name, midi] : cases) EXPECT_EQ(sfx::noteToMidi(name), midi) << name;
     EXPECT_NEAR(sfx::midiToHz(sfx::noteToMidi("A4")), 440.0, 1e-9);
     EXPECT_NEAR(sfx::midiToHz(sfx::noteToMidi("C4")), 261.6256, 1e-4);
@@ -156,9 +156,8 @@ TEST(SfxgenNotes, ChordSymbolsGiveRootAndIntervals) {
         int root;
         std::vector<int> intervals;
     };
-    const std::vector<Case> cases{{"Am", 9, {0, 3, 7}},     {"F", 5, {0, 4, 7}},
-                                  {"Esus4", 4, {0, 5, 7}},  {"Bbmaj7", 10, {0, 4, 7, 11}},
-                                  {"Cb", 11, {0, 4, 7}},    {"G7", 7, {0, 4, 7, 10}}};
+    const std::vector<Case> cases{{"Am", 9, {0, 3, 7}},          {"F", 5, {0, 4, 7}},   {"Esus4", 4, {0, 5, 7}},
+                                  {"Bbmaj7", 10, {0, 4, 7, 11}}, {"Cb", 11, {0, 4, 7}}, {"G7", 7, {0, 4, 7, 10}}};
     for (const Case& c : cases) {
         const sfx::Chord chord = sfx::parseChord(c.symbol);
         EXPECT_EQ(chord.root, c.root) << c.symbol;
@@ -182,21 +181,20 @@ TEST(SfxgenNotes, MelodyLinesTimeNotesAndSkipRests) {
 
 TEST(SfxgenNotes, MiscountedOrMalformedMelodiesAreRejected) {
     const std::vector<std::pair<const char*, const char*>> cases{
-        {"E5:4 D5:4 | C5:3 |", "bar 2"},      // short second bar
-        {"E5:4 D5:5 |", "bar 1"},             // long first bar
-        {"E5:4 D5:3", "bar 1"},               // unfinished last bar
-        {"E5 D5:4 |", "'E5'"},                // missing length
-        {"E5:0 D5:8 |", "'E5:0'"},            // empty note
-        {"E5:x4 |", "'E5:x4'"},               // bad length
-        {"E5:4 |D5:4 |", "'|D5'"},            // bar line glued to a note
+        {"E5:4 D5:4 | C5:3 |", "bar 2"},  // short second bar
+        {"E5:4 D5:5 |", "bar 1"},         // long first bar
+        {"E5:4 D5:3", "bar 1"},           // unfinished last bar
+        {"E5 D5:4 |", "'E5'"},            // missing length
+        {"E5:0 D5:8 |", "'E5:0'"},        // empty note
+        {"E5:x4 |", "'E5:x4'"},           // bad length
+        {"E5:4 |D5:4 |", "'|D5'"},        // bar line glued to a note
     };
     for (const auto& [line, mention] : cases) {
         try {
             sfx::parseMelody(line, 8);
             ADD_FAILURE() << "accepted: " << line;
         } catch (const std::invalid_argument& error) {
-            EXPECT_NE(std::string(error.what()).find(mention), std::string::npos)
-                << line << " -> " << error.what();
+            EXPECT_NE(std::string(error.what()).find(mention), std::string::npos) << line << " -> " << error.what();
         }
     }
 }
@@ -232,13 +230,13 @@ TEST(SfxgenCatalogue, EverySoundHasItsLengthAndPeakAndNeverHitsFullScale) {
         double min, max;
     };
     const std::map<std::string, Length> lengths{
-        {"sound_music", {32.0, 64.0}},     {"sound_record_stop", {1.3, 1.7}}, {"sound_land", {0.2, 0.3}},
-        {"sound_jump1", {0.12, 0.28}},     {"sound_jump2", {0.12, 0.28}},     {"sound_jump3", {0.12, 0.28}},
-        {"sound_jump4", {0.12, 0.28}},     {"sound_jump5", {0.12, 0.28}},     {"sound_stomp1", {0.2, 0.3}},
-        {"sound_stomp2", {0.2, 0.3}},      {"sound_stomp3", {0.2, 0.3}},      {"sound_star", {0.8, 1.2}},
-        {"sound_door", {0.5, 0.7}},        {"sound_key", {0.3, 0.8}},         {"sound_lever", {0.2, 0.5}},
-        {"sound_cannon", {0.5, 0.7}},      {"sound_explosion", {0.3, 0.8}},   {"sound_death", {0.8, 1.6}},
-        {"sound_revive", {0.5, 1.2}},      {"sound_pause", {0.05, 0.2}},      {"sound_barrier", {0.4, 0.6}}};
+        {"sound_music", {32.0, 64.0}}, {"sound_record_stop", {1.3, 1.7}}, {"sound_land", {0.2, 0.3}},
+        {"sound_jump1", {0.12, 0.28}}, {"sound_jump2", {0.12, 0.28}},     {"sound_jump3", {0.12, 0.28}},
+        {"sound_jump4", {0.12, 0.28}}, {"sound_jump5", {0.12, 0.28}},     {"sound_stomp1", {0.2, 0.3}},
+        {"sound_stomp2", {0.2, 0.3}},  {"sound_stomp3", {0.2, 0.3}},      {"sound_star", {0.8, 1.2}},
+        {"sound_door", {0.5, 0.7}},    {"sound_key", {0.3, 0.8}},         {"sound_lever", {0.2, 0.5}},
+        {"sound_cannon", {0.5, 0.7}},  {"sound_explosion", {0.3, 0.8}},   {"sound_death", {0.8, 1.6}},
+        {"sound_revive", {0.5, 1.2}},  {"sound_pause", {0.05, 0.2}},      {"sound_barrier", {0.4, 0.6}}};
     for (const sfx::SoundEntry& entry : sfx::soundCatalogue()) {
         SCOPED_TRACE(entry.name);
         ASSERT_EQ(lengths.count(entry.name), 1u) << "no expected length for this sound";
@@ -248,7 +246,8 @@ TEST(SfxgenCatalogue, EverySoundHasItsLengthAndPeakAndNeverHitsFullScale) {
         EXPECT_NEAR(sfx::peakDbfs(audio), sfx::kPeakDbfs, 0.01);
         for (const sfx::Samples* channel : {&audio.left, &audio.right}) {
             const auto pcm = pcmOf(*channel);
-            const bool anyFull = std::any_of(pcm.begin(), pcm.end(), [](std::int16_t s) { return s == 32767 || s <= -32767; });
+            const bool anyFull =
+                std::any_of(pcm.begin(), pcm.end(), [](std::int16_t s) { return s == 32767 || s <= -32767; });
             EXPECT_FALSE(anyFull);
         }
     }
@@ -280,8 +279,9 @@ TEST(SfxgenCatalogue, TheFiveJumpsAndThreeStompsAreDifferentSounds) {
           std::vector<std::string>{"sound_stomp1", "sound_stomp2", "sound_stomp3"}}) {
         for (std::size_t i = 0; i < family.size(); ++i)
             for (std::size_t j = i + 1; j < family.size(); ++j)
-                EXPECT_LT(std::fabs(correlation(renderedSounds().at(family[i]).left,
-                                                renderedSounds().at(family[j]).left)), 0.5)
+                EXPECT_LT(
+                    std::fabs(correlation(renderedSounds().at(family[i]).left, renderedSounds().at(family[j]).left)),
+                    0.5)
                     << family[i] << " vs " << family[j];
     }
 }
@@ -307,7 +307,8 @@ TEST(SfxgenLoopMixer, VoicesRunningPastTheEndWrapToTheStart) {
     mix.add({1.0, 2.0, 3.0, 4.0}, 8, 1.0, 0.0, 0.0);
     const sfx::Audio out = mix.finish(0.5, 0.5);
     const double centre = std::sqrt(0.5);
-    const std::vector<std::pair<std::size_t, double>> expected{{8, 1.0}, {9, 2.0}, {0, 3.0}, {1, 4.0}, {2, 0.0}, {7, 0.0}};
+    const std::vector<std::pair<std::size_t, double>> expected{{8, 1.0}, {9, 2.0}, {0, 3.0},
+                                                               {1, 4.0}, {2, 0.0}, {7, 0.0}};
     for (const auto& [frame, value] : expected) {
         EXPECT_NEAR(out.left[frame], centre * value, 1e-12) << "frame " << frame;
         EXPECT_NEAR(out.right[frame], centre * value, 1e-12) << "frame " << frame;

@@ -11,8 +11,8 @@
 namespace art {
 
 struct TextLayout {
-  double cap = 100;      // cap height in pixels (ascenders reach it too)
-  double tracking = 14;  // extra space between letters, in em units (cap = 100)
+    double cap = 100;      // cap height in pixels (ascenders reach it too)
+    double tracking = 14;  // extra space between letters, in em units (cap = 100)
 };
 
 // Width in pixels of `text` set with `layout`.

@@ -12,8 +12,8 @@
 namespace art {
 
 class ManifestError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // Parses one manifest's text. `file` is used in messages only.

@@ -13,13 +13,13 @@ namespace art {
 
 // Light falls from the top-left; shading runs toward the bottom-right.
 namespace palette {
-inline const Color outline = hex(0x2a1e33);      // warm deep violet ink
+inline const Color outline = hex(0x2a1e33);  // warm deep violet ink
 inline const Color shadow = hex(0x22183a);
 inline const Color highlight = hex(0xfffbea);
 inline const Color skin = hex(0xf6d2b0);
 inline const Color blush = hex(0xf08f83);
-inline const Color cloak = hex(0x3f8f96);        // the hero's teal hood
-inline const Color scarf = hex(0xe4583e);        // the hero's red scarf
+inline const Color cloak = hex(0x3f8f96);  // the hero's teal hood
+inline const Color scarf = hex(0xe4583e);  // the hero's red scarf
 inline const Color trousers = hex(0x45405e);
 inline const Color boots = hex(0x8a5634);
 inline const Color leather = hex(0xb8824d);
@@ -38,17 +38,17 @@ inline double ink(double scale = 1) { return 5.5 * scale; }
 
 // Deterministic random numbers (the runtime's splitmix64); never seeded from the clock.
 class Rng {
- public:
-  explicit Rng(std::uint64_t seed) : state_(seed) {}
-  static Rng from(const std::string& key, std::uint64_t salt = 0);
-  std::uint64_t next();
-  double uniform();                          // [0, 1)
-  double range(double lo, double hi);        // [lo, hi)
-  int below(int n);                          // [0, n)
-  bool chance(double p) { return uniform() < p; }
+public:
+    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    static Rng from(const std::string& key, std::uint64_t salt = 0);
+    std::uint64_t next();
+    double uniform();                    // [0, 1)
+    double range(double lo, double hi);  // [lo, hi)
+    int below(int n);                    // [0, n)
+    bool chance(double p) { return uniform() < p; }
 
- private:
-  std::uint64_t state_;
+private:
+    std::uint64_t state_;
 };
 
 // A closed tapered capsule from a (radius ra) to b (radius rb): the building
@@ -56,11 +56,9 @@ class Rng {
 Path capsule(V2 a, V2 b, double ra, double rb);
 
 // Gradient across a shape's box from lit (top-left) to shaded (bottom-right).
-Paint lit_gradient(Svg& s, V2 top_left, V2 bottom_right, Color base, double light = 0.28,
-                   double dark = 0.32);
+Paint lit_gradient(Svg& s, V2 top_left, V2 bottom_right, Color base, double light = 0.28, double dark = 0.32);
 // Vertical version, for things whose top faces the light.
-Paint top_lit_gradient(Svg& s, double top, double bottom, Color base, double light = 0.25,
-                       double dark = 0.3);
+Paint top_lit_gradient(Svg& s, double top, double bottom, Color base, double light = 0.25, double dark = 0.3);
 
 // Fills a path with a lit gradient over its box and outlines it.
 void shaded(Svg& s, const Path& p, V2 top_left, V2 bottom_right, Color base, double outline_w);

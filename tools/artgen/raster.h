@@ -11,9 +11,9 @@ namespace art {
 
 // Straight-alpha RGBA, row-major, width * height * 4 bytes.
 struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
 };
 
 // Rasterises every layer and lays them over each other. Throws
@@ -28,7 +28,7 @@ void place_frame(Image& sheet, const Image& frame, const SpriteDef& def, int ind
 // frame) so that filtering at its edges fades out exactly as on the whole
 // frame. A frame with nothing visible gives its top-left pixel.
 struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0, w = 0, h = 0;
 };
 Rect visible_part(const Image& frame);
 

@@ -21,5 +21,4 @@ ArtFn find_art(const std::string& name);
 
 #define ART_JOIN2(a, b) a##b
 #define ART_JOIN(a, b) ART_JOIN2(a, b)
-#define ART(name, fn) \
-  static const bool ART_JOIN(art_registered_, __LINE__) = ::art::register_art(name, fn)
+#define ART(name, fn) static const bool ART_JOIN(art_registered_, __LINE__) = ::art::register_art(name, fn)

@@ -8,9 +8,7 @@
 
 namespace sfx {
 
-std::size_t framesFor(double seconds) {
-    return static_cast<std::size_t>(std::lround(seconds * kSampleRate));
-}
+std::size_t framesFor(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kSampleRate)); }
 
 double peakOf(const Audio& audio) {
     double peak = 0.0;
@@ -49,9 +47,7 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     putU16(out, v >> 16);
 }
 
-void putTag(std::vector<std::uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
-}
+void putTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 }  // namespace
 
@@ -90,8 +86,7 @@ void writeWavFile(const std::string& path, const Audio& audio) {
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file) throw std::runtime_error(temporary + ": cannot open for writing");
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!file) throw std::runtime_error(temporary + ": write failed");
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0)

@@ -35,19 +35,12 @@ double Oscillator::next(double frequency) {
     const double dt = std::clamp(frequency / kSampleRate, 0.0, 0.49);
     double value = 0.0;
     switch (wave_) {
-    case Wave::Sine:
-        value = std::sin(kTwoPi * phase_);
-        break;
-    case Wave::Triangle:
-        value = 2.0 * std::fabs(2.0 * wrap01(phase_ + 0.25) - 1.0) - 1.0;
-        break;
-    case Wave::Saw:
-        value = 2.0 * phase_ - 1.0 - polyBlep(phase_, dt);
-        break;
-    case Wave::Square:
-        value = (phase_ < width_ ? 1.0 : -1.0) + polyBlep(phase_, dt) -
-                polyBlep(wrap01(phase_ + 1.0 - width_), dt);
-        break;
+        case Wave::Sine: value = std::sin(kTwoPi * phase_); break;
+        case Wave::Triangle: value = 2.0 * std::fabs(2.0 * wrap01(phase_ + 0.25) - 1.0) - 1.0; break;
+        case Wave::Saw: value = 2.0 * phase_ - 1.0 - polyBlep(phase_, dt); break;
+        case Wave::Square:
+            value = (phase_ < width_ ? 1.0 : -1.0) + polyBlep(phase_, dt) - polyBlep(wrap01(phase_ + 1.0 - width_), dt);
+            break;
     }
     phase_ = wrap01(phase_ + dt);
     return value;
@@ -89,21 +82,21 @@ void Biquad::set(double cutoff, double q) {
     const double c = std::cos(w0);
     const double a0 = 1.0 + alpha;
     switch (type_) {
-    case Type::Lowpass:
-        b0_ = (1.0 - c) / 2.0;
-        b1_ = 1.0 - c;
-        b2_ = b0_;
-        break;
-    case Type::Highpass:
-        b0_ = (1.0 + c) / 2.0;
-        b1_ = -(1.0 + c);
-        b2_ = b0_;
-        break;
-    case Type::Bandpass:
-        b0_ = alpha;
-        b1_ = 0.0;
-        b2_ = -alpha;
-        break;
+        case Type::Lowpass:
+            b0_ = (1.0 - c) / 2.0;
+            b1_ = 1.0 - c;
+            b2_ = b0_;
+            break;
+        case Type::Highpass:
+            b0_ = (1.0 + c) / 2.0;
+            b1_ = -(1.0 + c);
+            b2_ = b0_;
+            break;
+        case Type::Bandpass:
+            b0_ = alpha;
+            b1_ = 0.0;
+            b2_ = -alpha;
+            break;
     }
     b0_ /= a0;
     b1_ /= a0;
@@ -149,10 +142,8 @@ double Reverb::Side::tick(double in, double feedback, double damping) {
 }
 
 Reverb::Reverb(double roomSize, double damping)
-    : feedback_(0.7 + 0.28 * std::clamp(roomSize, 0.0, 1.0)),
-      damping_(0.4 * std::clamp(damping, 0.0, 1.0)) {
-    static constexpr std::array<std::size_t, 8> kCombs{1116, 1188, 1277, 1356,
-                                                       1422, 1491, 1557, 1617};
+    : feedback_(0.7 + 0.28 * std::clamp(roomSize, 0.0, 1.0)), damping_(0.4 * std::clamp(damping, 0.0, 1.0)) {
+    static constexpr std::array<std::size_t, 8> kCombs{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
     static constexpr std::array<std::size_t, 4> kAllpasses{556, 441, 341, 225};
     static constexpr std::size_t kStereoSpread = 23;
     for (std::size_t i = 0; i < kCombs.size(); ++i) {
@@ -176,8 +167,7 @@ void Reverb::process(double in, double& outLeft, double& outRight) {
 void mixInto(Samples& mix, const Samples& voice, double offset, double gain) {
     const std::size_t start = framesFor(offset);
     if (mix.size() < start + voice.size()) mix.resize(start + voice.size(), 0.0);
-    for (std::size_t i = 0; i < voice.size(); ++i)
-        mix[start + i] += gain * voice[i];
+    for (std::size_t i = 0; i < voice.size(); ++i) mix[start + i] += gain * voice[i];
 }
 
 void fadeIn(Samples& samples, double seconds) {

@@ -19,7 +19,7 @@ class Rng {
 public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t nextU64();
-    double uniform();                         // [0, 1)
+    double uniform();  // [0, 1)
     double bipolar() { return 2.0 * uniform() - 1.0; }
     double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
 
@@ -63,7 +63,10 @@ class OnePole {
 public:
     explicit OnePole(double cutoff) { setCutoff(cutoff); }
     void setCutoff(double cutoff);
-    double lowpass(double x) { y_ += a_ * (x - y_); return y_; }
+    double lowpass(double x) {
+        y_ += a_ * (x - y_);
+        return y_;
+    }
     double highpass(double x) { return x - lowpass(x); }
 
 private:
@@ -127,8 +130,7 @@ private:
 template <typename Voice>
 Samples synthesise(double seconds, Voice voice) {
     Samples out(framesFor(seconds));
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = voice(static_cast<double>(i) / kSampleRate);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = voice(static_cast<double>(i) / kSampleRate);
     return out;
 }
 

@@ -30,7 +30,8 @@ Samples hingeCreak(Rng& rng, double seconds) {
             nextRelease += rng.range(0.85, 1.15) / rate;
         }
         const double swell = std::clamp(t / 0.05, 0.0, 1.0) * std::clamp((seconds - t) / 0.1, 0.0, 1.0);
-        return swell * (bodies[0].process(impulse) + 0.7 * bodies[1].process(impulse) + 0.4 * bodies[2].process(impulse));
+        return swell *
+               (bodies[0].process(impulse) + 0.7 * bodies[1].process(impulse) + 0.4 * bodies[2].process(impulse));
     });
     scaleToPeak(creak, 1.0);
     return creak;
@@ -134,10 +135,12 @@ Audio barrierGrind() {
 
 Audio pauseBlip() {
     Oscillator tone(Wave::Sine), edge(Wave::Triangle);
-    return finishEffect(synthesise(0.12, [&](double t) {
-        const double f = glide(1000.0, 880.0, t, 0.03);
-        return (tone.next(f) + 0.25 * edge.next(f)) * strike(t, 0.003, 0.035);
-    }), 0.02);
+    return finishEffect(synthesise(0.12,
+                                   [&](double t) {
+                                       const double f = glide(1000.0, 880.0, t, 0.03);
+                                       return (tone.next(f) + 0.25 * edge.next(f)) * strike(t, 0.003, 0.035);
+                                   }),
+                        0.02);
 }
 
 namespace {

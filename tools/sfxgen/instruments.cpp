@@ -13,8 +13,7 @@ Samples leadNote(double hz, double gate, double velocity, std::uint64_t seed) {
     return synthesise(gate + env.release, [&](double t) {
         const double depth = 0.006 * std::clamp((t - 0.25) / 0.4, 0.0, 1.0);
         const double f = hz * (1.0 + depth * std::sin(kTwoPi * 5.2 * t));
-        const double tone = fundamental.next(f) + 0.22 * second.next(2.0 * f) +
-                            0.07 * third.next(3.0 * f);
+        const double tone = fundamental.next(f) + 0.22 * second.next(2.0 * f) + 0.07 * third.next(3.0 * f);
         const double air = breath.process(rng.bipolar()) * (0.12 + 0.35 * strike(t, 0.005, 0.06));
         return velocity * env.gain(t, gate) * (tone + air);
     });
@@ -98,16 +97,13 @@ Samples snareDrum(Rng& rng) {
     return synthesise(0.3, [&](double t) {
         const double noise = rng.bipolar();
         return 1.4 * rattle.process(noise) * strike(t, 0.001, 0.06) +
-               0.3 * hiss.process(noise) * strike(t, 0.001, 0.09) +
-               0.6 * shell.next(190.0) * strike(t, 0.001, 0.04);
+               0.3 * hiss.process(noise) * strike(t, 0.001, 0.09) + 0.6 * shell.next(190.0) * strike(t, 0.001, 0.04);
     });
 }
 
 Samples shakerHit(Rng& rng) {
     Biquad grain(Biquad::Type::Highpass, 6500.0, 0.7);
-    return synthesise(0.12, [&](double t) {
-        return grain.process(rng.bipolar()) * strike(t, 0.006, 0.03);
-    });
+    return synthesise(0.12, [&](double t) { return grain.process(rng.bipolar()) * strike(t, 0.006, 0.03); });
 }
 
 Samples chimeNote(double hz, double seconds, double decay) {

@@ -18,9 +18,7 @@ struct Options {
     bool list = false;
 };
 
-void printUsage(std::FILE* to) {
-    std::fprintf(to, "usage: sfxgen --out DIR [--only NAME]\n       sfxgen --list\n");
-}
+void printUsage(std::FILE* to) { std::fprintf(to, "usage: sfxgen --out DIR [--only NAME]\n       sfxgen --list\n"); }
 
 // Returns false and explains why when the command line cannot be used.
 bool parseOptions(int argc, char** argv, Options& options) {

@@ -60,9 +60,7 @@ std::size_t humanise(std::size_t frame, Rng& rng) {
     return frame + static_cast<std::size_t>(rng.range(0.0, 0.006) * kSampleRate);
 }
 
-int placeInRange(int pitchClass, int lowest) {
-    return lowest + ((pitchClass - lowest) % 12 + 12) % 12;
-}
+int placeInRange(int pitchClass, int lowest) { return lowest + ((pitchClass - lowest) % 12 + 12) % 12; }
 
 void addMelody(LoopMixer& mix, const std::vector<NoteEvent>& tune) {
     constexpr std::size_t kEcho = kFramesPerStep * 3 / 2;  // dotted eighth
@@ -139,8 +137,8 @@ std::size_t hitFrame(int bar, const Hit& hit) {
     return stepFrame(bar, 0) + static_cast<std::size_t>(hit.step) * kFramesPerStep / 2;
 }
 
-void addDrumLine(LoopMixer& mix, const char* grid, int bar, const Samples& sound,
-                 double gain, double pan, double send) {
+void addDrumLine(LoopMixer& mix, const char* grid, int bar, const Samples& sound, double gain, double pan,
+                 double send) {
     for (const Hit& hit : parseHits(grid)) mix.add(sound, hitFrame(bar, hit), gain * hit.velocity, pan, send);
 }
 

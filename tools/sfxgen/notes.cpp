@@ -25,8 +25,7 @@ int readPitch(std::string_view text, std::size_t& pos) {
 }
 
 int readCount(std::string_view text, std::string_view token) {
-    if (text.empty() || text.size() > 3)
-        throw std::invalid_argument("bad step count in " + quoted(token));
+    if (text.empty() || text.size() > 3) throw std::invalid_argument("bad step count in " + quoted(token));
     int value = 0;
     for (char c : text) {
         if (!std::isdigit(static_cast<unsigned char>(c)))
@@ -90,9 +89,8 @@ std::vector<NoteEvent> parseMelody(std::string_view text, int stepsPerBar) {
     int bar = 1;
     auto closeBar = [&] {
         if (step - barStart != stepsPerBar)
-            throw std::invalid_argument("bar " + std::to_string(bar) + " holds " +
-                                        std::to_string(step - barStart) + " steps, not " +
-                                        std::to_string(stepsPerBar));
+            throw std::invalid_argument("bar " + std::to_string(bar) + " holds " + std::to_string(step - barStart) +
+                                        " steps, not " + std::to_string(stepsPerBar));
         barStart = step;
         ++bar;
     };
@@ -102,8 +100,7 @@ std::vector<NoteEvent> parseMelody(std::string_view text, int stepsPerBar) {
             continue;
         }
         const std::size_t colon = token.find(':');
-        if (colon == std::string_view::npos)
-            throw std::invalid_argument("expected NOTE:STEPS, got " + quoted(token));
+        if (colon == std::string_view::npos) throw std::invalid_argument("expected NOTE:STEPS, got " + quoted(token));
         const std::string_view pitch = token.substr(0, colon);
         const int length = readCount(token.substr(colon + 1), token);
         if (pitch != "r") events.push_back({noteToMidi(pitch), step, length});
@@ -118,13 +115,12 @@ std::vector<Hit> parseHits(std::string_view grid) {
     for (std::size_t i = 0; i < grid.size(); ++i) {
         const int step = static_cast<int>(i);
         switch (grid[i]) {
-        case 'x': hits.push_back({step, 1.0}); break;
-        case 'o': hits.push_back({step, 0.55}); break;
-        case '.': break;
-        default:
-            throw std::invalid_argument("unexpected '" + std::string(1, grid[i]) +
-                                        "' at step " + std::to_string(i) + " of drum grid " +
-                                        quoted(grid));
+            case 'x': hits.push_back({step, 1.0}); break;
+            case 'o': hits.push_back({step, 0.55}); break;
+            case '.': break;
+            default:
+                throw std::invalid_argument("unexpected '" + std::string(1, grid[i]) + "' at step " +
+                                            std::to_string(i) + " of drum grid " + quoted(grid));
         }
     }
     return hits;

@@ -13,8 +13,8 @@ namespace sfx {
 int noteToMidi(std::string_view name);
 
 struct Chord {
-    int root = 0;                 // pitch class, C = 0
-    std::vector<int> intervals;   // semitones above the root, starting with 0
+    int root = 0;                // pitch class, C = 0
+    std::vector<int> intervals;  // semitones above the root, starting with 0
 };
 
 // Root plus one of: "" (major), "m", "7", "m7", "maj7", "sus2", "sus4".
@@ -24,8 +24,8 @@ std::vector<Chord> parseChords(std::string_view text);
 
 struct NoteEvent {
     int midi = 0;
-    int step = 0;     // onset, in steps from the start of the line
-    int length = 0;   // in steps
+    int step = 0;    // onset, in steps from the start of the line
+    int length = 0;  // in steps
 };
 
 // Tokens "NOTE:STEPS" or "r:STEPS" (rest); '|' closes a bar, which must hold
