@@ -9,6 +9,7 @@
 #include "runtime/errors.h"
 #include "runtime/json_read.h"
 #include "runtime/kind_looks.h"
+#include "runtime/tiled_tiles.h"
 
 namespace rt {
 
@@ -73,7 +74,8 @@ bool replaces_on_purpose(const std::string& file) {
 
 class PackChecker {
 public:
-    PackChecker(const GameDefinition& game, Assets& assets) : game_(game), assets_(assets), extents_(assets, game) {}
+    PackChecker(const GameDefinition& game, Assets& assets)
+        : game_(game), assets_(assets), extents_(assets, game), tilesets_(assets.dir + "/tiled") {}
 
     void check_file(const fs::path& path) {
         const std::string file = path.string();
@@ -84,7 +86,7 @@ public:
         RoomData rd;
         try {
             rd = load_tiled_room(file, assets_.sprites, game_.room_names, game_.kind_limits, &object_problems,
-                                 assets_.dir + "/tiled");
+                                 &tilesets_);
         } catch (const ContentError& e) {
             problems.push_back(e.what());
             return;
@@ -153,6 +155,7 @@ private:
     const GameDefinition& game_;
     Assets& assets_;
     Extents extents_;
+    TilesetShelf tilesets_;
 };
 
 }  // namespace

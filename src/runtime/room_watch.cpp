@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/errors.h"
+#include "runtime/tiled_tiles.h"
 
 namespace rt {
 
@@ -38,8 +39,9 @@ bool RoomWatch::reload(World& world, Assets& assets) {
     const int index = world.room_index();
     RoomData fresh;
     try {
-        fresh =
-            load_tiled_room(file_, assets.sprites, game_.room_names, game_.kind_limits, nullptr, assets.dir + "/tiled");
+        // A fresh shelf: the tileset may have changed on disk too.
+        TilesetShelf tilesets(assets.dir + "/tiled");
+        fresh = load_tiled_room(file_, assets.sprites, game_.room_names, game_.kind_limits, nullptr, &tilesets);
     } catch (const ContentError& e) {
         error_ = e.what();
         world.log().line("watch: " + error_ + " (the room plays on as it was)");

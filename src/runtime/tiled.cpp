@@ -326,7 +326,7 @@ const Path* RoomData::find_path(std::string_view path_name) const {
 
 RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, const std::vector<std::string>& room_names,
                          const std::vector<KindLimit>& kind_limits, std::vector<std::string>* problems,
-                         const std::string& game_tiles_dir) {
+                         TilesetShelf* shelf) {
     std::string text;
     read_json_file(file, kMaxRoomFileBytes, text);
     const json doc = parse_json_document(text, file);
@@ -337,7 +337,8 @@ RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, con
     room.file = file;
     room.name = std::filesystem::path(file).stem().string();
     read_map_properties(map, room, file);
-    const TileKinds tiles(map, file, game_tiles_dir);
+    TilesetShelf beside_only;
+    const TileKinds tiles(map, file, shelf ? *shelf : beside_only);
     LayerReader(room, file, sprites, room_names, kind_limits, problems, tiles).read(map.list("layers"));
     return room;
 }
@@ -386,10 +387,11 @@ std::vector<RoomData> load_rooms(const std::vector<std::string>& names, const st
                                  const std::vector<KindLimit>& kind_limits) {
     if (!override_dir.empty()) check_pack_folder(override_dir);
     std::vector<RoomData> rooms;
+    TilesetShelf shelf(base_dir + "/../tiled");
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string file = room_file(names[i], override_dir, base_dir);
         check_room_file(file);
-        rooms.push_back(load_tiled_room(file, sprites, names, kind_limits, nullptr, base_dir + "/../tiled"));
+        rooms.push_back(load_tiled_room(file, sprites, names, kind_limits, nullptr, &shelf));
         rooms.back().index = static_cast<int>(i);
         rooms.back().name = names[i];
     }

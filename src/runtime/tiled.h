@@ -11,6 +11,8 @@
 
 namespace rt {
 
+class TilesetShelf;
+
 // What one room file may hold. Each is far above what any room needs and low
 // enough that a damaged or hostile file is refused in a moment instead of
 // taking minutes or gigabytes.
@@ -29,10 +31,11 @@ struct KindLimit {
 
 // With `problems`, a bad object is noted there and the rest of the room is
 // still read (the pack checker reports every one); without, it throws.
-// A tileset the room names that is not beside it is looked for in `game_tiles_dir`.
+// The tilesets the room names come from `shelf` (without one, only from
+// beside the room file).
 RoomData load_tiled_room(const std::string& file, const SpriteBank& sprites, const std::vector<std::string>& room_names,
                          const std::vector<KindLimit>& kind_limits = {}, std::vector<std::string>* problems = nullptr,
-                         const std::string& game_tiles_dir = {});
+                         TilesetShelf* shelf = nullptr);
 
 // Loads every room of the order: from `override_dir` first when it has the
 // file, else from `base_dir`.

@@ -14,22 +14,33 @@ using nlohmann::json;
 constexpr std::uint32_t kFlipX = 0x80000000u, kFlipY = 0x40000000u, kFlipDiagonal = 0x20000000u, kTurnHex = 0x10000000u;
 constexpr std::size_t kMaxTilesetBytes = 1u << 20;
 
-std::string tileset_file(const std::string& source, const std::string& room_file, const std::string& game_tiles_dir) {
+}  // namespace
+
+std::string TilesetShelf::find(const std::string& source, const std::string& room_file) const {
     std::error_code ec;
     const fs::path beside = fs::path(room_file).parent_path() / source;
-    if (fs::is_regular_file(beside, ec) || game_tiles_dir.empty()) return beside.string();
-    const fs::path game_own = fs::path(game_tiles_dir) / fs::path(source).filename();
+    if (fs::is_regular_file(beside, ec) || game_tiles_dir_.empty()) return beside.string();
+    const fs::path game_own = fs::path(game_tiles_dir_) / fs::path(source).filename();
     return fs::is_regular_file(game_own, ec) ? game_own.string() : beside.string();
 }
 
-}  // namespace
+TilesetShelf::Found TilesetShelf::open(const std::string& source, const std::string& room_file) {
+    const std::string file = find(source, room_file);
+    auto it = read_.find(file);
+    if (it == read_.end()) {
+        std::string text;
+        read_json_file(file, kMaxTilesetBytes, text);
+        it = read_.emplace(file, parse_json_document(text, file)).first;
+    }
+    return {it->second, it->first};
+}
 
-TileKinds::TileKinds(const JsonFields& map, const std::string& room_file, const std::string& game_tiles_dir) {
+TileKinds::TileKinds(const JsonFields& map, const std::string& room_file, TilesetShelf& shelf) {
     const json* list = map.optional_list("tilesets");
     if (!list) return;
     for (std::size_t i = 0; i < list->size(); ++i) {
         try {
-            sets_.push_back(read_set((*list)[i], i, room_file, game_tiles_dir));
+            sets_.push_back(read_set((*list)[i], i, room_file, shelf));
         } catch (const ContentError& e) {
             // A fault of a tileset file is still the room's: its message starts with the room.
             const std::string what = e.what();
@@ -40,19 +51,15 @@ TileKinds::TileKinds(const JsonFields& map, const std::string& room_file, const 
 }
 
 TileKinds::Set TileKinds::read_set(const json& entry, std::size_t index, const std::string& room_file,
-                                   const std::string& game_tiles_dir) const {
+                                   TilesetShelf& shelf) const {
     const JsonFields ref(entry, room_file + ": tileset " + std::to_string(index + 1));
     Set set;
     set.first_gid = static_cast<std::uint32_t>(ref.whole("firstgid", 1, kTurnHex - 1));
-    json external;
     const json* body = &entry;
     if (ref.has("source")) {
-        const std::string file = tileset_file(ref.text("source"), room_file, game_tiles_dir);
-        std::string text;
-        read_json_file(file, kMaxTilesetBytes, text);
-        external = parse_json_document(text, file);
-        body = &external;
-        set.place = file;
+        const TilesetShelf::Found found = shelf.open(ref.text("source"), room_file);
+        body = &found.body;
+        set.place = found.file;
     } else {
         set.place = ref.place();
     }

@@ -6,7 +6,9 @@
 // instance's scale, and a flipped tile is a negative scale.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/json_read.h"
@@ -24,12 +26,30 @@ struct TilePlacement {
     double xscale = 1, yscale = 1;
 };
 
+// Where rooms find their external tilesets: beside the room file first, then
+// under its own name in the game's own tileset folder (a pack's rooms may name
+// the game's tileset). Each file is read and parsed once however many rooms
+// name it, as every shipped room names the kinds tileset.
+class TilesetShelf {
+public:
+    explicit TilesetShelf(std::string game_tiles_dir = {}) : game_tiles_dir_(std::move(game_tiles_dir)) {}
+    struct Found {
+        const nlohmann::json& body;
+        const std::string& file;
+    };
+    // Throws ContentError naming the tileset file when it cannot be read.
+    Found open(const std::string& source, const std::string& room_file);
+
+private:
+    std::string find(const std::string& source, const std::string& room_file) const;
+    std::string game_tiles_dir_;
+    std::map<std::string, nlohmann::json> read_;  // by the file's path
+};
+
 class TileKinds {
 public:
-    // Reads the map's tilesets; an external one is looked for beside the room
-    // file first, then under its own name in `game_tiles_dir` (a pack's rooms
-    // may name the game's own tileset).
-    TileKinds(const JsonFields& map, const std::string& room_file, const std::string& game_tiles_dir);
+    // Reads the map's tilesets, the external ones from `shelf`.
+    TileKinds(const JsonFields& map, const std::string& room_file, TilesetShelf& shelf);
     bool empty() const { return sets_.empty(); }
     // The tile of a tile object and its scale; throws ContentError naming `obj`'s place.
     TilePlacement place(const JsonFields& obj) const;
@@ -41,7 +61,7 @@ private:
         std::string place;
     };
     Set read_set(const nlohmann::json& entry, std::size_t index, const std::string& room_file,
-                 const std::string& game_tiles_dir) const;
+                 TilesetShelf& shelf) const;
     std::vector<Set> sets_;
 };
 

@@ -22,6 +22,7 @@
 #include "runtime/errors.h"
 #include "runtime/sprite.h"
 #include "runtime/tiled.h"
+#include "runtime/tiled_tiles.h"
 #include "shell/rooms.h"
 #include "support/mutator.h"
 
@@ -203,8 +204,8 @@ TEST(FuzzRooms, DamagedRoomsLoadOrAreRefusedNamingTheFile) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         SCOPED_TRACE("case " + std::to_string(i));
         try {
-            const std::string tiles = std::string(SS_ASSET_DIR) + "/tiled";
-            check_room(rt::load_tiled_room(file, sprites, names, limits, nullptr, tiles));
+            rt::TilesetShelf tiles(std::string(SS_ASSET_DIR) + "/tiled");
+            check_room(rt::load_tiled_room(file, sprites, names, limits, nullptr, &tiles));
             ++loaded;
         } catch (const rt::ContentError& e) {
             const std::string msg = e.what();

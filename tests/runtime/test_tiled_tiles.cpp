@@ -17,6 +17,7 @@
 #include "runtime/app.h"
 #include "runtime/errors.h"
 #include "runtime/tiled.h"
+#include "runtime/tiled_tiles.h"
 #include "shell/rooms.h"
 #include "support/scratch_dir.h"
 
@@ -49,7 +50,8 @@ rt::RoomData load(const std::string& dir, const json& objects, const json& tiles
                       {"tilesets", tilesets}, {"layers", {{{"type", "objectgroup"}, {"objects", objects}}}}};
     const std::string file = dir + "/world1_level1.tmj";
     std::ofstream(file) << map.dump(1);
-    return rt::load_tiled_room(file, game_assets().sprites, game::definition().room_names, {}, nullptr, kGameTiles);
+    rt::TilesetShelf shelf(kGameTiles);
+    return rt::load_tiled_room(file, game_assets().sprites, game::definition().room_names, {}, nullptr, &shelf);
 }
 
 std::map<std::string, std::string> settings_of(const rt::PlacedInstance& p) {
@@ -154,6 +156,26 @@ TEST(TiledTiles, BadTilesAndTilesetsAreRefusedNamingFileAndObject) {
             EXPECT_NE(std::string(e.what()).find(scratch.dir), std::string::npos) << e.what();
         }
     }
+}
+
+// Every shipped room names the kinds tileset: a shelf reads each file once, and
+// prefers a tileset beside the room to the game's own.
+TEST(TiledTiles, AShelfReadsEachTilesetOnceAndLooksBesideTheRoomFirst) {
+    const Scratch scratch;
+    const std::string own = scratch.dir + "/own";
+    fs::create_directories(own);
+    std::ofstream(own + "/kinds.tsj") << R"({"name": "own"})";
+    rt::TilesetShelf shelf(own);
+    const auto first = shelf.open("kinds.tsj", scratch.dir + "/a.tmj");
+    EXPECT_EQ(first.file, own + "/kinds.tsj");
+    EXPECT_EQ(first.body["name"], "own");
+    std::ofstream(own + "/kinds.tsj") << R"({"name": "changed"})";
+    const auto second = shelf.open("kinds.tsj", scratch.dir + "/b.tmj");
+    EXPECT_EQ(&second.body, &first.body);  // not read again
+    EXPECT_EQ(second.body["name"], "own");
+    std::ofstream(scratch.dir + "/kinds.tsj") << R"({"name": "beside"})";
+    EXPECT_EQ(shelf.open("kinds.tsj", scratch.dir + "/c.tmj").body["name"], "beside");
+    EXPECT_THROW(shelf.open("missing.tsj", scratch.dir + "/d.tmj"), rt::ContentError);
 }
 
 // A scale of 1 given in a room is the scale every kind that rooms scale starts
