@@ -8,6 +8,7 @@
 #include "runtime/instance.h"
 #include "runtime/tiled.h"
 #include "runtime/trace.h"
+#include "support/scratch_dir.h"
 #include "support/test_world.h"
 
 namespace {
@@ -40,9 +41,16 @@ public:
 };
 RT_KIND(every_type, "every_type", "")
 
+// Each test process writes its maps into a folder of its own: the tests run side by side,
+// two builds at once, and several of them name a map "r1".
+const std::filesystem::path& scratch() {
+    static const support::ScratchDir dir("ss_tiled_test");
+    static const std::filesystem::path path = dir.dir;
+    return path;
+}
+
 std::string write_map(const std::string& name, const std::string& objects, const std::string& props = "[]") {
-    auto dir = std::filesystem::temp_directory_path() / "ss_tiled_test";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path& dir = scratch();
     auto path = (dir / (name + ".tmj")).string();
     std::ofstream(path) << R"({"width": 10, "height": 5, "tilewidth": 64, "tileheight": 64, "properties": )" << props
                         << R"(, "layers": [{"type": "objectgroup", "objects": [)" << objects << "]}]}";
@@ -195,8 +203,7 @@ TEST(TiledRoom, AnImageLayerMayFillTheView) {
     rt::SpriteBank sprites;
     sprites.add(testing_support::box_sprite("sky", 64));
     auto layer_map = [](const std::string& name, const std::string& properties) {
-        auto path = (std::filesystem::temp_directory_path() / "ss_tiled_test" / (name + ".tmj")).string();
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        auto path = (scratch() / (name + ".tmj")).string();
         std::ofstream(path) << R"({"width": 10, "height": 5, "tilewidth": 64, "tileheight": 64, "layers": [)"
                             << R"({"type": "imagelayer", "name": "backdrop", "image": "sky.png", "offsetx": 5)"
                             << properties << "}]}";

@@ -18,6 +18,7 @@
 #include "sfxgen/loop_mixer.hpp"
 #include "sfxgen/music.hpp"
 #include "sfxgen/notes.hpp"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -104,8 +105,8 @@ TEST(SfxgenWav, RejectsStereoChannelsOfDifferentLengths) {
 }
 
 TEST(SfxgenWav, WritesTheEncodedBytesAndNamesTheFileOnFailure) {
-    const auto dir = std::filesystem::temp_directory_path() / "ss_sfxgen_test";
-    std::filesystem::create_directories(dir);
+    const support::ScratchDir scratch("ss_sfxgen_test");
+    const std::filesystem::path dir = scratch.dir;
     const std::string path = (dir / "tone.wav").string();
     const sfx::Audio audio{{0.0, 0.3, -0.3, 0.0}, {}};
     sfx::writeWavFile(path, audio);
