@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
                       LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true, "world2_level3a"},
                       LevelExit{"world2_level4", "", "More_Levels", 3100, true, "world2_level4"},
-                      LevelExit{"world2_level5", "", "world2_level5a", 7950, true, ""},
-                      LevelExit{"world2_level5a", "world2_level5", "end_screen", 9000, false, "world2_level5a"}),
+                      LevelExit{"world2_level5", "", "world2_level5a", 12312, true, ""},
+                      LevelExit{"world2_level5a", "world2_level5", "end_screen", 12928, false, "world2_level5a"}),
     [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 // An "a" level's solution played after a base run that went another way, or
@@ -86,12 +86,13 @@ const char* const kLevel3OnTheKeyboard =
 // world2_level5 played on the keyboard, later, overshooting the door in time
 // and walking back to it: its past self still ends its run on the well's plate.
 const char* const kLevel5OnTheKeyboard =
-    "1 pad0 connect\n22 key d 1\n53 key d 0\n73 key d 1\n80 key d 0\n81 key return 1\n82 key return 0\n"
-    "106 key d 1\n110 key d 0\n111 key space 1\n111 key d 1\n112 key space 0\n125 key d 0\n"
-    "140 key space 1\n140 key d 1\n141 key space 0\n160 key d 0\n166 key return 1\n167 key return 0\n"
-    "188 key d 1\n196 key d 0\n197 key space 1\n197 key d 1\n198 key space 0\n213 key d 0\n"
-    "226 key space 1\n226 key d 1\n227 key space 0\n248 key d 0\n256 key a 1\n260 key a 0\n"
-    "262 key return 1\n263 key return 0\n";
+    "1 pad0 connect\n22 key d 1\n142 key space 1\n143 key space 0\n174 key d 0\n174 key return 1\n"
+    "175 key return 0\n175 key a 1\n190 key space 1\n191 key space 0\n226 key space 1\n227 key space 0\n"
+    "246 key space 1\n247 key space 0\n290 key a 0\n290 key return 1\n291 key return 0\n291 key d 1\n"
+    "325 key space 1\n326 key space 0\n341 key d 0\n351 key d 1\n351 key space 1\n352 key space 0\n"
+    "416 key space 1\n417 key space 0\n432 key d 0\n442 key d 1\n442 key space 1\n443 key space 0\n"
+    "466 key space 1\n467 key space 0\n482 key d 0\n486 key a 1\n491 key a 0\n493 key return 1\n"
+    "494 key return 0\n";
 
 class World2PastSelf : public ::testing::TestWithParam<PastSelfCase> {};
 
