@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
                       LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true, "world2_level3a"},
                       LevelExit{"world2_level4", "", "More_Levels", 3100, true, "world2_level4"},
-                      LevelExit{"world2_level5", "", "world2_level5a", 12312, true, ""},
-                      LevelExit{"world2_level5a", "world2_level5", "end_screen", 12928, false, "world2_level5a"}),
+                      LevelExit{"world2_level5", "", "world2_level5a", 13336, true, ""},
+                      LevelExit{"world2_level5a", "world2_level5", "end_screen", 13952, false, "world2_level5a"}),
     [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 // An "a" level's solution played after a base run that went another way, or
@@ -86,13 +86,13 @@ const char* const kLevel3OnTheKeyboard =
 // world2_level5 played on the keyboard, later, overshooting the door in time
 // and walking back to it: its past self still ends its run on the well's plate.
 const char* const kLevel5OnTheKeyboard =
-    "1 pad0 connect\n22 key d 1\n142 key space 1\n143 key space 0\n174 key d 0\n174 key return 1\n"
-    "175 key return 0\n175 key a 1\n190 key space 1\n191 key space 0\n226 key space 1\n227 key space 0\n"
-    "246 key space 1\n247 key space 0\n290 key a 0\n290 key return 1\n291 key return 0\n291 key d 1\n"
-    "325 key space 1\n326 key space 0\n341 key d 0\n351 key d 1\n351 key space 1\n352 key space 0\n"
-    "416 key space 1\n417 key space 0\n432 key d 0\n442 key d 1\n442 key space 1\n443 key space 0\n"
-    "466 key space 1\n467 key space 0\n482 key d 0\n486 key a 1\n491 key a 0\n493 key return 1\n"
-    "494 key return 0\n";
+    "1 pad0 connect\n22 key d 1\n142 key space 1\n143 key space 0\n169 key space 1\n170 key space 0\n"
+    "190 key d 0\n190 key return 1\n191 key return 0\n191 key a 1\n197 key space 1\n198 key space 0\n"
+    "222 key space 1\n223 key space 0\n258 key space 1\n259 key space 0\n278 key space 1\n"
+    "279 key space 0\n322 key a 0\n322 key return 1\n323 key return 0\n323 key d 1\n357 key space 1\n"
+    "358 key space 0\n373 key d 0\n383 key d 1\n383 key space 1\n384 key space 0\n465 key space 1\n"
+    "466 key space 0\n481 key d 0\n491 key d 1\n491 key space 1\n492 key space 0\n515 key space 1\n"
+    "516 key space 0\n531 key d 0\n535 key a 1\n540 key a 0\n542 key return 1\n543 key return 0\n";
 
 class World2PastSelf : public ::testing::TestWithParam<PastSelfCase> {};
 
