@@ -4,6 +4,7 @@
 // level's solution, whose recording its past self then follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -111,5 +112,36 @@ INSTANTIATE_TEST_SUITE_P(
         PastSelfCase{"level5a_after_a_keyboard_run", "world2_level5a", "world2_level5", kLevel5OnTheKeyboard, true},
         PastSelfCase{"level5a_without_a_past_run", "world2_level5a", "world2_level5", "", false}),
     [](const ::testing::TestParamInfo<PastSelfCase>& p) { return std::string(p.param.name); });
+
+// world2_level5's order of levers: pillar 1, once lever 1 has brought it down,
+// reaches the cave floor under the first gap and plugs the way to lever 2.
+struct CaveWay {
+    const char* name;
+    bool throws_lever_one;
+    bool plugged;
+};
+
+class World2LevelFive : public ::testing::TestWithParam<CaveWay> {};
+
+TEST_P(World2LevelFive, PillarOneDownPlugsTheCaveToLeverTwo) {
+    const CaveWay& c = GetParam();
+    // Down the shaft, back to lever 1 at its foot, then right down the steps and
+    // into the cave, jumping at the pillar once.
+    std::string script = "1 pad0 connect\n2 pad0 dpright 1\n40 pad0 dpright 0\n52 pad0 dpleft 1\n57 pad0 dpleft 0\n";
+    if (c.throws_lever_one) script += "57 pad0 b 1\n58 pad0 b 0\n";
+    script += "70 pad0 dpright 1\n125 pad0 a 1\n126 pad0 a 0\n200 pad0 dpright 0\n";
+    auto r = levels::play("world2_level5", script, 200);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    constexpr double kPillarOne = 5504, kCaveFloor = 4096;
+    double farthest = 0;
+    for (const auto& f : r.frames) farthest = std::max(farthest, f["player"]["x"].get<double>());
+    EXPECT_EQ(farthest < kPillarOne, c.plugged) << "farthest x " << farthest;
+    EXPECT_EQ(r.frame(200)["player"]["y"].get<double>(), kCaveFloor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levers, World2LevelFive,
+                         ::testing::Values(CaveWay{"lever_one_thrown_first", true, true},
+                                           CaveWay{"lever_one_left_alone", false, false}),
+                         [](const ::testing::TestParamInfo<CaveWay>& p) { return std::string(p.param.name); });
 
 }  // namespace
