@@ -95,6 +95,17 @@ const char* const kLevel5OnTheKeyboard =
     "466 key space 0\n481 key d 0\n491 key d 1\n491 key space 1\n492 key space 0\n515 key space 1\n"
     "516 key space 0\n531 key d 0\n535 key a 1\n540 key a 0\n542 key return 1\n543 key return 0\n";
 
+// world2_level5 played through to the door home instead of the door in time:
+// its past self still ends its run on the well's plate.
+const char* const kLevel5ToTheDoorHome =
+    "1 pad0 connect\n2 pad0 dpright 1\n122 pad0 a 1\n123 pad0 a 0\n149 pad0 a 1\n150 pad0 a 0\n"
+    "170 pad0 dpright 0\n170 pad0 b 1\n171 pad0 b 0\n171 pad0 dpleft 1\n177 pad0 a 1\n178 pad0 a 0\n"
+    "202 pad0 a 1\n203 pad0 a 0\n238 pad0 a 1\n239 pad0 a 0\n258 pad0 a 1\n259 pad0 a 0\n"
+    "302 pad0 dpleft 0\n302 pad0 b 1\n303 pad0 b 0\n303 pad0 dpright 1\n337 pad0 a 1\n338 pad0 a 0\n"
+    "353 pad0 dpright 0\n363 pad0 dpright 1\n363 pad0 a 1\n364 pad0 a 0\n445 pad0 a 1\n446 pad0 a 0\n"
+    "461 pad0 dpright 0\n471 pad0 dpright 1\n471 pad0 a 1\n472 pad0 a 0\n495 pad0 a 1\n496 pad0 a 0\n"
+    "509 pad0 dpright 0\n511 pad0 b 1\n512 pad0 b 0\n";
+
 class World2PastSelf : public ::testing::TestWithParam<PastSelfCase> {};
 
 TEST_P(World2PastSelf, DecidesWhetherTheSolutionGetsThrough) {
@@ -110,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         PastSelfCase{"level3a_after_a_keyboard_run", "world2_level3a", "world2_level3", kLevel3OnTheKeyboard, true},
         PastSelfCase{"level3a_without_a_past_run", "world2_level3a", "world2_level3", "", false},
         PastSelfCase{"level5a_after_a_keyboard_run", "world2_level5a", "world2_level5", kLevel5OnTheKeyboard, true},
+        PastSelfCase{"level5a_after_a_run_to_the_door_home", "world2_level5a", "world2_level5", kLevel5ToTheDoorHome, true},
         PastSelfCase{"level5a_without_a_past_run", "world2_level5a", "world2_level5", "", false}),
     [](const ::testing::TestParamInfo<PastSelfCase>& p) { return std::string(p.param.name); });
 
