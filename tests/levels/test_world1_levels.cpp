@@ -139,6 +139,15 @@ TEST(WorldOneLevelFive, EveryOtherDoorItOffersTakesItsRoute) {
     levels::expect_routes("world1_level5", ways, 460);
 }
 
+// Besides purple (its solution, to 5a), world1_level6 offers the blue door back
+// to level 5, a few steps behind the hero where the tower begins.
+TEST(WorldOneLevelSix, TheBlueDoorBesideTheStartLeadsBackToLevelFive) {
+    levels::expect_routes("world1_level6",
+                          {{"blue", "1 pad0 connect\n2 key d 1\n6 key d 0\n7 key return 1\n8 key return 0\n", 5, 0,
+                            "world1_level5"}},
+                          60);
+}
+
 void PrintTo(const PastSelfCase& c, std::ostream* os) { *os << c.name; }
 
 class PastSelfHelp : public ::testing::TestWithParam<PastSelfCase> {};
