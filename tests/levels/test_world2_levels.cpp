@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, World2Solution,
     ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", 11460, true, "world2_level1"},
                       LevelExit{"world2_level2", "", "More_Levels", 600, true, "world2_level2"},
-                      LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
+                      LevelExit{"world2_level3", "", "world2_level3a", 16204, true, ""},
                       LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true, "world2_level3a"},
                       LevelExit{"world2_level4", "", "More_Levels", 3100, true, "world2_level4"},
                       LevelExit{"world2_level5", "", "world2_level5a", 7950, true, ""},
@@ -73,15 +73,20 @@ struct PastSelfCase {
 };
 
 // world2_level3 played on the keyboard, half a second late, with the rapid
-// cannon tipped down instead of up: its past self still throws the first
-// lever and is left holding the cannon.
+// cannon tipped down instead of up and a later dash past the waking cannon:
+// its past self still takes the cannon (after its first shot, which bursts
+// on the closed mouth gate) and is left holding it on the plate.
 const char* const kLevel3OnTheKeyboard =
-    "1 pad0 connect\n"
-    "31 key d 1\n35 key d 0\n36 key return 1\n37 key return 0\n"
-    "49 key d 1\n64 key d 0\n65 key return 1\n66 key return 0\n"
-    "67 key right 1\n71 key right 0\n72 key return 1\n73 key return 0\n"
-    "75 key d 1\n170 key d 0\n171 key return 1\n172 key return 0\n"
-    "185 key d 1\n200 key d 0\n201 key return 1\n202 key return 0\n";
+    "1 pad0 connect\n17 key d 1\n35 key d 0\n36 key return 1\n37 key return 0\n38 key right 1\n"
+    "42 key right 0\n43 key return 1\n44 key return 0\n45 key d 1\n49 key d 0\n50 key return 1\n"
+    "51 key return 0\n55 key d 1\n84 key space 1\n85 key space 0\n105 key space 1\n106 key space 0\n"
+    "126 key space 1\n127 key space 0\n148 key space 1\n149 key space 0\n169 key space 1\n"
+    "170 key space 0\n190 key space 1\n191 key space 0\n236 key space 1\n237 key space 0\n"
+    "241 key space 1\n242 key space 0\n246 key d 0\n265 key d 1\n275 key d 0\n278 key return 1\n"
+    "279 key return 0\n279 key a 1\n281 key space 1\n282 key space 0\n292 key space 1\n293 key space 0\n"
+    "364 key space 1\n365 key space 0\n407 key space 1\n408 key space 0\n461 key a 0\n461 key return 1\n"
+    "462 key return 0\n462 key d 1\n505 key space 1\n506 key space 0\n548 key space 1\n549 key space 0\n"
+    "703 key d 0\n704 key return 1\n705 key return 0\n";
 
 // world2_level5 played on the keyboard, later, overshooting the door in time
 // and walking back to it: its past self still ends its run on the well's plate.
