@@ -104,17 +104,21 @@ const char* const kLevel5ByPurple =
 const char* const kLevel7ByRed =
     "1 pad0 connect\n2 key space 1\n3 key space 0\n30 key space 1\n31 key space 0\n62 key d 1\n"
     "63 key space 1\n64 key space 0\n73 key d 0\n84 key return 1\n85 key return 0\n88 key d 1\n"
-    "115 key d 0\n116 key w 1\n131 key w 0\n131 key d 1\n150 key d 0\n152 key return 1\n"
-    "153 key return 0\n154 key a 1\n179 key a 0\n185 key return 1\n186 key return 0\n187 key d 1\n"
-    "245 key d 0\n246 key return 1\n247 key return 0\n248 key d 1\n295 key d 0\n306 key return 1\n"
-    "307 key return 0\n";
+    "115 key d 0\n116 key w 1\n131 key w 0\n131 key d 1\n153 key d 0\n153 key w 1\n"
+    "164 key w 0\n164 key d 1\n177 key d 0\n178 key return 1\n179 key return 0\n179 key a 1\n"
+    "220 key a 0\n222 key return 1\n223 key return 0\n224 key d 1\n287 key d 0\n288 key return 1\n"
+    "289 key return 0\n290 key d 1\n329 key d 0\n329 key w 1\n350 key w 0\n350 key d 1\n"
+    "358 key space 1\n359 key space 0\n366 key d 0\n374 key d 1\n375 key space 1\n376 key space 0\n"
+    "389 key d 0\n395 key return 1\n396 key return 0\n";
 
 // world1_level7a's solution, waiting for that later throw before the orange door.
 const char* const kLevel7aAfterRed =
-    "1 pad0 connect\n2 key d 1\n17 key d 0\n18 key return 1\n19 key return 0\n20 key d 1\n"
-    "48 key d 0\n49 key w 1\n66 key w 0\n66 key a 1\n74 key a 0\n75 key return 1\n"
-    "76 key return 0\n77 key a 1\n276 key space 1\n277 key space 0\n282 key a 0\n296 key a 1\n"
-    "297 key space 1\n298 key space 0\n335 key a 0\n338 key return 1\n339 key return 0\n";
+    "1 pad0 connect\n2 key d 1\n10 key d 0\n11 key return 1\n12 key return 0\n13 key d 1\n"
+    "52 key d 0\n52 key w 1\n73 key w 0\n73 key d 1\n81 key space 1\n82 key space 0\n"
+    "89 key d 0\n97 key d 1\n98 key space 1\n99 key space 0\n110 key d 0\n114 key d 1\n"
+    "119 key space 1\n120 key space 0\n141 key d 0\n141 key return 1\n142 key return 0\n149 key a 1\n"
+    "149 key space 1\n150 key space 0\n322 key space 1\n323 key space 0\n330 key a 0\n341 key a 1\n"
+    "341 key space 1\n342 key space 0\n366 key a 0\n371 key return 1\n372 key return 0\n";
 
 // Besides blue (its solution), world1_level5 offers its other routes with no past
 // self: purple on the same plate; green with the red key from the cliff, down the
