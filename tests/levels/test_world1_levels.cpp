@@ -143,6 +143,32 @@ TEST(WorldOneLevelFive, EveryOtherDoorItOffersTakesItsRoute) {
     levels::expect_routes("world1_level5", ways, 460);
 }
 
+// world1_level7 alone keeps the orange door out of reach: the walkways are bridged
+// by gate 4 closed, and its lever stands far enough from it that throwing it back
+// and running for the sinking gate arrives after the gate has shut the corridor.
+TEST(WorldOneLevelSeven, GateFourShutsBeforeARunFromItsLeverGetsUnder) {
+    // The solution's way to lever 4 and its throw; once the gate is up, the
+    // lever thrown back and a run for the gate.
+    const std::string run_for_the_gate =
+        "1 pad0 connect\n2 key d 1\n3 key space 1\n4 key space 0\n13 key d 0\n24 key return 1\n"
+        "25 key return 0\n28 key d 1\n55 key d 0\n56 key w 1\n71 key w 0\n71 key d 1\n"
+        "93 key d 0\n93 key w 1\n104 key w 0\n104 key d 1\n117 key d 0\n118 key return 1\n"
+        "119 key return 0\n119 key a 1\n160 key a 0\n162 key return 1\n163 key return 0\n164 key d 1\n"
+        "227 key d 0\n228 key return 1\n229 key return 0\n250 key return 1\n251 key return 0\n251 key d 1\n"
+        "300 key d 0\n";
+    auto r = scenario::Run().start("world1_level7").input(run_for_the_gate).frames(300).trace_kinds("barrier").go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    ASSERT_EQ(r.frame(300)["room"], "world1_level7");
+    auto gate_four_bottom = [&](long long frame) {
+        for (const auto& b : r.frame(frame)["instances"]["barrier"])
+            if (b["identifier"] == 4) return b["y"].get<double>();
+        return -1.0;
+    };
+    EXPECT_LT(gate_four_bottom(255), 1800) << "lever 4 never lifted its gate";
+    EXPECT_EQ(gate_four_bottom(300), 2560) << "gate 4 is not closed again";
+    EXPECT_LT(r.frame(300)["player"]["x"].get<double>(), 6912) << "the hero got under gate 4 as it closed";
+}
+
 void PrintTo(const PastSelfCase& c, std::ostream* os) { *os << c.name; }
 
 class PastSelfHelp : public ::testing::TestWithParam<PastSelfCase> {};
