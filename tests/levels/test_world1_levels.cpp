@@ -105,20 +105,22 @@ const char* const kLevel7ByRed =
     "1 pad0 connect\n2 key space 1\n3 key space 0\n30 key space 1\n31 key space 0\n62 key d 1\n"
     "63 key space 1\n64 key space 0\n73 key d 0\n84 key return 1\n85 key return 0\n88 key d 1\n"
     "115 key d 0\n116 key w 1\n131 key w 0\n131 key d 1\n153 key d 0\n153 key w 1\n"
-    "164 key w 0\n164 key d 1\n177 key d 0\n178 key return 1\n179 key return 0\n179 key a 1\n"
-    "220 key a 0\n222 key return 1\n223 key return 0\n224 key d 1\n287 key d 0\n288 key return 1\n"
-    "289 key return 0\n290 key d 1\n329 key d 0\n329 key w 1\n350 key w 0\n350 key d 1\n"
-    "358 key space 1\n359 key space 0\n366 key d 0\n374 key d 1\n375 key space 1\n376 key space 0\n"
-    "389 key d 0\n395 key return 1\n396 key return 0\n";
+    "164 key w 0\n164 key d 1\n172 key space 1\n173 key space 0\n181 key d 0\n190 key return 1\n"
+    "191 key return 0\n192 key a 1\n238 key a 0\n240 key return 1\n241 key return 0\n242 key d 1\n"
+    "306 key d 0\n307 key return 1\n308 key return 0\n309 key d 1\n348 key d 0\n348 key w 1\n"
+    "369 key w 0\n369 key d 1\n377 key space 1\n378 key space 0\n385 key d 0\n394 key a 1\n"
+    "394 key space 1\n395 key space 0\n405 key a 0\n415 key d 1\n415 key space 1\n416 key space 0\n"
+    "440 key d 0\n444 key return 1\n445 key return 0\n";
 
 // world1_level7a's solution, waiting for that later throw before the orange door.
 const char* const kLevel7aAfterRed =
     "1 pad0 connect\n2 key d 1\n10 key d 0\n11 key return 1\n12 key return 0\n13 key d 1\n"
     "52 key d 0\n52 key w 1\n73 key w 0\n73 key d 1\n81 key space 1\n82 key space 0\n"
-    "89 key d 0\n97 key d 1\n98 key space 1\n99 key space 0\n110 key d 0\n114 key d 1\n"
-    "119 key space 1\n120 key space 0\n141 key d 0\n141 key return 1\n142 key return 0\n149 key a 1\n"
-    "149 key space 1\n150 key space 0\n322 key space 1\n323 key space 0\n330 key a 0\n341 key a 1\n"
-    "341 key space 1\n342 key space 0\n366 key a 0\n371 key return 1\n372 key return 0\n";
+    "89 key d 0\n98 key a 1\n98 key space 1\n99 key space 0\n109 key a 0\n119 key d 1\n"
+    "119 key space 1\n120 key space 0\n148 key space 1\n149 key space 0\n168 key d 0\n168 key return 1\n"
+    "169 key return 0\n176 key a 1\n176 key space 1\n177 key space 0\n342 key space 1\n343 key space 0\n"
+    "350 key a 0\n361 key a 1\n361 key space 1\n362 key space 0\n376 key a 0\n390 key w 1\n"
+    "411 key w 0\n411 key a 1\n418 key a 0\n419 key return 1\n420 key return 0\n";
 
 // Besides blue (its solution), world1_level5 offers its other routes with no past
 // self: purple on the same plate; green with the red key from the cliff, down the
@@ -152,21 +154,21 @@ TEST(WorldOneLevelSeven, GateFourShutsBeforeARunFromItsLeverGetsUnder) {
     const std::string run_for_the_gate =
         "1 pad0 connect\n2 key d 1\n3 key space 1\n4 key space 0\n13 key d 0\n24 key return 1\n"
         "25 key return 0\n28 key d 1\n55 key d 0\n56 key w 1\n71 key w 0\n71 key d 1\n"
-        "93 key d 0\n93 key w 1\n104 key w 0\n104 key d 1\n117 key d 0\n118 key return 1\n"
-        "119 key return 0\n119 key a 1\n160 key a 0\n162 key return 1\n163 key return 0\n164 key d 1\n"
-        "227 key d 0\n228 key return 1\n229 key return 0\n250 key return 1\n251 key return 0\n251 key d 1\n"
-        "300 key d 0\n";
-    auto r = scenario::Run().start("world1_level7").input(run_for_the_gate).frames(300).trace_kinds("barrier").go();
+        "93 key d 0\n93 key w 1\n104 key w 0\n104 key d 1\n112 key space 1\n113 key space 0\n"
+        "121 key d 0\n130 key return 1\n131 key return 0\n132 key a 1\n178 key a 0\n180 key return 1\n"
+        "181 key return 0\n182 key d 1\n246 key d 0\n247 key return 1\n248 key return 0\n270 key return 1\n"
+        "271 key return 0\n271 key d 1\n320 key d 0\n";
+    auto r = scenario::Run().start("world1_level7").input(run_for_the_gate).frames(320).trace_kinds("barrier").go();
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-    ASSERT_EQ(r.frame(300)["room"], "world1_level7");
+    ASSERT_EQ(r.frame(320)["room"], "world1_level7");
     auto gate_four_bottom = [&](long long frame) {
         for (const auto& b : r.frame(frame)["instances"]["barrier"])
             if (b["identifier"] == 4) return b["y"].get<double>();
         return -1.0;
     };
-    EXPECT_LT(gate_four_bottom(255), 1800) << "lever 4 never lifted its gate";
-    EXPECT_EQ(gate_four_bottom(300), 2560) << "gate 4 is not closed again";
-    EXPECT_LT(r.frame(300)["player"]["x"].get<double>(), 6912) << "the hero got under gate 4 as it closed";
+    EXPECT_LT(gate_four_bottom(275), 2300) << "lever 4 never lifted its gate";
+    EXPECT_EQ(gate_four_bottom(320), 3072) << "gate 4 is not closed again";
+    EXPECT_LT(r.frame(320)["player"]["x"].get<double>(), 6912) << "the hero got under gate 4 as it closed";
 }
 
 void PrintTo(const PastSelfCase& c, std::ostream* os) { *os << c.name; }
