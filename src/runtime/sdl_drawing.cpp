@@ -31,6 +31,13 @@ constexpr double kMaxTargetCoord = 1 << 24;
 // edges once, so the pieces meet without seams.
 constexpr double kMaxWholeQuad = 16384;
 constexpr double kMaxPiece = 8192;
+// A turned quad it draws as triangles, whose texture coordinates it finds
+// with 32-bit products of four times the triangle's doubled area and the
+// texel position: at texel 4,000 a turned sprite some 500 pixels across
+// already overflows, reads outside its texture and shows garbage or crashes.
+// Pieces of at most this many pixels a side keep those products below half
+// the limit on the largest page.
+constexpr double kMaxTurnedPiece = 256;
 
 std::uint8_t alpha_byte(double alpha) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
@@ -75,22 +82,30 @@ void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameR
     const SDL_Color col{c.r, c.g, c.b, a};
     const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
     ++stats_.quads;
-    if (!fits_whole(corners)) return push_pieces(corners, tex, col);
+    const double largest = upright(corners) ? kMaxWholeQuad : kMaxTurnedPiece;
+    if (!fits_whole(corners, largest)) return push_pieces(corners, tex, col, std::min(largest, kMaxPiece));
     const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{to_target(corners[i]), col, tex[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
-bool SdlRenderer::fits_whole(const Point corners[4]) const {
-    const double w = std::hypot((corners[1].x - corners[0].x) * xf_.sx, (corners[1].y - corners[0].y) * xf_.sy);
-    const double h = std::hypot((corners[3].x - corners[0].x) * xf_.sx, (corners[3].y - corners[0].y) * xf_.sy);
-    return w <= kMaxWholeQuad && h <= kMaxWholeQuad;
+// Sides along the target's axes: SDL copies such a quad as a rectangle.
+bool SdlRenderer::upright(const Point corners[4]) const {
+    const double e1y = (corners[1].y - corners[0].y) * xf_.sy, e2x = (corners[3].x - corners[0].x) * xf_.sx;
+    const double e1x = (corners[1].x - corners[0].x) * xf_.sx, e2y = (corners[3].y - corners[0].y) * xf_.sy;
+    return (e1y == 0 && e2x == 0) || (e1x == 0 && e2y == 0);
 }
 
-// A quad (a parallelogram: corner 2 is 1 + 3 - 0) far larger than the target,
-// drawn as a grid of pieces of at most kMaxPiece pixels, only those that can
-// touch the target. Every piece keeps the quad's own texture mapping.
-void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col) {
+bool SdlRenderer::fits_whole(const Point corners[4], double largest) const {
+    const double w = std::hypot((corners[1].x - corners[0].x) * xf_.sx, (corners[1].y - corners[0].y) * xf_.sy);
+    const double h = std::hypot((corners[3].x - corners[0].x) * xf_.sx, (corners[3].y - corners[0].y) * xf_.sy);
+    return w <= largest && h <= largest;
+}
+
+// A quad (a parallelogram: corner 2 is 1 + 3 - 0) drawn as a grid of pieces
+// of at most `piece` pixels, only those that can touch the target. Every
+// piece keeps the quad's own texture mapping.
+void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col, double piece) {
     const auto at = [&](const Point& p) { return Point{p.x * xf_.sx + xf_.tx, p.y * xf_.sy + xf_.ty}; };
     const Point o = at(corners[0]), p1 = at(corners[1]), p3 = at(corners[3]);
     const Point e1{p1.x - o.x, p1.y - o.y}, e2{p3.x - o.x, p3.y - o.y};
@@ -98,7 +113,7 @@ void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], S
     if (!(std::fabs(det) > 1e-9)) return;  // a quad without area draws nothing
     // The range of the quad's own coordinates (s along e1, t along e2) that the target covers.
     double s0 = 1, s1 = 0, t0 = 1, t1 = 0;
-    const double margin = kMaxPiece;
+    const double margin = piece;
     for (const Point q : {Point{-margin, -margin}, Point{frame_w_ + margin, -margin},
                           Point{frame_w_ + margin, frame_h_ + margin}, Point{-margin, frame_h_ + margin}}) {
         const double dx = q.x - o.x, dy = q.y - o.y;
@@ -107,8 +122,8 @@ void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], S
     }
     s0 = std::max(s0, 0.0), t0 = std::max(t0, 0.0), s1 = std::min(s1, 1.0), t1 = std::min(t1, 1.0);
     if (s0 >= s1 || t0 >= t1) return;
-    const int ns = static_cast<int>(std::ceil(std::hypot(e1.x, e1.y) * (s1 - s0) / kMaxPiece));
-    const int nt = static_cast<int>(std::ceil(std::hypot(e2.x, e2.y) * (t1 - t0) / kMaxPiece));
+    const int ns = static_cast<int>(std::ceil(std::hypot(e1.x, e1.y) * (s1 - s0) / piece));
+    const int nt = static_cast<int>(std::ceil(std::hypot(e2.x, e2.y) * (t1 - t0) / piece));
     const auto vertex = [&](double s, double t) {
         const double u0 = tex[0].x, v0 = tex[0].y;
         const double u = u0 + (double(tex[1].x) - u0) * s, v = v0 + (double(tex[3].y) - v0) * t;

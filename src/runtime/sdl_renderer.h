@@ -128,8 +128,9 @@ private:
     const FrameRef* frame_ref(const Sprite& s, int frame);
     SDL_FPoint to_target(Point p) const;
     bool on_target(const Point* pts, int n) const;
-    bool fits_whole(const Point corners[4]) const;
-    void push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col);
+    bool upright(const Point corners[4]) const;
+    bool fits_whole(const Point corners[4], double largest) const;
+    void push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col, double piece);
     void use_texture(SDL_Texture* t);
     void flush();
     void push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha);
