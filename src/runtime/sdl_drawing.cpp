@@ -38,6 +38,8 @@ constexpr double kMaxPiece = 8192;
 // Pieces of at most this many pixels a side keep those products below half
 // the limit on the largest page.
 constexpr double kMaxTurnedPiece = 256;
+// A sprite drawn this much larger than its kept copy is made sharper first.
+constexpr double kSharpEnough = 1.02;
 
 std::uint8_t alpha_byte(double alpha) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
@@ -65,6 +67,19 @@ void SdlRenderer::flush() {
     ++stats_.batches;
     verts_.clear();
     indices_.clear();
+}
+
+// Whether the box around the points overlaps the target: a sprite drawn
+// wholly past its edges never decides how sharp the sprite's copy is kept,
+// so that skipping it leaves every picture as it was.
+bool SdlRenderer::touches_target(const Point* pts, int n) const {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        const SDL_FPoint p = to_target(pts[i]);
+        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x));
+        y0 = std::min(y0, double(p.y)), y1 = std::max(y1, double(p.y));
+    }
+    return x1 > 0 && y1 > 0 && x0 < frame_w_ && y0 < frame_h_;
 }
 
 bool SdlRenderer::on_target(const Point* pts, int n) const {
@@ -161,11 +176,13 @@ void SdlRenderer::fill_quad(Point a, Point b, Point c, Point d, Color col, doubl
 
 // ---------------------------------------------------------------- sprites
 
-const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame) {
+const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame, double shown) {
     if (s.index < 0 || static_cast<std::size_t>(s.index) >= frames_.size()) return nullptr;
     const auto i = static_cast<std::size_t>(s.index);
     if (frame_names_[i] != s.name || frames_[i].empty()) return nullptr;
     if (!sheets_[i].ready) make_ready(i);
+    if (sheets_[i].shrink > 1 && shown * sheets_[i].shrink > kSharpEnough && !frames_[i].empty())
+        sharpen(i, shrink_for(shown));
     if (frames_[i].empty()) return nullptr;
     const int n = static_cast<int>(frames_[i].size());
     const int f = ((frame % n) + n) % n;
@@ -174,32 +191,42 @@ const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame) 
 
 void SdlRenderer::sprite(const Sprite& s, int frame, double x, double y, double xscale, double yscale, double angle,
                          Color tint, double alpha) {
-    const FrameRef* f = frame_ref(s, frame);
-    if (!f || !finite({x, y, xscale, yscale, angle})) return;
+    if (!finite({x, y, xscale, yscale, angle})) return;
     // Counterclockwise on screen, with y growing downward.
     const double c = dcos(angle), sn = dsin(angle);
-    Point corners[4];
-    const double local[4][2] = {{f->left, f->top}, {f->right, f->top}, {f->right, f->bottom}, {f->left, f->bottom}};
-    for (int i = 0; i < 4; ++i) {
-        const double lx = (local[i][0] - s.xorigin) * xscale, ly = (local[i][1] - s.yorigin) * yscale;
-        corners[i] = Point{x + lx * c + ly * sn, y - lx * sn + ly * c};
-    }
+    const auto place = [&](double fx, double fy) {
+        const double lx = (fx - s.xorigin) * xscale, ly = (fy - s.yorigin) * yscale;
+        return Point{x + lx * c + ly * sn, y - lx * sn + ly * c};
+    };
+    const Point whole[4] = {place(0, 0), place(s.width, 0), place(s.width, s.height), place(0, s.height)};
+    const double shown = std::max(std::fabs(xscale * xf_.sx), std::fabs(yscale * xf_.sy));
+    const FrameRef* f = frame_ref(s, frame, touches_target(whole, 4) ? shown : 0);
+    if (!f) return;
+    const Point corners[4] = {place(f->left, f->top), place(f->right, f->top), place(f->right, f->bottom),
+                              place(f->left, f->bottom)};
     push_quad(f->texture, corners, *f, tint, alpha);
 }
 
 void SdlRenderer::sprite_stretched(const Sprite& s, int frame, double x, double y, double w, double h, Color tint,
                                    double alpha) {
-    const FrameRef* f = frame_ref(s, frame);
-    if (!f || !finite({x, y, w, h})) return;
+    if (!finite({x, y, w, h})) return;
     const double sx = w / s.width, sy = h / s.height;
+    const Point whole[2] = {{x, y}, {x + w, y + h}};
+    const double shown = std::max(std::fabs(sx * xf_.sx), std::fabs(sy * xf_.sy));
+    const FrameRef* f = frame_ref(s, frame, touches_target(whole, 2) ? shown : 0);
+    if (!f) return;
     const double l = x + f->left * sx, r = x + f->right * sx, t = y + f->top * sy, b = y + f->bottom * sy;
     const Point corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
     push_quad(f->texture, corners, *f, tint, alpha);
 }
 
 void SdlRenderer::background(const Sprite& s, double x, double y, bool tile_x, bool tile_y, Color tint, double alpha) {
-    const FrameRef* f = frame_ref(s, 0);
-    if (!f || !finite({x, y})) return;
+    if (!finite({x, y})) return;
+    const Point whole[2] = {{tile_x ? xf_.vx : x, tile_y ? xf_.vy : y},
+                            {tile_x ? xf_.vx + xf_.vw : x + s.width, tile_y ? xf_.vy + xf_.vh : y + s.height}};
+    const double shown = std::max(std::fabs(xf_.sx), std::fabs(xf_.sy));
+    const FrameRef* f = frame_ref(s, 0, touches_target(whole, 2) ? shown : 0);
+    if (!f) return;
     const double w = s.width, h = s.height;
     double x0 = x, y0 = y;
     long long nx = 1, ny = 1;
@@ -224,10 +251,28 @@ void SdlRenderer::background(const Sprite& s, double x, double y, bool tile_x, b
         }
 }
 
+// Target pixels per frame pixel across the strip's bounding box, the larger
+// of the two directions.
+double SdlRenderer::strip_scale(const Sprite& tex, const std::vector<Vertex>& v) const {
+    double x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0, u0 = v[0].u, u1 = u0, v0 = v[0].v, v1 = v0;
+    for (const Vertex& p : v) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        u0 = std::min(u0, p.u), u1 = std::max(u1, p.u), v0 = std::min(v0, p.v), v1 = std::max(v1, p.v);
+    }
+    const double across = (u1 - u0) * tex.width, down = (v1 - v0) * tex.height;
+    const double sx = across > 0 ? (x1 - x0) * std::fabs(xf_.sx) / across : 0;
+    const double sy = down > 0 ? (y1 - y0) * std::fabs(xf_.sy) / down : 0;
+    return std::isfinite(sx + sy) ? std::max(sx, sy) : 1;
+}
+
 void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c, double alpha) {
-    const FrameRef* f = frame_ref(tex, frame);
     const std::uint8_t a = alpha_byte(alpha);
-    if (!f || v.size() < 3 || a == 0) return;
+    if (v.size() < 3 || a == 0) return;
+    strip_points_.clear();
+    for (const Vertex& p : v) strip_points_.push_back({p.x, p.y});
+    const bool seen = touches_target(strip_points_.data(), static_cast<int>(strip_points_.size()));
+    const FrameRef* f = frame_ref(tex, frame, seen ? strip_scale(tex, v) : 0);
+    if (!f) return;
     for (const Vertex& p : v) {
         const Point at{p.x, p.y};
         if (!finite({p.u, p.v}) || !on_target(&at, 1)) return;
