@@ -122,11 +122,6 @@ private:
         bool ready = false;
         int shrink = 1;  // kept at 1/shrink of the frames' size
     };
-    // Pages for sheets made sharper after start-up, filled shelf by shelf.
-    struct Shelf {
-        int page = -1;
-        int x = 0, y = 0, h = 0;
-    };
     // A sheet being uploaded a few frames at a time.
     struct Partial {
         bool active = false;
@@ -148,7 +143,6 @@ private:
     const FrameRef* frame_ref(const Sprite& s, int frame, double shown);
     double strip_scale(const Sprite& tex, const std::vector<Vertex>& v) const;
     void sharpen(std::size_t sprite, int shrink);
-    SDL_Rect place_extra(int w, int h, int& gutter, SDL_Texture*& page);
     FrameRef page_ref(SDL_Texture* page, const SDL_Rect& at, const FrameRect& part, int shrink) const;
     SDL_FPoint to_target(Point p) const;
     bool on_target(const Point* pts, int n) const;
@@ -183,7 +177,6 @@ private:
     std::vector<SheetJob> jobs_;  // by job, to decode a sheet again at another size
     int shrink_ = 1;              // the size sprites are first kept at
     std::size_t atlas_bytes_ = 0;
-    Shelf extra_;
     Partial partial_;
     std::vector<std::string> errors_;
     SDL_Texture* white_texture_ = nullptr;  // a spare white texture before any page exists

@@ -26,7 +26,6 @@ constexpr int kGutter = 1;
 // than this is decoded alone.
 constexpr std::size_t kMaxDecodingBytes = 12u << 20;
 constexpr std::size_t kUploadPerFrame = 6u << 20;  // a few milliseconds of copying
-constexpr int kExtraPageSize = 4096;
 
 std::string size_text(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
@@ -74,7 +73,7 @@ double usual_world_scale(const std::vector<RoomData>& rooms) {
 
 // Pages are not cleared: every frame is uploaded with its gutter before it is
 // first drawn, and filtering never reads past a gutter, so the rest of a page
-// is never sampled (and, left untouched, costs the driver no memory).
+// is never sampled. (The GL driver holds a page whole all the same.)
 SDL_Texture* make_page(SDL_Renderer* r, int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
@@ -109,7 +108,6 @@ void SdlRenderer::destroy_pages() {
     sheets_.clear();
     partial_ = Partial{};
     jobs_.clear();
-    extra_ = Shelf{};
     atlas_bytes_ = 0;
     white_ = FrameRef{white_texture_, 0.5f, 0.5f, 0.5f, 0.5f, 0, 0, 1, 1};
 }
@@ -233,35 +231,6 @@ int SdlRenderer::sprite_shrink(const Sprite& s) const {
 
 // ---------------------------------------------------------------- sheets made sharper
 
-// A place for a w x h part on the pages kept for sharper sheets: the next
-// spot on the open shelf, a new shelf, or a new page. A part too large to
-// share a page gets one of its own, without a gutter.
-SDL_Rect SdlRenderer::place_extra(int w, int h, int& gutter, SDL_Texture*& page) {
-    const int size = std::min(kExtraPageSize, largest_page());
-    gutter = kGutter;
-    if (w + 2 * gutter > size || h + 2 * gutter > size) {
-        gutter = 0;
-        SDL_Texture* own = make_page(r_, w, h);
-        if (!own) throw AssetError(std::string("cannot make a sprite texture: ") + SDL_GetError());
-        pages_.push_back(own);
-        page = own;
-        return SDL_Rect{0, 0, w, h};
-    }
-    const int pw = w + 2 * gutter, ph = h + 2 * gutter;
-    if (extra_.page >= 0 && extra_.x + pw > size) extra_ = Shelf{extra_.page, 0, extra_.y + extra_.h, 0};
-    if (extra_.page < 0 || extra_.y + ph > size) {
-        SDL_Texture* fresh = make_page(r_, size, size);
-        if (!fresh) throw AssetError(std::string("cannot make a sprite texture: ") + SDL_GetError());
-        pages_.push_back(fresh);
-        extra_ = Shelf{static_cast<int>(pages_.size()) - 1, 0, 0, 0};
-    }
-    const SDL_Rect at{extra_.x + gutter, extra_.y + gutter, w, h};
-    page = pages_[static_cast<std::size_t>(extra_.page)];
-    extra_.x += pw;
-    extra_.h = std::max(extra_.h, ph);
-    return at;
-}
-
 // Decodes the sheet again at the larger size on the spot, so that the draw
 // that needs it is never blurred by a copy too small. Its old place on the
 // pages stays unused.
@@ -270,14 +239,20 @@ void SdlRenderer::sharpen(std::size_t sprite, int shrink) {
     if (partial_.active && partial_.sprite == sprite) partial_ = Partial{};
     SheetJob job = jobs_[sh.job];
     job.shrink = shrink;
+    std::vector<PackItem> items;
+    for (const FrameRect& part : job.parts) items.push_back({shrunk_size(part.w, shrink), shrunk_size(part.h, shrink)});
+    // Pages of its own, only as large as the sheet: the driver holds every
+    // page whole, however little of it is written.
+    const PackResult pack = shelf_pack(items, largest_page(), kGutter);
+    const std::size_t first_page = pages_.size();
+    make_pages(pack);
     std::vector<FrameRef> refs;
     std::vector<SDL_Rect> targets;
     for (std::size_t f = 0; f < job.parts.size(); ++f) {
-        const FrameRect& part = job.parts[f];
-        int g = 0;
-        SDL_Texture* page = nullptr;
-        const SDL_Rect at = place_extra(shrunk_size(part.w, shrink), shrunk_size(part.h, shrink), g, page);
-        refs.push_back(page_ref(page, at, part, shrink));
+        const PackPlace& pl = pack.places[f];
+        const int g = pl.alone ? 0 : kGutter;
+        const SDL_Rect at{pl.x, pl.y, items[f].w, items[f].h};
+        refs.push_back(page_ref(pages_[first_page + static_cast<std::size_t>(pl.page)], at, job.parts[f], shrink));
         job.gutters[f] = g;
         targets.push_back(SDL_Rect{at.x - g, at.y - g, at.w + 2 * g, at.h + 2 * g});
         atlas_bytes_ += std::size_t(targets.back().w) * std::size_t(targets.back().h) * 4;
