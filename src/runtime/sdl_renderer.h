@@ -23,9 +23,6 @@ struct RoomData;
 // The scale, in port pixels per world unit, at which most rooms show their
 // world (their ports over their views): the scale sprites are first kept at.
 double usual_world_scale(const std::vector<RoomData>& rooms);
-// Per sprite of the bank, the scale the rooms show it at: the usual world
-// scale, or for the rooms' image layers the largest scale they are drawn at.
-std::vector<double> shown_scales(const SpriteBank& bank, const std::vector<RoomData>& rooms);
 
 struct RenderStats {
     int batches = 0;  // geometry submissions in the frame
@@ -43,13 +40,13 @@ public:
 
     // Packs every sprite of <dir>/<name>.png into pages and starts decoding
     // the sheets in the background; each sheet is on its page before it is
-    // first drawn. Sprite i is kept at the size it is shown at when drawn at
-    // scales[i] port pixels per frame pixel in the window as it is now (1
-    // when not given; never larger than its own size); a sprite drawn larger
-    // than its copy is decoded again, sharper, before that draw. Throws
-    // AssetError naming the file when a sheet is missing, is not a PNG, or its
-    // size disagrees with the manifest.
-    void load_sprites(const SpriteBank& bank, const std::string& dir, const std::vector<double>& scales = {});
+    // first drawn. Sprites are kept at the size they are shown at when drawn
+    // at `world_scale` port pixels per frame pixel in the window as it is now
+    // (never larger than their own size); a sprite drawn larger than its copy
+    // is decoded again, sharper, before that draw. Throws AssetError naming
+    // the file when a sheet is missing, is not a PNG, or its size disagrees
+    // with the manifest.
+    void load_sprites(const SpriteBank& bank, const std::string& dir, double world_scale = 1);
     void set_port(int w, int h);
     // Copies the finished frame to the window and shows it.
     void show();
@@ -135,7 +132,7 @@ private:
     int largest_page() const;
     void make_pages(const PackResult& pack);
     void place_sprites(const SpriteBank& bank, const std::string& dir, const PackResult& pack,
-                       const std::vector<std::vector<FrameRect>>& parts, const std::vector<int>& shrinks);
+                       const std::vector<std::vector<FrameRect>>& parts);
     void start_decoding(std::vector<SheetJob> jobs);
     void upload_frame(std::size_t sprite, std::size_t frame, const std::vector<std::uint32_t>& pixels);
     bool accept(std::size_t sprite, DecodedSheet& d);
@@ -178,6 +175,7 @@ private:
     std::vector<Sheet> sheets_;                  // by sprite index
     std::vector<std::size_t> sprite_of_job_;
     std::vector<SheetJob> jobs_;  // by job, to decode a sheet again at another size
+    int shrink_ = 1;              // the size sprites are first kept at
     std::size_t atlas_bytes_ = 0;
     Partial partial_;
     std::vector<std::string> errors_;

@@ -71,26 +71,6 @@ double usual_world_scale(const std::vector<RoomData>& rooms) {
     return std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
 }
 
-// A layer stretched over the view is shown at the port's size whatever the
-// room's world scale: a sky 1,280 pixels wide in a 1,280-pixel port needs all
-// of its pixels.
-std::vector<double> shown_scales(const SpriteBank& bank, const std::vector<RoomData>& rooms) {
-    std::vector<double> scales(bank.all().size(), usual_world_scale(rooms));
-    std::vector<bool> seen(scales.size(), false);
-    for (const RoomData& r : rooms)
-        for (const ImageLayer& layer : r.layers) {
-            if (!layer.sprite || layer.sprite->index < 0 || std::size_t(layer.sprite->index) >= scales.size()) continue;
-            const Sprite& s = *layer.sprite;
-            const double shown = layer.fill_view
-                                     ? std::max(double(r.view.port_w) / s.width, double(r.view.port_h) / s.height)
-                                     : std::max(r.view.port_w / r.view.w, r.view.port_h / r.view.h);
-            double& scale = scales[std::size_t(s.index)];
-            scale = seen[std::size_t(s.index)] ? std::max(scale, shown) : shown;
-            seen[std::size_t(s.index)] = true;
-        }
-    return scales;
-}
-
 // Pages are not cleared: every frame is uploaded with its gutter before it is
 // first drawn, and filtering never reads past a gutter, so the rest of a page
 // is never sampled. (The GL driver holds a page whole all the same.)
@@ -141,15 +121,15 @@ int SdlRenderer::largest_page() const {
     return page_size;
 }
 
-void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir, const std::vector<double>& scales) {
+void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir, double world_scale) {
     flush();
     destroy_pages();
     measure_window();
+    shrink_ = shrink_for(world_scale * scale_);
     const int page_size = largest_page();
     const auto& sprites = bank.all();
     std::vector<PackItem> items;
     std::vector<std::vector<FrameRect>> parts(sprites.size());
-    std::vector<int> shrinks(sprites.size(), 1);
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         const Sprite& s = *sprites[i];
         if (s.invisible) continue;
@@ -160,15 +140,14 @@ void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir, c
                              std::to_string(page_size) + ")");
         check_sheet(s, path);
         parts[i] = visible_parts(s, path);
-        shrinks[i] = shrink_for((i < scales.size() ? scales[i] : 1) * scale_);
         for (const FrameRect& part : parts[i])
-            items.push_back({shrunk_size(part.w, shrinks[i]), shrunk_size(part.h, shrinks[i])});
+            items.push_back({shrunk_size(part.w, shrink_), shrunk_size(part.h, shrink_)});
     }
     items.push_back({2, 2});  // a white block: shapes share the sprites' texture
     const PackResult pack = shelf_pack(items, page_size, kGutter);
     try {
         make_pages(pack);
-        place_sprites(bank, dir, pack, parts, shrinks);
+        place_sprites(bank, dir, pack, parts);
     } catch (...) {
         destroy_pages();
         throw;
@@ -205,7 +184,7 @@ SdlRenderer::FrameRef SdlRenderer::page_ref(SDL_Texture* page, const SDL_Rect& a
 // Records where every frame goes, uploads the white block, and sets the
 // workers decoding; sheets reach their pages later (see make_ready).
 void SdlRenderer::place_sprites(const SpriteBank& bank, const std::string& dir, const PackResult& pack,
-                                const std::vector<std::vector<FrameRect>>& parts, const std::vector<int>& shrinks) {
+                                const std::vector<std::vector<FrameRect>>& parts) {
     auto page_of = [&](std::size_t item) { return pages_[static_cast<std::size_t>(pack.places[item].page)]; };
     auto gutter_of = [&](std::size_t item) { return pack.places[item].alone ? 0 : kGutter; };
     std::vector<SheetJob> jobs;
@@ -215,14 +194,13 @@ void SdlRenderer::place_sprites(const SpriteBank& bank, const std::string& dir, 
         const Sprite& s = *sprites[i];
         std::vector<FrameRef> refs;
         Sheet sheet;
-        const int shrink = shrinks[i];
-        sheet.shrink = shrink;
+        sheet.shrink = shrink_;
         if (!s.invisible) {
-            SheetJob job{dir + "/" + s.name + ".png", s.width, s.height, s.columns, parts[i], {}, shrink};
+            SheetJob job{dir + "/" + s.name + ".png", s.width, s.height, s.columns, parts[i], {}, shrink_};
             for (const FrameRect& part : parts[i]) {
                 const PackPlace& pl = pack.places[item];
-                const SDL_Rect at{pl.x, pl.y, shrunk_size(part.w, shrink), shrunk_size(part.h, shrink)};
-                refs.push_back(page_ref(page_of(item), at, part, shrink));
+                const SDL_Rect at{pl.x, pl.y, shrunk_size(part.w, shrink_), shrunk_size(part.h, shrink_)};
+                refs.push_back(page_ref(page_of(item), at, part, shrink_));
                 const int g = gutter_of(item++);
                 job.gutters.push_back(g);
                 sheet.targets.push_back(SDL_Rect{at.x - g, at.y - g, at.w + 2 * g, at.h + 2 * g});

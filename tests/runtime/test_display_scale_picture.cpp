@@ -121,15 +121,15 @@ TEST_F(DisplayScalePicture, EveryRoomsSpritesAtDisplayScaleDrawLikeFullSizeOnesS
     ASSERT_DOUBLE_EQ(usual_world_scale(assets_->rooms), 0.5) << "rooms show their world at half size";
     struct Case {
         Draw draw;
-        int kept_at_start, kept_once_drawn;  // how much smaller than its frames the atlas keeps the sprite
+        int kept_shrink;  // how much smaller the atlas keeps the sprite once drawn
     };
     const Case cases[] = {
-        {{"the hero at half size", "player_run", 5, 700, 900, 1, 0, 2560}, 2, 2},
-        {{"a cloud at half size, turned", "cloud1", 0, 1200, 700, 1, 20, 2560}, 2, 2},
-        {{"a lever at half size, mirrored", "lever", 0, 1800, 900, -1, 0, 2560}, 2, 2},
-        {{"the sky, a layer stretched over the view: at its own size", "sky_world1", 0, 0, 0, 2, 0, 2560}, 1, 1},
-        {{"the hero at full size: made sharp", "player_run", 5, 400, 500, 1, 0, 1280}, 2, 1},
-        {{"a leaf magnified: kept whole, never larger", "leaf", 0, 300, 300, 5, 0, 1280}, 2, 1},
+        {{"the hero at half size", "player_run", 5, 700, 900, 1, 0, 2560}, 2},
+        {{"a cloud at half size, turned", "cloud1", 0, 1200, 700, 1, 20, 2560}, 2},
+        {{"a lever at half size, mirrored", "lever", 0, 1800, 900, -1, 0, 2560}, 2},
+        {{"the sky stretched over the view: at its own size", "sky_world1", 0, 0, 0, 2, 0, 2560}, 1},
+        {{"the hero at full size: made sharp", "player_run", 5, 400, 500, 1, 0, 1280}, 1},
+        {{"a leaf magnified: kept whole, never larger", "leaf", 0, 300, 300, 5, 0, 1280}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw.what);
@@ -137,8 +137,8 @@ TEST_F(DisplayScalePicture, EveryRoomsSpritesAtDisplayScaleDrawLikeFullSizeOnesS
         picture::Picture small(shoot(c.draw, true, "kept", kept)), whole(shoot(c.draw, false, "whole", full));
         ASSERT_NE(small.s, nullptr);
         ASSERT_NE(whole.s, nullptr);
-        EXPECT_EQ(kept[0], c.kept_at_start);
-        EXPECT_EQ(kept[1], c.kept_once_drawn);
+        EXPECT_EQ(kept[0], 2) << "the rooms show sprites at half size in this window";
+        EXPECT_EQ(kept[1], c.kept_shrink);
         EXPECT_EQ(full[1], 1);
         const Difference d = compare(small, whole);
         EXPECT_GT(d.inked, 2000) << "the sprite was drawn";
