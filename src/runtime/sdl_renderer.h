@@ -14,6 +14,7 @@
 
 #include "runtime/draw.h"
 #include "runtime/sdl_atlas.h"
+#include "runtime/sdl_glyphs.h"
 
 namespace rt {
 
@@ -51,6 +52,9 @@ public:
     // Sheets that could not be decoded after start-up, since the last call.
     std::vector<std::string> take_errors();
     int atlas_pages() const { return static_cast<int>(pages_.size()); }
+    // Texture bytes held for text: the glyph pages and the few whole lines
+    // that cannot be drawn from them.
+    std::size_t text_memory() const { return glyphs_.bytes() + text_bytes_; }
 
     void begin_frame(Color clear) override;
     void set_world_view(double vx, double vy, double vw, double vh) override;
@@ -136,6 +140,8 @@ private:
     void push_shape(const Point* pts, int n, const int* tris, int ntri_indices, Color c, double alpha);
     void fill_quad(Point a, Point b, Point c, Point d, Color col, double alpha);
     const TextEntry* text_texture(const Font& f, const std::string& line);
+    bool text_from_glyphs(const Font& f, const TextLine& line, const Point& origin, double cs, double sn, Color c,
+                          double alpha);
     double units_per_pixel() const;
 
     SDL_Renderer* r_;
@@ -168,6 +174,8 @@ private:
     std::list<std::string> text_lru_;  // front: most recently used
     std::size_t text_bytes_ = 0;       // pixels held by the cached lines
     std::string text_key_;             // the lookup key, reused
+    GlyphAtlas glyphs_{r_, [this] { flush(); }};
+    std::vector<GlyphAtlas::Placed> placed_;  // the glyphs of the line being drawn, reused
     SheetDecoder decoder_;             // last: its workers stop before the rest goes
 };
 
