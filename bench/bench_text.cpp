@@ -51,8 +51,7 @@ struct TextStage {
         for (int i = 0; i < lines; ++i) {
             const rt::TextLayout& layout = fonts.layout(font, texts[static_cast<std::size_t>(i)], -1, -1);
             const double x = (i % 5) * (kWidth / 5.0), y = (i / 5 * 37) % (kHeight - 60);
-            renderer->text(font, layout, x, y, rt::HAlign::left, rt::VAlign::top, rt::Color{255, 230, 160}, 1,
-                           0);
+            renderer->text(font, layout, x, y, rt::HAlign::left, rt::VAlign::top, rt::Color{255, 230, 160}, 1, 0);
         }
         renderer->show();
         SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4);

@@ -134,8 +134,8 @@ bool GlyphAtlas::make_glyph(void* font, int ascent, std::uint32_t cp, Glyph& g) 
     if (!place(g.w, g.h, g.page, px, py)) return g.fits = false, true;
     scratch_.assign(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h), kClearTexel);
     for (int y = 0; y < ink.h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) +
-                                                                 (ink.y + y) * argb->pitch);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + (ink.y + y) * argb->pitch);
         for (int x = 0; x < ink.w; ++x)
             scratch_[static_cast<std::size_t>((y + 1) * g.w + x + 1)] = (row[ink.x + x] & 0xFF000000u) | kClearTexel;
     }

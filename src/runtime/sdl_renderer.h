@@ -176,7 +176,7 @@ private:
     std::string text_key_;             // the lookup key, reused
     GlyphAtlas glyphs_{r_, [this] { flush(); }};
     std::vector<GlyphAtlas::Placed> placed_;  // the glyphs of the line being drawn, reused
-    SheetDecoder decoder_;             // last: its workers stop before the rest goes
+    SheetDecoder decoder_;                    // last: its workers stop before the rest goes
 };
 
 }  // namespace rt

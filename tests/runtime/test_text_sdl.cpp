@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -121,8 +121,8 @@ Pixels game_line(SdlRenderer& r, const FontBank& fonts, const Font& f, const std
     r.begin_frame(kBack);
     r.set_world_view(0, 0, kW / scale, kH / scale);
     r.text(f, fonts.layout(f, text, -1, -1), x / scale, y / scale, HAlign::left, VAlign::top, kInk, 1, 0);
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("ss_text_" + std::to_string(::getpid()) + ".png")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("ss_text_" + std::to_string(::getpid()) + ".png")).string();
     std::string error;
     Pixels p(static_cast<std::size_t>(kW) * kH);
     EXPECT_TRUE(r.save_frame(path, error)) << error;
@@ -192,9 +192,10 @@ TEST_P(SdlTextTest, ScaledALineDiffersFromTheFontLibrarysOnlyByFiltering) {
             EXPECT_EQ(d.over_tolerance, 0) << "largest difference " << d.largest;
         }
         // Sampling every other texel at half size, it picks a few different ones.
-        EXPECT_NEAR(static_cast<double>(got.mass), static_cast<double>(want.mass), 0.06 * static_cast<double>(want.mass));
-        for (auto [a, b] : {std::pair{got.left, want.left}, {got.top, want.top}, {got.right, want.right},
-                            {got.bottom, want.bottom}})
+        EXPECT_NEAR(static_cast<double>(got.mass), static_cast<double>(want.mass),
+                    0.06 * static_cast<double>(want.mass));
+        for (auto [a, b] :
+             {std::pair{got.left, want.left}, {got.top, want.top}, {got.right, want.right}, {got.bottom, want.bottom}})
             EXPECT_NEAR(a, b, 2);
     }
 }
@@ -205,8 +206,8 @@ TEST_P(SdlTextTest, ALineOfAFontThatKernsIsDrawnWholeAndUnchanged) {
     const std::string dir = std::filesystem::temp_directory_path() / ("ss_kern_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
-        std::ofstream(dir + "/fonts.json")
-            << R"({"fonts": [{"name": "serif", "file": ")" SS_ASSET_DIR R"(/fonts/DejaVuSerif-Bold.ttf", "size": 40}]})";
+        std::ofstream(dir + "/fonts.json") << R"({"fonts": [{"name": "serif", "file": ")" SS_ASSET_DIR
+                                              R"(/fonts/DejaVuSerif-Bold.ttf", "size": 40}]})";
     }
     FontBank kerning;
     kerning.load(dir + "/fonts.json", "/", make_ttf_metrics());
@@ -224,7 +225,8 @@ TEST_P(SdlTextTest, ALineOfAFontThatKernsIsDrawnWholeAndUnchanged) {
     EXPECT_EQ(d.over_tolerance, 0) << "largest difference " << d.largest;
     int lw = 0, lh = 0;
     TTF_SizeUTF8(static_cast<TTF_Font*>(f.handle), line.c_str(), &lw, &lh);
-    EXPECT_EQ(r.text_memory(), std::size_t(GlyphAtlas::kPageSize) * GlyphAtlas::kPageSize * 4 + std::size_t(lw) * lh * 4)
+    EXPECT_EQ(r.text_memory(),
+              std::size_t(GlyphAtlas::kPageSize) * GlyphAtlas::kPageSize * 4 + std::size_t(lw) * lh * 4)
         << "the line is kept whole, beside the glyph page its glyphs were tried on";
 }
 
