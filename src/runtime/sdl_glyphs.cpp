@@ -105,12 +105,14 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(void* font, FontGlyphs& fg, std::uint
         slot = &it->second;
     }
     if (*slot >= 0) return &fg.glyphs[static_cast<std::size_t>(*slot)];
+    if (glyph_count_ >= kMaxGlyphs) return start_over(), nullptr;
     Glyph g;
     const int generation = generation_;
     if (!make_glyph(font, fg.ascent, cp, g)) return nullptr;
     if (generation != generation_) return nullptr;  // `fg` went with the old pages
     *slot = static_cast<int>(fg.glyphs.size());
     fg.glyphs.push_back(g);
+    ++glyph_count_;
     return &fg.glyphs.back();
 }
 
@@ -190,6 +192,7 @@ void GlyphAtlas::start_over() {
     fonts_.clear();
     shelves_.clear();
     current_page_ = 0;
+    glyph_count_ = 0;
     ++generation_;
 }
 

@@ -55,6 +55,8 @@ public:
 
     static constexpr int kPageSize = 1024;
     static constexpr int kMaxPages = 4;
+    // Glyphs without ink take no page space; this bounds their records too.
+    static constexpr std::size_t kMaxGlyphs = 1 << 16;
 
 private:
     struct FontGlyphs {
@@ -82,7 +84,8 @@ private:
     std::unordered_map<void*, FontGlyphs> fonts_;
     std::vector<std::uint32_t> scratch_;  // one glyph's pixels on their way to a page
     std::function<void()> before_reset_;
-    int generation_ = 0;  // pages started over so far
+    int generation_ = 0;           // pages started over so far
+    std::size_t glyph_count_ = 0;  // glyphs made since then
 };
 
 }  // namespace rt

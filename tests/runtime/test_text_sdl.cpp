@@ -20,7 +20,7 @@
 namespace rt {
 namespace {
 
-constexpr int kW = 1280, kH = 140;
+constexpr int kW = 1280, kH = 160;
 constexpr Color kBack{30, 40, 60};
 constexpr Color kInk{250, 220, 120};
 
@@ -200,23 +200,61 @@ TEST_P(SdlTextTest, ScaledALineDiffersFromTheFontLibrarysOnlyByFiltering) {
     }
 }
 
-// A font whose pairs the library kerns cannot be drawn from its advances: its
-// lines are rendered whole, and look as they always did.
-TEST_P(SdlTextTest, ALineOfAFontThatKernsIsDrawnWholeAndUnchanged) {
-    const std::string dir = std::filesystem::temp_directory_path() / ("ss_kern_" + std::to_string(::getpid()));
+// A bank of one font of the game's font files, at `size`.
+void load_font(FontBank& bank, const std::string& file, int size) {
+    const std::string dir = std::filesystem::temp_directory_path() / ("ss_font_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir + "/fonts.json") << R"({"fonts": [{"name": "serif", "file": ")" SS_ASSET_DIR
-                                              R"(/fonts/DejaVuSerif-Bold.ttf", "size": 40}]})";
-    }
-    FontBank kerning;
-    kerning.load(dir + "/fonts.json", "/", make_ttf_metrics());
+    std::ofstream(dir + "/fonts.json") << R"({"fonts": [{"name": "f", "file": ")" << file << R"(", "size": )" << size
+                                       << "}]}";
+    bank.load(dir + "/fonts.json", std::string(SS_ASSET_DIR) + "/fonts", make_ttf_metrics());
     std::filesystem::remove_all(dir);
+}
+
+// More different glyphs than the pages hold: they start over, empty, and the
+// line that found them full is placed again on the fresh pages.
+TEST_P(SdlTextTest, GlyphsPastWhatThePagesHoldStartThemOverAndDrawRight) {
+    FontBank big;
+    load_font(big, "DejaVuSans-Bold.ttf", 110);
+    const Font& f = big.get("f");
     Window w(GetParam());
     ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
     SdlRenderer r(w.sdl);
     r.set_port(kW, kH);
-    const Font& f = kerning.get("serif");
+    const std::size_t all_pages =
+        std::size_t(GlyphAtlas::kPageSize) * GlyphAtlas::kPageSize * 4 * GlyphAtlas::kMaxPages;
+    // Latin letters with their accents and more: some 400 glyphs of a hundred pixels and more.
+    std::uint32_t next = 0xC0;
+    bool filled = false;
+    for (int i = 0; i < 40 && next < 0x250; ++i) {
+        std::string line;
+        for (int k = 0; k < 10; ++k, ++next) {
+            const std::uint32_t cp = next;
+            line += static_cast<char>(0xC0 | (cp >> 6));
+            line += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        SCOPED_TRACE("line " + std::to_string(i));
+        const Pixels reference = library_line(w, f, line, 3, 2, 1);
+        const Pixels drawn = game_line(r, big, f, line, 3, 2, 1);
+        const Difference d = compare(drawn, reference, 2);
+        ASSERT_GT(d.ink, 200);
+        // Large accented glyphs overlap their neighbours' soft edges a little more.
+        EXPECT_LE(d.over_tolerance, 12) << "largest difference " << d.largest;
+        EXPECT_LE(r.text_memory(), all_pages) << "no line was drawn whole";
+        filled = filled || r.text_memory() == all_pages;
+    }
+    EXPECT_TRUE(filled) << "every page was used";
+}
+
+// A font whose pairs the library kerns cannot be drawn from its advances: its
+// lines are rendered whole, and look as they always did.
+TEST_P(SdlTextTest, ALineOfAFontThatKernsIsDrawnWholeAndUnchanged) {
+    FontBank kerning;
+    load_font(kerning, "DejaVuSerif-Bold.ttf", 40);
+    Window w(GetParam());
+    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
+    SdlRenderer r(w.sdl);
+    r.set_port(kW, kH);
+    const Font& f = kerning.get("f");
     const std::string line = "Wo AVATAR Ty";
     const Pixels reference = library_line(w, f, line, 7, 11, 1);
     const Pixels drawn = game_line(r, kerning, f, line, 7, 11, 1);
