@@ -9,35 +9,24 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
 #include "runtime/sdl_backend.h"
-#include "runtime/sdl_renderer.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = bench::kWindowWidth, kHeight = bench::kWindowHeight;
 constexpr const char* kLargeType = "font2";  // the game's largest font
 
-struct TextStage {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<rt::SdlRenderer> renderer;
+struct TextStage : bench::BenchWindow {
     rt::FontBank fonts;
     std::vector<std::string> texts;
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
 
     TextStage() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SDL_Init(SDL_INIT_VIDEO);
-        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, 0);
-        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!sdl) return;
-        renderer = std::make_unique<rt::SdlRenderer>(sdl);
-        renderer->set_port(kWidth, kHeight);
+        if (!renderer) return;
         const std::string dir = SS_ASSET_DIR;
         fonts.load(dir + "/fonts.json", dir + "/fonts", rt::make_ttf_metrics());
         for (int i = 0; i < 1000; ++i) texts.push_back("Line " + std::to_string(i) + " of text");
@@ -58,17 +47,9 @@ struct TextStage {
     }
 };
 
-TextStage& text_stage() {
-    static TextStage s;
-    return s;
-}
-
 void BM_TextLines(benchmark::State& state) {
-    TextStage& s = text_stage();
-    if (!s.renderer) {
-        state.SkipWithError("no SDL renderer");
-        return;
-    }
+    static TextStage s;  // one window for all line counts
+    if (!s.renderer) return state.SkipWithError("no SDL renderer");
     const int lines = static_cast<int>(state.range(0));
     for (int i = 0; i < 3; ++i) s.frame(lines);  // every glyph or line is made before the timing
     for (auto _ : state) s.frame(lines);
