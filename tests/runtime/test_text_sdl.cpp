@@ -20,7 +20,7 @@
 namespace rt {
 namespace {
 
-constexpr int kW = 1280, kH = 160;
+constexpr int kW = 1280, kH = 400;
 constexpr Color kBack{30, 40, 60};
 constexpr Color kInk{250, 220, 120};
 
@@ -93,25 +93,32 @@ Ink ink_of(const Pixels& p) {
     return ink;
 }
 
-// The line as the font library renders it, drawn with SDL alone at (x, y),
-// `scale` times its size, as one textured quad (as lines were drawn before
-// there were glyph pages).
+// The text as the font library renders its lines ("#" breaks them), drawn
+// with SDL alone at (x, y), `scale` times their size, each line as one
+// textured quad (as lines were drawn before there were glyph pages).
 Pixels library_line(Window& w, const Font& f, const std::string& text, float x, float y, float scale) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(f.handle), text.c_str(), {255, 255, 255, 255});
-    SDL_Texture* t = SDL_CreateTextureFromSurface(w.sdl, s);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(w.sdl, kBack.r, kBack.g, kBack.b, 255);
     SDL_RenderClear(w.sdl);
-    const float r = x + s->w * scale, b = y + s->h * scale;
-    const SDL_Color c{kInk.r, kInk.g, kInk.b, 255};
-    const SDL_Vertex quad[4] = {{{x, y}, c, {0, 0}}, {{r, y}, c, {1, 0}}, {{r, b}, c, {1, 1}}, {{x, b}, c, {0, 1}}};
-    const int corners[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(w.sdl, t, quad, 4, corners, 6);
-    Pixels p = w.read();
-    SDL_DestroyTexture(t);
-    SDL_FreeSurface(s);
-    return p;
+    std::size_t start = 0;
+    for (float top = y;; top += static_cast<float>(f.line_height) * scale) {
+        const std::size_t end = std::min(text.find('#', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(f.handle), line.c_str(), {255, 255, 255, 255});
+        SDL_Texture* t = SDL_CreateTextureFromSurface(w.sdl, s);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        const float r = x + s->w * scale, b = top + s->h * scale;
+        const SDL_Color c{kInk.r, kInk.g, kInk.b, 255};
+        const SDL_Vertex quad[4] = {
+            {{x, top}, c, {0, 0}}, {{r, top}, c, {1, 0}}, {{r, b}, c, {1, 1}}, {{x, b}, c, {0, 1}}};
+        const int corners[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(w.sdl, t, quad, 4, corners, 6);
+        SDL_DestroyTexture(t);
+        SDL_FreeSurface(s);
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    return w.read();
 }
 
 // The same line through the game's renderer, whose port is the window: a view
@@ -210,11 +217,12 @@ void load_font(FontBank& bank, const std::string& file, int size) {
     std::filesystem::remove_all(dir);
 }
 
-// More different glyphs than the pages hold: they start over, empty, and the
-// line that found them full is placed again on the fresh pages.
+// More different glyphs than the pages hold: they start over, empty; the
+// line that found them full is placed again on the fresh pages, and the line
+// above it, drawn from the old pages, is sent before those are written over.
 TEST_P(SdlTextTest, GlyphsPastWhatThePagesHoldStartThemOverAndDrawRight) {
     FontBank big;
-    load_font(big, "DejaVuSans-Bold.ttf", 110);
+    load_font(big, "DejaVuSans-Bold.ttf", 150);
     const Font& f = big.get("f");
     Window w(GetParam());
     ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
@@ -225,6 +233,7 @@ TEST_P(SdlTextTest, GlyphsPastWhatThePagesHoldStartThemOverAndDrawRight) {
     // Latin letters with their accents and more: some 400 glyphs of a hundred pixels and more.
     std::uint32_t next = 0xC0;
     bool filled = false;
+    std::string above;
     for (int i = 0; i < 40 && next < 0x250; ++i) {
         std::string line;
         for (int k = 0; k < 10; ++k, ++next) {
@@ -233,8 +242,9 @@ TEST_P(SdlTextTest, GlyphsPastWhatThePagesHoldStartThemOverAndDrawRight) {
             line += static_cast<char>(0x80 | (cp & 0x3F));
         }
         SCOPED_TRACE("line " + std::to_string(i));
-        const Pixels reference = library_line(w, f, line, 3, 2, 1);
-        const Pixels drawn = game_line(r, big, f, line, 3, 2, 1);
+        if (above.empty()) above = line;
+        const Pixels reference = library_line(w, f, above + "#" + line, 3, 2, 1);
+        const Pixels drawn = game_line(r, big, f, above + "#" + line, 3, 2, 1);
         const Difference d = compare(drawn, reference, 2);
         ASSERT_GT(d.ink, 200);
         // Large accented glyphs overlap their neighbours' soft edges a little more.
