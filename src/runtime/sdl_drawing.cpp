@@ -333,11 +333,10 @@ bool SdlRenderer::text_from_glyphs(const Font& f, const TextLine& line, const Po
         return Point{origin.x + lx * cs + ly * sn, origin.y - lx * sn + ly * cs};
     };
     for (const GlyphAtlas::Placed& p : placed_) {
-        const GlyphAtlas::Glyph& g = *p.glyph;
-        const double l = p.x, t = p.y, r = p.x + g.w, b = p.y + g.h;
+        const double l = p.left, t = p.top, r = p.right, b = p.bottom;
         const Point corners[4] = {place(l, t), place(r, t), place(r, b), place(l, b)};
-        SDL_Texture* page = glyphs_.page(g.page);
-        push_quad(page, corners, FrameRef{page, g.u0, g.v0, g.u1, g.v1}, c, alpha);
+        SDL_Texture* page = glyphs_.page(p.glyph->page);
+        push_quad(page, corners, FrameRef{page, p.u0, p.v0, p.u1, p.v1}, c, alpha);
     }
     return true;
 }

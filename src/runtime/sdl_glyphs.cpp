@@ -78,13 +78,28 @@ bool GlyphAtlas::lay_out_once(void* font, std::string_view line, double expected
         reach_left = std::min(reach_left, pen + g->left);
         reach_right = std::max(reach_right, pen + g->right);
         rise = std::max(rise, g->rise);
-        if (g->ink) out.push_back(Placed{g, pen, 0});
+        if (g->ink) out.push_back(Placed{g, pen, 0, 0, 0, g->u0, g->v0, g->u1, g->v1});
         pen += g->advance;
     }
     reach_right = std::max(reach_right, pen);
-    if (reach_right - reach_left != expected_width) return false;
-    for (Placed& p : out) p.x += p.glyph->x - reach_left, p.y = p.glyph->y + rise;
+    const int width = reach_right - reach_left;
+    if (width != expected_width) return false;
+    int height = fg.height + rise;
+    for (Placed& p : out) {
+        const Glyph& g = *p.glyph;
+        p.left += g.x - reach_left, p.top = g.y + rise, p.right = p.left + g.w, p.bottom = p.top + g.h;
+        height = std::max(height, p.bottom - 1);  // the ink's bottom
+    }
+    for (Placed& p : out) cut_to(width, height, p);
     return true;
+}
+
+void GlyphAtlas::cut_to(int w, int h, Placed& p) {
+    constexpr float kTexel = 1.0f / kPageSize;
+    if (p.left < 0) p.u0 += static_cast<float>(-p.left) * kTexel, p.left = 0;
+    if (p.top < 0) p.v0 += static_cast<float>(-p.top) * kTexel, p.top = 0;
+    if (p.right > w) p.u1 -= static_cast<float>(p.right - w) * kTexel, p.right = w;
+    if (p.bottom > h) p.v1 -= static_cast<float>(p.bottom - h) * kTexel, p.bottom = h;
 }
 
 GlyphAtlas::FontGlyphs& GlyphAtlas::glyphs_of(void* font) {
@@ -92,6 +107,7 @@ GlyphAtlas::FontGlyphs& GlyphAtlas::glyphs_of(void* font) {
     if (it != fonts_.end()) return it->second;
     FontGlyphs& fg = fonts_[font];
     fg.ascent = TTF_FontAscent(static_cast<TTF_Font*>(font));
+    fg.height = TTF_FontHeight(static_cast<TTF_Font*>(font));
     fg.ascii.fill(-1);
     return fg;
 }

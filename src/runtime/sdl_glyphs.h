@@ -30,10 +30,14 @@ public:
         bool ink = false;
         bool fits = true;  // false: larger than a page
     };
-    // A glyph of a line, placed in the line's own pixels (its top left at 0, 0).
+    // A glyph of a line, placed in the line's own pixels (its top left at 0,
+    // 0): its box, and that part of its page. The transparent texel round the
+    // ink is cut where it would reach past the line's edge, as the library's
+    // rendering of the whole line ends there.
     struct Placed {
         const Glyph* glyph;
-        int x, y;
+        int left, top, right, bottom;
+        float u0, v0, u1, v1;
     };
 
     // `before_reset` is called before the pages start over (when a new glyph
@@ -60,7 +64,7 @@ public:
 
 private:
     struct FontGlyphs {
-        int ascent = 0;
+        int ascent = 0, height = 0;
         std::array<int, 128> ascii;  // glyph slots by code point; -1: not made yet
         std::unordered_map<std::uint32_t, int> other;
         std::deque<Glyph> glyphs;  // stays put while glyphs are added
@@ -70,6 +74,7 @@ private:
     };
 
     bool lay_out_once(void* font, std::string_view line, double expected_width, std::vector<Placed>& out);
+    static void cut_to(int w, int h, Placed& p);
     FontGlyphs& glyphs_of(void* font);
     const Glyph* glyph(void* font, FontGlyphs& fg, std::uint32_t cp);
     bool make_glyph(void* font, int ascent, std::uint32_t cp, Glyph& g);
