@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
 #include "runtime/app.h"
 #include "runtime/sdl_renderer.h"
 #include "runtime/sprite.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = bench::kWindowWidth, kHeight = bench::kWindowHeight;
 constexpr const char* kBusiestRoom = "world1_level4";  // the level with the most placed instances
 
 SDL_Color sdl_color(rt::Color c, double alpha) {
@@ -220,10 +221,7 @@ private:
 };
 
 // The window, the game in the busiest level, and its recorded draw list.
-struct Stage {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<rt::SdlRenderer> renderer;
+struct Stage : bench::BenchWindow {
     std::unique_ptr<Recorder> recorder;
     rt::Assets assets;
     std::unique_ptr<rt::World> world;
@@ -233,13 +231,7 @@ struct Stage {
     int room = -1;
 
     Stage() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SDL_Init(SDL_INIT_VIDEO);
-        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, 0);
-        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!sdl) return;
-        renderer = std::make_unique<rt::SdlRenderer>(sdl);
-        renderer->set_port(kWidth, kHeight);
+        if (!renderer) return;
         recorder = std::make_unique<Recorder>(*renderer);
         rt::load_assets(assets, game::definition(), SS_ASSET_DIR, "", true);
         renderer->load_sprites(assets.sprites, std::string(SS_ASSET_DIR) + "/sprites");

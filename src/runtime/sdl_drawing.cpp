@@ -1,6 +1,8 @@
 // The renderer's drawing: sprites, shapes and text become vertices in one
-// batch, sent to SDL whenever the texture changes. Text lines are rendered
-// once and kept in a bounded cache.
+// batch, sent to SDL whenever the texture changes. Text is drawn glyph by
+// glyph from the glyph pages; the rare line those cannot show as the font
+// library would (a font that kerns) is rendered whole and kept in a small
+// bounded cache.
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -16,10 +18,10 @@ namespace rt {
 
 namespace {
 
-constexpr std::size_t kTextCacheSize = 512;
+constexpr std::size_t kTextCacheSize = 64;
 // Typing text boxes make a new line every frame: the cache is bounded by its
 // pixels too, so a long text typed out never piles up textures.
-constexpr std::size_t kTextCacheBytes = 16u << 20;
+constexpr std::size_t kTextCacheBytes = 4u << 20;
 constexpr long long kMaxTiles = 20000;  // a tiny tiled image over a huge view draws no more
 // SDL's software renderer turns vertices into integers: a corner that is not
 // finite, or this far past any screen, would overflow there (a decoration
@@ -383,6 +385,22 @@ const SdlRenderer::TextEntry* SdlRenderer::text_texture(const Font& f, const std
     return &e;
 }
 
+// `origin` is the line's top left in the layout's own turned frame.
+bool SdlRenderer::text_from_glyphs(const Font& f, const TextLine& line, const Point& origin, double cs, double sn,
+                                   Color c, double alpha) {
+    if (!glyphs_.lay_out(f.handle, line.text, line.width, placed_)) return false;
+    const auto place = [&](double lx, double ly) {
+        return Point{origin.x + lx * cs + ly * sn, origin.y - lx * sn + ly * cs};
+    };
+    for (const GlyphAtlas::Placed& p : placed_) {
+        const double l = p.left, t = p.top, r = p.right, b = p.bottom;
+        const Point corners[4] = {place(l, t), place(r, t), place(r, b), place(l, b)};
+        SDL_Texture* page = glyphs_.page(p.glyph->page);
+        push_quad(page, corners, FrameRef{page, p.u0, p.v0, p.u1, p.v1}, c, alpha);
+    }
+    return true;
+}
+
 void SdlRenderer::text(const Font& f, const TextLayout& layout, double x, double y, HAlign h, VAlign v, Color c,
                        double alpha, double angle) {
     if (!f.handle || layout.lines.empty() || !finite({x, y, angle})) return;
@@ -392,10 +410,11 @@ void SdlRenderer::text(const Font& f, const TextLayout& layout, double x, double
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const TextLine& line = layout.lines[i];
         if (line.text.empty()) continue;
-        const TextEntry* e = text_texture(f, line.text);
-        if (!e) continue;
         const double lx = h == HAlign::left ? 0 : h == HAlign::center ? -line.width / 2 : -line.width;
         const double ly = top + static_cast<double>(i) * layout.line_step;
+        if (text_from_glyphs(f, line, place(lx, ly), cs, sn, c, alpha)) continue;
+        const TextEntry* e = text_texture(f, line.text);
+        if (!e) continue;
         const Point corners[4] = {place(lx, ly), place(lx + e->w, ly), place(lx + e->w, ly + e->h),
                                   place(lx, ly + e->h)};
         push_quad(e->texture, corners, FrameRef{e->texture, 0, 0, 1, 1, 0, 0, 1, 1}, c, alpha);

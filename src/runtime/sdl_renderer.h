@@ -14,6 +14,7 @@
 
 #include "runtime/draw.h"
 #include "runtime/sdl_atlas.h"
+#include "runtime/sdl_glyphs.h"
 
 namespace rt {
 
@@ -64,6 +65,9 @@ public:
     std::size_t atlas_bytes() const { return atlas_bytes_; }
     // How many times smaller than its own frames a sprite is kept now.
     int sprite_shrink(const Sprite& s) const;
+    // Texture bytes held for text: the glyph pages and the few whole lines
+    // that cannot be drawn from them.
+    std::size_t text_memory() const { return glyphs_.bytes() + text_bytes_; }
 
     void begin_frame(Color clear) override;
     void set_world_view(double vx, double vy, double vw, double vh) override;
@@ -156,6 +160,8 @@ private:
     void push_shape(const Point* pts, int n, const int* tris, int ntri_indices, Color c, double alpha);
     void fill_quad(Point a, Point b, Point c, Point d, Color col, double alpha);
     const TextEntry* text_texture(const Font& f, const std::string& line);
+    bool text_from_glyphs(const Font& f, const TextLine& line, const Point& origin, double cs, double sn, Color c,
+                          double alpha);
     double units_per_pixel() const;
 
     SDL_Renderer* r_;
@@ -192,7 +198,9 @@ private:
     std::list<std::string> text_lru_;  // front: most recently used
     std::size_t text_bytes_ = 0;       // pixels held by the cached lines
     std::string text_key_;             // the lookup key, reused
-    SheetDecoder decoder_;             // last: its workers stop before the rest goes
+    GlyphAtlas glyphs_{r_, [this] { flush(); }};
+    std::vector<GlyphAtlas::Placed> placed_;  // the glyphs of the line being drawn, reused
+    SheetDecoder decoder_;                    // last: its workers stop before the rest goes
 };
 
 }  // namespace rt
