@@ -162,6 +162,8 @@ private:
     SDL_Texture* batch_texture_ = nullptr;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
+    std::vector<Point> shape_points_;  // a circle's, reused
+    std::vector<int> shape_indices_;
     RenderStats stats_, last_stats_;
 
     std::unordered_map<std::string, TextEntry> text_cache_;
