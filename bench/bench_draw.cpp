@@ -6,7 +6,8 @@
 // (the part the game keeps on its pages), one clear to the same colour, into
 // the window's back buffer. Both read the frame back, so the drawing is really
 // done, and both run in alternating blocks in one window, so that they share
-// whatever else the machine is doing. Run under SDL_VIDEODRIVER=offscreen.
+// whatever else the machine is doing. Run under SDL_VIDEODRIVER=offscreen;
+// SS_BENCH_DRAW_PICTURES=DIR also writes both loops' pictures there.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -278,6 +279,7 @@ struct Stage {
         world = std::make_unique<rt::World>(assets, game::definition().make_hooks(), 1);
         world->log().set_quiet(true);
         world->draw().set_renderer(recorder.get());
+        world->presentation.show_timer = true;  // text and a shape in the frame, as with --timer
         world->start(0);
         world->goto_room(room);
         world->apply_requests();
@@ -287,6 +289,22 @@ struct Stage {
         recorder->recording = false;
         bare = std::make_unique<BareTextures>(sdl, std::string(SS_ASSET_DIR) + "/sprites");
         bare_frame();  // the bare loop's textures exist before it is timed
+        if (const char* dir = std::getenv("SS_BENCH_DRAW_PICTURES")) save_pictures(dir);
+    }
+
+    // Both pictures, to see that the two loops draw the same.
+    void save_pictures(const std::string& dir) {
+        game_frame();
+        save_read_back(dir + "/game.png");
+        bare_frame();
+        save_read_back(dir + "/bare.png");
+    }
+    void save_read_back(const std::string& path) {
+        std::vector<std::uint32_t>& px = window->pixels();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kWidth, kHeight, 32, kWidth * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (s) IMG_SavePNG(s, path.c_str());
+        SDL_FreeSurface(s);
     }
 
     // The whole frame; returns the seconds from the start of its drawing to its read-back.

@@ -50,6 +50,7 @@ public:
     // What a world draws through to be timed.
     rt::Renderer& timed() { return *timer_; }
 
+    std::vector<std::uint32_t>& pixels() { return pixels_; }  // the last frame read back
     void read_back() { SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), kWidth * 4); }
 
     // Seconds of one frame of `world` (which draws through timed()): whole,
