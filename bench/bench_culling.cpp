@@ -93,8 +93,12 @@ void BM_CrowdedRoomDrawn(benchmark::State& state) {
     auto full = world_in(crowded, window, cull);
     window.renderer().set_port(plain->view().port_w, plain->view().port_h);
     std::vector<double> plain_frames, full_frames, plain_draws, full_draws;
+    rt::RenderStats plain_stats, full_stats;  // what reached the renderer's batch in the last frame of each
     for (auto _ : state) {
-        const auto p = block(*plain, window, 10), f = block(*full, window, 10);
+        const auto p = block(*plain, window, 10);
+        plain_stats = window.renderer().last_frame_stats();
+        const auto f = block(*full, window, 10);
+        full_stats = window.renderer().last_frame_stats();
         plain_frames.push_back(p.whole), plain_draws.push_back(p.draw);
         full_frames.push_back(f.whole), full_draws.push_back(f.draw);
     }
@@ -107,6 +111,10 @@ void BM_CrowdedRoomDrawn(benchmark::State& state) {
     state.counters["ms_draw_original"] = median(plain_draws) * 1e3;
     state.counters["ms_draw_x100"] = median(full_draws) * 1e3;
     state.counters["ratio_draw"] = median(full_draws) / median(plain_draws);
+    state.counters["quads_original"] = plain_stats.quads;
+    state.counters["quads_x100"] = full_stats.quads;
+    state.counters["batches_original"] = plain_stats.batches;
+    state.counters["batches_x100"] = full_stats.batches;
 }
 
 }  // namespace
