@@ -13,20 +13,27 @@
 #include <vector>
 
 #include "bench_window.h"
+#include "runtime/app.h"
 #include "runtime/sdl_backend.h"
+#include "shell/rooms.h"
 
 namespace {
 
-constexpr int kWidth = bench::kWindowWidth, kHeight = bench::kWindowHeight;
+constexpr int kWidth = bench::BenchWindow::kWidth, kHeight = bench::BenchWindow::kHeight;
 constexpr const char* kLargeType = "font2";  // the game's largest font
 
-struct TextStage : bench::BenchWindow {
+struct TextStage {
+    rt::Assets assets;
+    std::unique_ptr<bench::BenchWindow> window;
+    rt::SdlRenderer* renderer = nullptr;  // null when SDL could not make one
     rt::FontBank fonts;
     std::vector<std::string> texts;
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight);
 
     TextStage() {
-        if (!renderer) return;
+        rt::load_assets(assets, game::definition(), SS_ASSET_DIR, "", true);
+        window = std::make_unique<bench::BenchWindow>(assets);
+        if (!window->ok()) return;
+        renderer = &window->renderer();
         const std::string dir = SS_ASSET_DIR;
         fonts.load(dir + "/fonts.json", dir + "/fonts", rt::make_ttf_metrics());
         for (int i = 0; i < 1000; ++i) texts.push_back("Line " + std::to_string(i) + " of text");
@@ -43,7 +50,7 @@ struct TextStage : bench::BenchWindow {
             renderer->text(font, layout, x, y, rt::HAlign::left, rt::VAlign::top, rt::Color{255, 230, 160}, 1, 0);
         }
         renderer->show();
-        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4);
+        window->read_back();
     }
 };
 

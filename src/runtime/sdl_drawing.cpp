@@ -318,8 +318,11 @@ void SdlRenderer::circle(double x, double y, double r, Color c, double alpha, bo
     const double pixels = r / units_per_pixel();
     const int n =
         static_cast<int>(std::clamp(std::ceil(pixels * 2 * kPi / 3), 12.0, 180.0));  // clamped before the cast
-    std::vector<Point> pts;
-    std::vector<int> tris;
+    // Kept buffers: sparks draw dozens of circles a frame.
+    std::vector<Point>& pts = shape_points_;
+    std::vector<int>& tris = shape_indices_;
+    pts.clear();
+    tris.clear();
     auto rim = [&](double radius, int i) {
         const double a = 2 * kPi * i / n;
         return Point{x + radius * std::cos(a), y + radius * std::sin(a)};

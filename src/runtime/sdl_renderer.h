@@ -192,6 +192,8 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     std::vector<Point> strip_points_;  // reused by every strip drawn
+    std::vector<Point> shape_points_;  // a circle's, reused
+    std::vector<int> shape_indices_;
     RenderStats stats_, last_stats_;
 
     std::unordered_map<std::string, TextEntry> text_cache_;
