@@ -317,7 +317,7 @@ TEST_P(PastSelfExplained, TheWholeTextIsInViewBeforeTheHeroLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BeforeTheFirstALevels, PastSelfExplained,
-                         ::testing::Values(Explanation{"world1_level6", true}, Explanation{"world1_level8", false}),
+                         ::testing::Values(Explanation{"world1_level6", true}, Explanation{"world1_level8", true}),
                          [](const ::testing::TestParamInfo<Explanation>& p) { return std::string(p.param.room); });
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, RoomSight, ::testing::ValuesIn(shipped::all_rooms()), room_name);
