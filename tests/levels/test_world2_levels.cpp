@@ -4,6 +4,7 @@
 // level's solution, whose recording its past self then follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -58,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
                       LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true, "world2_level3a"},
                       LevelExit{"world2_level4", "", "More_Levels", 3600, true, "world2_level4"},
-                      LevelExit{"world2_level5", "", "world2_level5a", 7950, true, ""},
-                      LevelExit{"world2_level5a", "world2_level5", "end_screen", 9000, false, "world2_level5a"}),
+                      LevelExit{"world2_level5", "", "world2_level5a", 13336, true, ""},
+                      LevelExit{"world2_level5a", "world2_level5", "end_screen", 13952, false, "world2_level5a"}),
     [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
 
 // An "a" level's solution played after a base run that went another way, or
@@ -86,12 +87,24 @@ const char* const kLevel3OnTheKeyboard =
 // world2_level5 played on the keyboard, later, overshooting the door in time
 // and walking back to it: its past self still ends its run on the well's plate.
 const char* const kLevel5OnTheKeyboard =
-    "1 pad0 connect\n22 key d 1\n53 key d 0\n73 key d 1\n80 key d 0\n81 key return 1\n82 key return 0\n"
-    "106 key d 1\n110 key d 0\n111 key space 1\n111 key d 1\n112 key space 0\n125 key d 0\n"
-    "140 key space 1\n140 key d 1\n141 key space 0\n160 key d 0\n166 key return 1\n167 key return 0\n"
-    "188 key d 1\n196 key d 0\n197 key space 1\n197 key d 1\n198 key space 0\n213 key d 0\n"
-    "226 key space 1\n226 key d 1\n227 key space 0\n248 key d 0\n256 key a 1\n260 key a 0\n"
-    "262 key return 1\n263 key return 0\n";
+    "1 pad0 connect\n22 key d 1\n142 key space 1\n143 key space 0\n169 key space 1\n170 key space 0\n"
+    "190 key d 0\n190 key return 1\n191 key return 0\n191 key a 1\n197 key space 1\n198 key space 0\n"
+    "222 key space 1\n223 key space 0\n258 key space 1\n259 key space 0\n278 key space 1\n"
+    "279 key space 0\n322 key a 0\n322 key return 1\n323 key return 0\n323 key d 1\n357 key space 1\n"
+    "358 key space 0\n373 key d 0\n383 key d 1\n383 key space 1\n384 key space 0\n465 key space 1\n"
+    "466 key space 0\n481 key d 0\n491 key d 1\n491 key space 1\n492 key space 0\n515 key space 1\n"
+    "516 key space 0\n531 key d 0\n535 key a 1\n540 key a 0\n542 key return 1\n543 key return 0\n";
+
+// world2_level5 played through to the door home instead of the door in time:
+// its past self still ends its run on the well's plate.
+const char* const kLevel5ToTheDoorHome =
+    "1 pad0 connect\n2 pad0 dpright 1\n122 pad0 a 1\n123 pad0 a 0\n149 pad0 a 1\n150 pad0 a 0\n"
+    "170 pad0 dpright 0\n170 pad0 b 1\n171 pad0 b 0\n171 pad0 dpleft 1\n177 pad0 a 1\n178 pad0 a 0\n"
+    "202 pad0 a 1\n203 pad0 a 0\n238 pad0 a 1\n239 pad0 a 0\n258 pad0 a 1\n259 pad0 a 0\n"
+    "302 pad0 dpleft 0\n302 pad0 b 1\n303 pad0 b 0\n303 pad0 dpright 1\n337 pad0 a 1\n338 pad0 a 0\n"
+    "353 pad0 dpright 0\n363 pad0 dpright 1\n363 pad0 a 1\n364 pad0 a 0\n445 pad0 a 1\n446 pad0 a 0\n"
+    "461 pad0 dpright 0\n471 pad0 dpright 1\n471 pad0 a 1\n472 pad0 a 0\n495 pad0 a 1\n496 pad0 a 0\n"
+    "509 pad0 dpright 0\n511 pad0 b 1\n512 pad0 b 0\n";
 
 class World2PastSelf : public ::testing::TestWithParam<PastSelfCase> {};
 
@@ -108,7 +121,39 @@ INSTANTIATE_TEST_SUITE_P(
         PastSelfCase{"level3a_after_a_keyboard_run", "world2_level3a", "world2_level3", kLevel3OnTheKeyboard, true},
         PastSelfCase{"level3a_without_a_past_run", "world2_level3a", "world2_level3", "", false},
         PastSelfCase{"level5a_after_a_keyboard_run", "world2_level5a", "world2_level5", kLevel5OnTheKeyboard, true},
+        PastSelfCase{"level5a_after_a_run_to_the_door_home", "world2_level5a", "world2_level5", kLevel5ToTheDoorHome, true},
         PastSelfCase{"level5a_without_a_past_run", "world2_level5a", "world2_level5", "", false}),
     [](const ::testing::TestParamInfo<PastSelfCase>& p) { return std::string(p.param.name); });
+
+// world2_level5's order of levers: pillar 1, once lever 1 has brought it down,
+// reaches the cave floor under the first gap and plugs the way to lever 2.
+struct CaveWay {
+    const char* name;
+    bool throws_lever_one;
+    bool plugged;
+};
+
+class World2LevelFive : public ::testing::TestWithParam<CaveWay> {};
+
+TEST_P(World2LevelFive, PillarOneDownPlugsTheCaveToLeverTwo) {
+    const CaveWay& c = GetParam();
+    // Down the shaft, back to lever 1 at its foot, then right down the steps and
+    // into the cave, jumping at the pillar once.
+    std::string script = "1 pad0 connect\n2 pad0 dpright 1\n40 pad0 dpright 0\n52 pad0 dpleft 1\n57 pad0 dpleft 0\n";
+    if (c.throws_lever_one) script += "57 pad0 b 1\n58 pad0 b 0\n";
+    script += "70 pad0 dpright 1\n125 pad0 a 1\n126 pad0 a 0\n200 pad0 dpright 0\n";
+    auto r = levels::play("world2_level5", script, 200);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    constexpr double kPillarOne = 5504, kCaveFloor = 4096;
+    double farthest = 0;
+    for (const auto& f : r.frames) farthest = std::max(farthest, f["player"]["x"].get<double>());
+    EXPECT_EQ(farthest < kPillarOne, c.plugged) << "farthest x " << farthest;
+    EXPECT_EQ(r.frame(200)["player"]["y"].get<double>(), kCaveFloor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levers, World2LevelFive,
+                         ::testing::Values(CaveWay{"lever_one_thrown_first", true, true},
+                                           CaveWay{"lever_one_left_alone", false, false}),
+                         [](const ::testing::TestParamInfo<CaveWay>& p) { return std::string(p.param.name); });
 
 }  // namespace
