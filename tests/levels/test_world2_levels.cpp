@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, World2Solution,
     ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", 11460, true, "world2_level1"},
                       LevelExit{"world2_level2", "", "More_Levels", 600, true, "world2_level2"},
-                      LevelExit{"world2_level3", "", "world2_level3a", 8100, true, ""},
+                      LevelExit{"world2_level3", "", "world2_level3a", 17484, true, ""},
                       LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true, "world2_level3a"},
                       LevelExit{"world2_level4", "", "More_Levels", 3600, true, "world2_level4"},
                       LevelExit{"world2_level5", "", "world2_level5a", 13336, true, ""},
@@ -71,18 +71,49 @@ struct PastSelfCase {
     const char* base;
     const char* base_script;  // "" for no base run at all
     bool gets_out;            // whether the solution still leaves through its way out
+    const char* script = "";  // played instead of the committed solution, "" for none
 };
 
-// world2_level3 played on the keyboard, half a second late, with the rapid
-// cannon tipped down instead of up: its past self still throws the first
-// lever and is left holding the cannon.
+// world2_level3 played on the keyboard, with the rapid cannon tipped down
+// instead of up and a later dash past the waking cannon: its past self still
+// sits down at the cannon in time and, pinned under the gunner's shed, holds
+// it for good (keyboard turns are not replayed, jumps under the shed go nowhere).
 const char* const kLevel3OnTheKeyboard =
-    "1 pad0 connect\n"
-    "31 key d 1\n35 key d 0\n36 key return 1\n37 key return 0\n"
-    "49 key d 1\n64 key d 0\n65 key return 1\n66 key return 0\n"
-    "67 key right 1\n71 key right 0\n72 key return 1\n73 key return 0\n"
-    "75 key d 1\n170 key d 0\n171 key return 1\n172 key return 0\n"
-    "185 key d 1\n200 key d 0\n201 key return 1\n202 key return 0\n";
+    "1 pad0 connect\n2 key d 1\n7 key space 1\n8 key space 0\n41 key d 0\n41 key return 1\n"
+    "42 key return 0\n43 key right 1\n47 key right 0\n48 key return 1\n49 key return 0\n50 key d 1\n"
+    "55 key d 0\n55 key return 1\n56 key return 0\n60 key d 1\n81 key space 1\n82 key space 0\n"
+    "103 key space 1\n104 key space 0\n124 key space 1\n125 key space 0\n145 key space 1\n"
+    "146 key space 0\n167 key space 1\n168 key space 0\n188 key space 1\n189 key space 0\n"
+    "234 key space 1\n235 key space 0\n239 key space 1\n240 key space 0\n244 key d 0\n289 key d 1\n"
+    "299 key d 0\n302 key return 1\n303 key return 0\n303 key a 1\n305 key space 1\n306 key space 0\n"
+    "316 key space 1\n317 key space 0\n388 key space 1\n389 key space 0\n431 key space 1\n"
+    "432 key space 0\n482 key a 0\n482 key return 1\n483 key return 0\n483 key d 1\n523 key space 1\n"
+    "524 key space 0\n566 key space 1\n567 key space 0\n703 key d 0\n704 key return 1\n705 key return 0\n";
+
+// The same run, reaching the cannon half a second late: until its past self
+// sits down the cannon keeps firing across the pocket in front of its muzzle.
+const char* const kLevel3OnTheKeyboardLate =
+    "1 pad0 connect\n17 key d 1\n22 key space 1\n23 key space 0\n56 key d 0\n56 key return 1\n"
+    "57 key return 0\n58 key right 1\n62 key right 0\n63 key return 1\n64 key return 0\n65 key d 1\n"
+    "70 key d 0\n70 key return 1\n71 key return 0\n75 key d 1\n96 key space 1\n97 key space 0\n"
+    "118 key space 1\n119 key space 0\n139 key space 1\n140 key space 0\n160 key space 1\n"
+    "161 key space 0\n182 key space 1\n183 key space 0\n203 key space 1\n204 key space 0\n"
+    "249 key space 1\n250 key space 0\n254 key space 1\n255 key space 0\n259 key d 0\n289 key d 1\n"
+    "299 key d 0\n302 key return 1\n303 key return 0\n303 key a 1\n305 key space 1\n306 key space 0\n"
+    "316 key space 1\n317 key space 0\n388 key space 1\n389 key space 0\n431 key space 1\n"
+    "432 key space 0\n482 key a 0\n482 key return 1\n483 key return 0\n483 key d 1\n523 key space 1\n"
+    "524 key space 0\n566 key space 1\n567 key space 0\n703 key d 0\n704 key return 1\n705 key return 0\n";
+
+// world2_level3a's solution, waiting on the balcony half a second longer.
+const char* const kLevel3aWaitingLonger =
+    "1 pad0 connect\n38 pad0 dpleft 1\n48 pad0 dpleft 0\n59 pad0 b 1\n60 pad0 b 0\n65 pad0 dpright 1\n"
+    "85 pad0 a 1\n86 pad0 a 0\n107 pad0 a 1\n108 pad0 a 0\n128 pad0 a 1\n129 pad0 a 0\n149 pad0 a 1\n"
+    "150 pad0 a 0\n171 pad0 a 1\n172 pad0 a 0\n192 pad0 a 1\n193 pad0 a 0\n238 pad0 a 1\n239 pad0 a 0\n"
+    "243 pad0 a 1\n244 pad0 a 0\n248 pad0 dpright 0\n255 pad0 b 1\n256 pad0 b 0\n258 pad0 dpright 1\n"
+    "268 pad0 dpright 0\n271 pad0 b 1\n272 pad0 b 0\n272 pad0 dpleft 1\n274 pad0 a 1\n275 pad0 a 0\n"
+    "285 pad0 a 1\n286 pad0 a 0\n357 pad0 a 1\n358 pad0 a 0\n400 pad0 a 1\n401 pad0 a 0\n452 pad0 a 1\n"
+    "453 pad0 a 0\n543 pad0 dpleft 0\n543 pad0 dpright 1\n548 pad0 dpright 0\n548 pad0 b 1\n"
+    "549 pad0 b 0\n";
 
 // world2_level5 played on the keyboard, later, overshooting the door in time
 // and walking back to it: its past self still ends its run on the well's plate.
@@ -110,7 +141,8 @@ class World2PastSelf : public ::testing::TestWithParam<PastSelfCase> {};
 
 TEST_P(World2PastSelf, DecidesWhetherTheSolutionGetsThrough) {
     const PastSelfCase& c = GetParam();
-    auto r = levels::play(c.room, solution(c.room), kFrames, *c.base_script ? c.base : "", c.base_script);
+    const std::string script = *c.script ? c.script : solution(c.room);
+    auto r = levels::play(c.room, script, kFrames, *c.base_script ? c.base : "", c.base_script);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(frame_after_leaving(r, c.room) != 0, c.gets_out);
 }
@@ -119,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, World2PastSelf,
     ::testing::Values(
         PastSelfCase{"level3a_after_a_keyboard_run", "world2_level3a", "world2_level3", kLevel3OnTheKeyboard, true},
+        PastSelfCase{"level3a_too_soon_after_a_late_run", "world2_level3a", "world2_level3", kLevel3OnTheKeyboardLate,
+                     false},
+        PastSelfCase{"level3a_waiting_longer_after_a_late_run", "world2_level3a", "world2_level3",
+                     kLevel3OnTheKeyboardLate, true, kLevel3aWaitingLonger},
         PastSelfCase{"level3a_without_a_past_run", "world2_level3a", "world2_level3", "", false},
         PastSelfCase{"level5a_after_a_keyboard_run", "world2_level5a", "world2_level5", kLevel5OnTheKeyboard, true},
         PastSelfCase{"level5a_after_a_run_to_the_door_home", "world2_level5a", "world2_level5", kLevel5ToTheDoorHome, true},
