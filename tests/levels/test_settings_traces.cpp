@@ -92,7 +92,7 @@ TEST_P(SettingsTrace, LooksAndSoundsLeaveThePlayAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Levels, SettingsTrace,
                          ::testing::Values(Level{"world1_level1", "", 340, true, false},  // signs, keys and doors
                                            Level{"world1_level5", "", 360, false, true},  // the dead world, a bone
-                                           Level{"world1_level7a", "world1_level7", 320, false,
+                                           Level{"world1_level7a", "world1_level7", 420, false,
                                                  true}),  // past self, star
                          [](const ::testing::TestParamInfo<Level>& p) { return std::string(p.param.room); });
 

@@ -104,17 +104,23 @@ const char* const kLevel5ByPurple =
 const char* const kLevel7ByRed =
     "1 pad0 connect\n2 key space 1\n3 key space 0\n30 key space 1\n31 key space 0\n62 key d 1\n"
     "63 key space 1\n64 key space 0\n73 key d 0\n84 key return 1\n85 key return 0\n88 key d 1\n"
-    "115 key d 0\n116 key w 1\n131 key w 0\n131 key d 1\n150 key d 0\n152 key return 1\n"
-    "153 key return 0\n154 key a 1\n179 key a 0\n185 key return 1\n186 key return 0\n187 key d 1\n"
-    "245 key d 0\n246 key return 1\n247 key return 0\n248 key d 1\n295 key d 0\n306 key return 1\n"
-    "307 key return 0\n";
+    "115 key d 0\n116 key w 1\n131 key w 0\n131 key d 1\n153 key d 0\n153 key w 1\n"
+    "164 key w 0\n164 key d 1\n172 key space 1\n173 key space 0\n181 key d 0\n190 key return 1\n"
+    "191 key return 0\n192 key a 1\n238 key a 0\n240 key return 1\n241 key return 0\n242 key d 1\n"
+    "306 key d 0\n307 key return 1\n308 key return 0\n309 key d 1\n348 key d 0\n348 key w 1\n"
+    "369 key w 0\n369 key d 1\n377 key space 1\n378 key space 0\n385 key d 0\n394 key a 1\n"
+    "394 key space 1\n395 key space 0\n405 key a 0\n415 key d 1\n415 key space 1\n416 key space 0\n"
+    "440 key d 0\n444 key return 1\n445 key return 0\n";
 
 // world1_level7a's solution, waiting for that later throw before the orange door.
 const char* const kLevel7aAfterRed =
-    "1 pad0 connect\n2 key d 1\n17 key d 0\n18 key return 1\n19 key return 0\n20 key d 1\n"
-    "48 key d 0\n49 key w 1\n66 key w 0\n66 key a 1\n74 key a 0\n75 key return 1\n"
-    "76 key return 0\n77 key a 1\n276 key space 1\n277 key space 0\n282 key a 0\n296 key a 1\n"
-    "297 key space 1\n298 key space 0\n335 key a 0\n338 key return 1\n339 key return 0\n";
+    "1 pad0 connect\n2 key d 1\n10 key d 0\n11 key return 1\n12 key return 0\n13 key d 1\n"
+    "52 key d 0\n52 key w 1\n73 key w 0\n73 key d 1\n81 key space 1\n82 key space 0\n"
+    "89 key d 0\n98 key a 1\n98 key space 1\n99 key space 0\n109 key a 0\n119 key d 1\n"
+    "119 key space 1\n120 key space 0\n148 key space 1\n149 key space 0\n168 key d 0\n168 key return 1\n"
+    "169 key return 0\n176 key a 1\n176 key space 1\n177 key space 0\n342 key space 1\n343 key space 0\n"
+    "350 key a 0\n361 key a 1\n361 key space 1\n362 key space 0\n376 key a 0\n390 key w 1\n"
+    "411 key w 0\n411 key a 1\n418 key a 0\n419 key return 1\n420 key return 0\n";
 
 // Besides blue (its solution), world1_level5 offers its other routes with no past
 // self: purple on the same plate; green with the red key from the cliff, down the
@@ -137,6 +143,32 @@ TEST(WorldOneLevelFive, EveryOtherDoorItOffersTakesItsRoute) {
          7, 0, "world1_level7"},
     };
     levels::expect_routes("world1_level5", ways, 460);
+}
+
+// world1_level7 alone keeps the orange door out of reach: the walkways are bridged
+// by gate 4 closed, and its lever stands far enough from it that throwing it back
+// and running for the sinking gate arrives after the gate has shut the corridor.
+TEST(WorldOneLevelSeven, GateFourShutsBeforeARunFromItsLeverGetsUnder) {
+    // The solution's way to lever 4 and its throw; once the gate is up, the
+    // lever thrown back and a run for the gate.
+    const std::string run_for_the_gate =
+        "1 pad0 connect\n2 key d 1\n3 key space 1\n4 key space 0\n13 key d 0\n24 key return 1\n"
+        "25 key return 0\n28 key d 1\n55 key d 0\n56 key w 1\n71 key w 0\n71 key d 1\n"
+        "93 key d 0\n93 key w 1\n104 key w 0\n104 key d 1\n112 key space 1\n113 key space 0\n"
+        "121 key d 0\n130 key return 1\n131 key return 0\n132 key a 1\n178 key a 0\n180 key return 1\n"
+        "181 key return 0\n182 key d 1\n246 key d 0\n247 key return 1\n248 key return 0\n270 key return 1\n"
+        "271 key return 0\n271 key d 1\n320 key d 0\n";
+    auto r = scenario::Run().start("world1_level7").input(run_for_the_gate).frames(320).trace_kinds("barrier").go();
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    ASSERT_EQ(r.frame(320)["room"], "world1_level7");
+    auto gate_four_bottom = [&](long long frame) {
+        for (const auto& b : r.frame(frame)["instances"]["barrier"])
+            if (b["identifier"] == 4) return b["y"].get<double>();
+        return -1.0;
+    };
+    EXPECT_LT(gate_four_bottom(275), 2300) << "lever 4 never lifted its gate";
+    EXPECT_EQ(gate_four_bottom(320), 3072) << "gate 4 is not closed again";
+    EXPECT_LT(r.frame(320)["player"]["x"].get<double>(), 6912) << "the hero got under gate 4 as it closed";
 }
 
 void PrintTo(const PastSelfCase& c, std::ostream* os) { *os << c.name; }
