@@ -2,22 +2,22 @@
 // as shipped, and the same room with copies of its objects laid side by side
 // to its right until it holds 100 times as many, both drawn in the window
 // (SDL_VIDEODRIVER=offscreen without a display), unpaced, the view where the
-// room starts it. The two run in alternating blocks of frames through one
-// window, so that they share whatever else the machine is doing; reports the
-// median frame of each and their ratio, with and without culling.
+// room starts it, each frame read back. The two run in alternating blocks of
+// frames through one window, so that they share whatever else the machine is
+// doing; reports the median frame of each and their ratio, with and without
+// culling: the whole frame (the crowded room also runs 100 times the objects'
+// simulation) and its drawing alone (from its first drawing call to the
+// read-back: the draw handlers, the renderer and the GPU's work).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "bench_game.h"
-#include "runtime/log.h"
-#include "runtime/platform.h"
-#include "runtime/sdl_backend.h"
+#include "bench_window.h"
 
 namespace {
 
@@ -59,54 +59,62 @@ int crowded_room() {
     return assets.rooms.back().index;
 }
 
-std::unique_ptr<rt::World> world_in(int room, rt::Platform& platform, bool cull) {
+std::unique_ptr<rt::World> world_in(int room, bench::BenchWindow& window, bool cull) {
     auto world = std::make_unique<rt::World>(game_assets(), game::definition().make_hooks(), 1);
     world->log().set_quiet(true);
-    world->draw().set_renderer(platform.renderer());
+    world->draw().set_renderer(&window.timed());
     world->draw().set_culling(cull);
     world->start(0);
     world->goto_room(room);
     world->apply_requests();
-    for (int i = 0; i < 30; ++i) world->run_frame();
+    for (int i = 0; i < 30; ++i) window.frame(*world);
     return world;
 }
 
-double block(rt::World& world, rt::Platform& platform, int frames) {
-    const auto t0 = std::chrono::steady_clock::now();
+// Seconds per frame over a block: whole, and the drawing alone.
+bench::BenchWindow::Frame block(rt::World& world, bench::BenchWindow& window, int frames) {
+    bench::BenchWindow::Frame sum;
     for (int i = 0; i < frames; ++i) {
-        world.run_frame();
-        platform.present(0);
+        const bench::BenchWindow::Frame f = window.frame(world);
+        sum.whole += f.whole / frames, sum.draw += f.draw / frames;
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return sum;
 }
 
 void BM_CrowdedRoomDrawn(benchmark::State& state) {
     const bool cull = state.range(0) != 0;
-    rt::Log log;
-    log.set_quiet(true);
-    rt::WindowOptions options;
-    options.vsync = false;
-    std::unique_ptr<rt::Platform> platform = rt::make_sdl_platform(options, log);
-    platform->prepare(game_assets());
-    const int crowded = crowded_room(), original = room_index("world2_level1");
-    auto plain = world_in(original, *platform, cull);
-    auto full = world_in(crowded, *platform, cull);
-    platform->set_port(plain->view().port_w, plain->view().port_h);
-    std::vector<double> plain_frames, full_frames;
-    for (auto _ : state) {
-        plain_frames.push_back(block(*plain, *platform, 10));
-        full_frames.push_back(block(*full, *platform, 10));
+    bench::BenchWindow window(game_assets());
+    if (!window.ok()) {
+        state.SkipWithError("no SDL renderer");
+        return;
     }
+    const int crowded = crowded_room(), original = room_index("world2_level1");
+    auto plain = world_in(original, window, cull);
+    auto full = world_in(crowded, window, cull);
+    window.renderer().set_port(plain->view().port_w, plain->view().port_h);
+    std::vector<double> plain_frames, full_frames, plain_draws, full_draws;
+    rt::RenderStats plain_stats, full_stats;  // what reached the renderer's batch in the last frame of each
+    for (auto _ : state) {
+        const auto p = block(*plain, window, 10);
+        plain_stats = window.renderer().last_frame_stats();
+        const auto f = block(*full, window, 10);
+        full_stats = window.renderer().last_frame_stats();
+        plain_frames.push_back(p.whole), plain_draws.push_back(p.draw);
+        full_frames.push_back(f.whole), full_draws.push_back(f.draw);
+    }
+    using bench::median;
     state.SetLabel(cull ? "culled" : "not culled");
     state.counters["instances_x"] = static_cast<double>(full->instances().size()) / plain->instances().size();
     state.counters["ms_original"] = median(plain_frames) * 1e3;
     state.counters["ms_x100"] = median(full_frames) * 1e3;
     state.counters["ratio"] = median(full_frames) / median(plain_frames);
+    state.counters["ms_draw_original"] = median(plain_draws) * 1e3;
+    state.counters["ms_draw_x100"] = median(full_draws) * 1e3;
+    state.counters["ratio_draw"] = median(full_draws) / median(plain_draws);
+    state.counters["quads_original"] = plain_stats.quads;
+    state.counters["quads_x100"] = full_stats.quads;
+    state.counters["batches_original"] = plain_stats.batches;
+    state.counters["batches_x100"] = full_stats.batches;
 }
 
 }  // namespace

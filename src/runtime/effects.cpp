@@ -103,20 +103,25 @@ void Effects::update() {
                      particles_.end());
 }
 
-void Effects::draw(Renderer& r) const {
+void Effects::draw(Draw& d) const {
+    DrawStyleScope keep(d);
+    const auto circle = [&d](const Particle& p, double size, Color c, double alpha, bool outline) {
+        d.color = c, d.alpha = alpha;
+        d.circle(p.x, p.y, size, outline);
+    };
     for (const auto& p : particles_) {
         double a = std::clamp(p.life / p.max_life, 0.0, 1.0);
         if (p.dim) {
             // Dim and without the white core that makes a spark flash.
-            r.circle(p.x, p.y, p.size, p.color, a * kReducedLight, false);
+            circle(p, p.size, p.color, a * kReducedLight, false);
             continue;
         }
         if (p.ring) {
-            r.circle(p.x, p.y, p.size, p.color, a, true);
-            r.circle(p.x, p.y, p.size * 0.7, p.color, a * 0.5, false);
+            circle(p, p.size, p.color, a, true);
+            circle(p, p.size * 0.7, p.color, a * 0.5, false);
         } else {
-            r.circle(p.x, p.y, p.size, p.color, a, false);
-            r.circle(p.x, p.y, p.size * 0.45, colors::white, a * 0.8, false);
+            circle(p, p.size, p.color, a, false);
+            circle(p, p.size * 0.45, colors::white, a * 0.8, false);
         }
     }
 }

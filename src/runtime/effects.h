@@ -9,7 +9,7 @@
 
 namespace rt {
 
-class Renderer;
+class Draw;
 
 enum class EffectType { spark, firework, explosion };
 enum class EffectSize { small, medium, large };
@@ -28,7 +28,8 @@ class Effects {
 public:
     void create(EffectType type, EffectSize size, double x, double y, Color color);
     void update();  // once per frame
-    void draw(Renderer& r) const;
+    // Through the facade, so that bursts outside the view are culled like everything else.
+    void draw(Draw& d) const;
     void clear();
     void begin_frame() { created_.clear(); }
     const std::vector<EffectRecord>& created_this_frame() const { return created_; }

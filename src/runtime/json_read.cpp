@@ -1,5 +1,6 @@
 #include "runtime/json_read.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -51,14 +52,18 @@ json parse_json_document(const std::string& text, const std::string& file) {
 void read_json_file(const std::string& file, std::size_t max_bytes, std::string& text) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(file + ": cannot read the file");
-    text.assign(max_bytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // In pieces, up to one byte past the bound: a file costs its own size,
+    // not the bound's (filling 8 MiB for every room was most of reading them).
+    text.clear();
+    char piece[16384];
+    while (text.size() <= max_bytes && in) {
+        in.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, max_bytes + 1 - text.size())));
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) throw ContentError(file + ": cannot read the file");
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > max_bytes)
+    if (text.size() > max_bytes)
         throw ContentError(file + ": larger than " + std::to_string(max_bytes) +
                            " bytes, the most a file of its kind may hold");
-    text.resize(got);
 }
 
 std::string excerpt(const json& value) {

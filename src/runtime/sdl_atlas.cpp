@@ -91,6 +91,38 @@ std::vector<std::uint32_t> part_with_gutter(const std::uint32_t* src, std::size_
     return out;
 }
 
+// Every shrink x shrink block of the part becomes one pixel: its colour
+// weighted by coverage, so that transparent pixels (of any colour) do not
+// darken the edges, and its alpha the block's mean. A block cut by the part's
+// right or bottom edge averages the pixels it has.
+std::vector<std::uint32_t> shrunk_part(const std::uint32_t* src, std::size_t pitch, int w, int h, int shrink) {
+    const int sw = shrunk_size(w, shrink), sh = shrunk_size(h, shrink);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+    for (int by = 0; by < sh; ++by)
+        for (int bx = 0; bx < sw; ++bx) {
+            std::uint64_t a = 0, r = 0, g = 0, b = 0, n = 0;
+            for (int y = by * shrink; y < std::min(h, (by + 1) * shrink); ++y)
+                for (int x = bx * shrink; x < std::min(w, (bx + 1) * shrink); ++x) {
+                    const std::uint32_t p = src[static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x)];
+                    const std::uint64_t pa = p >> 24;
+                    a += pa, r += pa * ((p >> 16) & 0xFF), g += pa * ((p >> 8) & 0xFF), b += pa * (p & 0xFF), ++n;
+                }
+            const auto channel = [&](std::uint64_t sum) { return a ? (sum + a / 2) / a : 0; };
+            const std::uint64_t alpha = (a + n / 2) / n;
+            out[static_cast<std::size_t>(by) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(bx)] =
+                static_cast<std::uint32_t>(alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b));
+        }
+    return out;
+}
+
+std::vector<std::uint32_t> page_part(const std::uint32_t* src, std::size_t pitch, int w, int h, int gutter,
+                                     int shrink) {
+    if (shrink <= 1) return part_with_gutter(src, pitch, w, h, gutter);
+    const std::vector<std::uint32_t> small = shrunk_part(src, pitch, w, h, shrink);
+    const int sw = shrunk_size(w, shrink);
+    return part_with_gutter(small.data(), static_cast<std::size_t>(sw), sw, shrunk_size(h, shrink), gutter);
+}
+
 }  // namespace
 
 bool read_visible_parts(const std::string& path, int frame_w, int frame_h, int frames, std::vector<FrameRect>& out,
@@ -191,7 +223,8 @@ DecodedSheet decode_sheet(const SheetJob& job, const std::atomic<bool>* cancel) 
         const FrameRect& part = job.parts[static_cast<std::size_t>(f)];
         const std::uint32_t* corner = band.data() + static_cast<std::size_t>(part.y) * pitch +
                                       static_cast<std::size_t>((f % job.columns) * job.frame_w + part.x);
-        d.frames.push_back(part_with_gutter(corner, pitch, part.w, part.h, job.gutters[static_cast<std::size_t>(f)]));
+        d.frames.push_back(
+            page_part(corner, pitch, part.w, part.h, job.gutters[static_cast<std::size_t>(f)], job.shrink));
     }
     return d;
 }

@@ -64,9 +64,15 @@ struct SheetJob {
     int frame_w = 1, frame_h = 1, columns = 1;
     std::vector<FrameRect> parts;  // per frame: the part that goes on the page
     std::vector<int> gutters;      // per frame: the border of edge copies around it
+    // The part is kept at 1/shrink of its size in each direction: a sprite
+    // shown at half size needs no more pixels than that.
+    int shrink = 1;
     // What decoding holds at its peak: one band of frames and the parts cut.
     std::size_t peak_bytes() const;
 };
+
+// The size on its page of a part `n` pixels long kept at 1/shrink.
+inline int shrunk_size(int n, int shrink) { return (n + shrink - 1) / shrink; }
 
 // Frames of one sheet, each with its gutter, row by row; or why it failed.
 struct DecodedSheet {

@@ -1,6 +1,8 @@
 // The renderer's drawing: sprites, shapes and text become vertices in one
-// batch, sent to SDL whenever the texture changes. Text lines are rendered
-// once and kept in a bounded cache.
+// batch, sent to SDL whenever the texture changes. Text is drawn glyph by
+// glyph from the glyph pages; the rare line those cannot show as the font
+// library would (a font that kerns) is rendered whole and kept in a small
+// bounded cache.
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -16,10 +18,10 @@ namespace rt {
 
 namespace {
 
-constexpr std::size_t kTextCacheSize = 512;
+constexpr std::size_t kTextCacheSize = 64;
 // Typing text boxes make a new line every frame: the cache is bounded by its
 // pixels too, so a long text typed out never piles up textures.
-constexpr std::size_t kTextCacheBytes = 16u << 20;
+constexpr std::size_t kTextCacheBytes = 4u << 20;
 constexpr long long kMaxTiles = 20000;  // a tiny tiled image over a huge view draws no more
 // SDL's software renderer turns vertices into integers: a corner that is not
 // finite, or this far past any screen, would overflow there (a decoration
@@ -31,6 +33,15 @@ constexpr double kMaxTargetCoord = 1 << 24;
 // edges once, so the pieces meet without seams.
 constexpr double kMaxWholeQuad = 16384;
 constexpr double kMaxPiece = 8192;
+// A turned quad it draws as triangles, whose texture coordinates it finds
+// with 32-bit products of four times the triangle's doubled area and the
+// texel position: at texel 4,000 a turned sprite some 500 pixels across
+// already overflows, reads outside its texture and shows garbage or crashes.
+// Pieces of at most this many pixels a side keep those products below half
+// the limit on the largest page.
+constexpr double kMaxTurnedPiece = 256;
+// A sprite drawn this much larger than its kept copy is made sharper first.
+constexpr double kSharpEnough = 1.02;
 
 std::uint8_t alpha_byte(double alpha) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
@@ -60,6 +71,19 @@ void SdlRenderer::flush() {
     indices_.clear();
 }
 
+// Whether the box around the points overlaps the target: a sprite drawn
+// wholly past its edges never decides how sharp the sprite's copy is kept,
+// so that skipping it leaves every picture as it was.
+bool SdlRenderer::touches_target(const Point* pts, int n) const {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        const SDL_FPoint p = to_target(pts[i]);
+        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x));
+        y0 = std::min(y0, double(p.y)), y1 = std::max(y1, double(p.y));
+    }
+    return x1 > 0 && y1 > 0 && x0 < frame_w_ && y0 < frame_h_;
+}
+
 bool SdlRenderer::on_target(const Point* pts, int n) const {
     for (int i = 0; i < n; ++i) {
         const double x = pts[i].x * xf_.sx + xf_.tx, y = pts[i].y * xf_.sy + xf_.ty;
@@ -75,22 +99,30 @@ void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameR
     const SDL_Color col{c.r, c.g, c.b, a};
     const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
     ++stats_.quads;
-    if (!fits_whole(corners)) return push_pieces(corners, tex, col);
+    const double largest = upright(corners) ? kMaxWholeQuad : kMaxTurnedPiece;
+    if (!fits_whole(corners, largest)) return push_pieces(corners, tex, col, std::min(largest, kMaxPiece));
     const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{to_target(corners[i]), col, tex[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
-bool SdlRenderer::fits_whole(const Point corners[4]) const {
-    const double w = std::hypot((corners[1].x - corners[0].x) * xf_.sx, (corners[1].y - corners[0].y) * xf_.sy);
-    const double h = std::hypot((corners[3].x - corners[0].x) * xf_.sx, (corners[3].y - corners[0].y) * xf_.sy);
-    return w <= kMaxWholeQuad && h <= kMaxWholeQuad;
+// Sides along the target's axes: SDL copies such a quad as a rectangle.
+bool SdlRenderer::upright(const Point corners[4]) const {
+    const double e1y = (corners[1].y - corners[0].y) * xf_.sy, e2x = (corners[3].x - corners[0].x) * xf_.sx;
+    const double e1x = (corners[1].x - corners[0].x) * xf_.sx, e2y = (corners[3].y - corners[0].y) * xf_.sy;
+    return (e1y == 0 && e2x == 0) || (e1x == 0 && e2y == 0);
 }
 
-// A quad (a parallelogram: corner 2 is 1 + 3 - 0) far larger than the target,
-// drawn as a grid of pieces of at most kMaxPiece pixels, only those that can
-// touch the target. Every piece keeps the quad's own texture mapping.
-void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col) {
+bool SdlRenderer::fits_whole(const Point corners[4], double largest) const {
+    const double w = std::hypot((corners[1].x - corners[0].x) * xf_.sx, (corners[1].y - corners[0].y) * xf_.sy);
+    const double h = std::hypot((corners[3].x - corners[0].x) * xf_.sx, (corners[3].y - corners[0].y) * xf_.sy);
+    return w <= largest && h <= largest;
+}
+
+// A quad (a parallelogram: corner 2 is 1 + 3 - 0) drawn as a grid of pieces
+// of at most `piece` pixels, only those that can touch the target. Every
+// piece keeps the quad's own texture mapping.
+void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col, double piece) {
     const auto at = [&](const Point& p) { return Point{p.x * xf_.sx + xf_.tx, p.y * xf_.sy + xf_.ty}; };
     const Point o = at(corners[0]), p1 = at(corners[1]), p3 = at(corners[3]);
     const Point e1{p1.x - o.x, p1.y - o.y}, e2{p3.x - o.x, p3.y - o.y};
@@ -98,7 +130,7 @@ void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], S
     if (!(std::fabs(det) > 1e-9)) return;  // a quad without area draws nothing
     // The range of the quad's own coordinates (s along e1, t along e2) that the target covers.
     double s0 = 1, s1 = 0, t0 = 1, t1 = 0;
-    const double margin = kMaxPiece;
+    const double margin = piece;
     for (const Point q : {Point{-margin, -margin}, Point{frame_w_ + margin, -margin},
                           Point{frame_w_ + margin, frame_h_ + margin}, Point{-margin, frame_h_ + margin}}) {
         const double dx = q.x - o.x, dy = q.y - o.y;
@@ -107,8 +139,8 @@ void SdlRenderer::push_pieces(const Point corners[4], const SDL_FPoint tex[4], S
     }
     s0 = std::max(s0, 0.0), t0 = std::max(t0, 0.0), s1 = std::min(s1, 1.0), t1 = std::min(t1, 1.0);
     if (s0 >= s1 || t0 >= t1) return;
-    const int ns = static_cast<int>(std::ceil(std::hypot(e1.x, e1.y) * (s1 - s0) / kMaxPiece));
-    const int nt = static_cast<int>(std::ceil(std::hypot(e2.x, e2.y) * (t1 - t0) / kMaxPiece));
+    const int ns = static_cast<int>(std::ceil(std::hypot(e1.x, e1.y) * (s1 - s0) / piece));
+    const int nt = static_cast<int>(std::ceil(std::hypot(e2.x, e2.y) * (t1 - t0) / piece));
     const auto vertex = [&](double s, double t) {
         const double u0 = tex[0].x, v0 = tex[0].y;
         const double u = u0 + (double(tex[1].x) - u0) * s, v = v0 + (double(tex[3].y) - v0) * t;
@@ -146,11 +178,13 @@ void SdlRenderer::fill_quad(Point a, Point b, Point c, Point d, Color col, doubl
 
 // ---------------------------------------------------------------- sprites
 
-const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame) {
+const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame, double shown) {
     if (s.index < 0 || static_cast<std::size_t>(s.index) >= frames_.size()) return nullptr;
     const auto i = static_cast<std::size_t>(s.index);
     if (frame_names_[i] != s.name || frames_[i].empty()) return nullptr;
     if (!sheets_[i].ready) make_ready(i);
+    if (sheets_[i].shrink > 1 && shown * sheets_[i].shrink > kSharpEnough && !frames_[i].empty())
+        sharpen(i, shrink_for(shown));
     if (frames_[i].empty()) return nullptr;
     const int n = static_cast<int>(frames_[i].size());
     const int f = ((frame % n) + n) % n;
@@ -159,32 +193,42 @@ const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame) 
 
 void SdlRenderer::sprite(const Sprite& s, int frame, double x, double y, double xscale, double yscale, double angle,
                          Color tint, double alpha) {
-    const FrameRef* f = frame_ref(s, frame);
-    if (!f || !finite({x, y, xscale, yscale, angle})) return;
+    if (!finite({x, y, xscale, yscale, angle})) return;
     // Counterclockwise on screen, with y growing downward.
     const double c = dcos(angle), sn = dsin(angle);
-    Point corners[4];
-    const double local[4][2] = {{f->left, f->top}, {f->right, f->top}, {f->right, f->bottom}, {f->left, f->bottom}};
-    for (int i = 0; i < 4; ++i) {
-        const double lx = (local[i][0] - s.xorigin) * xscale, ly = (local[i][1] - s.yorigin) * yscale;
-        corners[i] = Point{x + lx * c + ly * sn, y - lx * sn + ly * c};
-    }
+    const auto place = [&](double fx, double fy) {
+        const double lx = (fx - s.xorigin) * xscale, ly = (fy - s.yorigin) * yscale;
+        return Point{x + lx * c + ly * sn, y - lx * sn + ly * c};
+    };
+    const Point whole[4] = {place(0, 0), place(s.width, 0), place(s.width, s.height), place(0, s.height)};
+    const double shown = std::max(std::fabs(xscale * xf_.sx), std::fabs(yscale * xf_.sy));
+    const FrameRef* f = frame_ref(s, frame, touches_target(whole, 4) ? shown : 0);
+    if (!f) return;
+    const Point corners[4] = {place(f->left, f->top), place(f->right, f->top), place(f->right, f->bottom),
+                              place(f->left, f->bottom)};
     push_quad(f->texture, corners, *f, tint, alpha);
 }
 
 void SdlRenderer::sprite_stretched(const Sprite& s, int frame, double x, double y, double w, double h, Color tint,
                                    double alpha) {
-    const FrameRef* f = frame_ref(s, frame);
-    if (!f || !finite({x, y, w, h})) return;
+    if (!finite({x, y, w, h})) return;
     const double sx = w / s.width, sy = h / s.height;
+    const Point whole[2] = {{x, y}, {x + w, y + h}};
+    const double shown = std::max(std::fabs(sx * xf_.sx), std::fabs(sy * xf_.sy));
+    const FrameRef* f = frame_ref(s, frame, touches_target(whole, 2) ? shown : 0);
+    if (!f) return;
     const double l = x + f->left * sx, r = x + f->right * sx, t = y + f->top * sy, b = y + f->bottom * sy;
     const Point corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
     push_quad(f->texture, corners, *f, tint, alpha);
 }
 
 void SdlRenderer::background(const Sprite& s, double x, double y, bool tile_x, bool tile_y, Color tint, double alpha) {
-    const FrameRef* f = frame_ref(s, 0);
-    if (!f || !finite({x, y})) return;
+    if (!finite({x, y})) return;
+    const Point whole[2] = {{tile_x ? xf_.vx : x, tile_y ? xf_.vy : y},
+                            {tile_x ? xf_.vx + xf_.vw : x + s.width, tile_y ? xf_.vy + xf_.vh : y + s.height}};
+    const double shown = std::max(std::fabs(xf_.sx), std::fabs(xf_.sy));
+    const FrameRef* f = frame_ref(s, 0, touches_target(whole, 2) ? shown : 0);
+    if (!f) return;
     const double w = s.width, h = s.height;
     double x0 = x, y0 = y;
     long long nx = 1, ny = 1;
@@ -209,10 +253,28 @@ void SdlRenderer::background(const Sprite& s, double x, double y, bool tile_x, b
         }
 }
 
+// Target pixels per frame pixel across the strip's bounding box, the larger
+// of the two directions.
+double SdlRenderer::strip_scale(const Sprite& tex, const std::vector<Vertex>& v) const {
+    double x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0, u0 = v[0].u, u1 = u0, v0 = v[0].v, v1 = v0;
+    for (const Vertex& p : v) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        u0 = std::min(u0, p.u), u1 = std::max(u1, p.u), v0 = std::min(v0, p.v), v1 = std::max(v1, p.v);
+    }
+    const double across = (u1 - u0) * tex.width, down = (v1 - v0) * tex.height;
+    const double sx = across > 0 ? (x1 - x0) * std::fabs(xf_.sx) / across : 0;
+    const double sy = down > 0 ? (y1 - y0) * std::fabs(xf_.sy) / down : 0;
+    return std::isfinite(sx + sy) ? std::max(sx, sy) : 1;
+}
+
 void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c, double alpha) {
-    const FrameRef* f = frame_ref(tex, frame);
     const std::uint8_t a = alpha_byte(alpha);
-    if (!f || v.size() < 3 || a == 0) return;
+    if (v.size() < 3 || a == 0) return;
+    strip_points_.clear();
+    for (const Vertex& p : v) strip_points_.push_back({p.x, p.y});
+    const bool seen = touches_target(strip_points_.data(), static_cast<int>(strip_points_.size()));
+    const FrameRef* f = frame_ref(tex, frame, seen ? strip_scale(tex, v) : 0);
+    if (!f) return;
     for (const Vertex& p : v) {
         const Point at{p.x, p.y};
         if (!finite({p.u, p.v}) || !on_target(&at, 1)) return;
@@ -256,8 +318,11 @@ void SdlRenderer::circle(double x, double y, double r, Color c, double alpha, bo
     const double pixels = r / units_per_pixel();
     const int n =
         static_cast<int>(std::clamp(std::ceil(pixels * 2 * kPi / 3), 12.0, 180.0));  // clamped before the cast
-    std::vector<Point> pts;
-    std::vector<int> tris;
+    // Kept buffers: sparks draw dozens of circles a frame.
+    std::vector<Point>& pts = shape_points_;
+    std::vector<int>& tris = shape_indices_;
+    pts.clear();
+    tris.clear();
     auto rim = [&](double radius, int i) {
         const double a = 2 * kPi * i / n;
         return Point{x + radius * std::cos(a), y + radius * std::sin(a)};
@@ -323,6 +388,22 @@ const SdlRenderer::TextEntry* SdlRenderer::text_texture(const Font& f, const std
     return &e;
 }
 
+// `origin` is the line's top left in the layout's own turned frame.
+bool SdlRenderer::text_from_glyphs(const Font& f, const TextLine& line, const Point& origin, double cs, double sn,
+                                   Color c, double alpha) {
+    if (!glyphs_.lay_out(f.handle, line.text, line.width, placed_)) return false;
+    const auto place = [&](double lx, double ly) {
+        return Point{origin.x + lx * cs + ly * sn, origin.y - lx * sn + ly * cs};
+    };
+    for (const GlyphAtlas::Placed& p : placed_) {
+        const double l = p.left, t = p.top, r = p.right, b = p.bottom;
+        const Point corners[4] = {place(l, t), place(r, t), place(r, b), place(l, b)};
+        SDL_Texture* page = glyphs_.page(p.glyph->page);
+        push_quad(page, corners, FrameRef{page, p.u0, p.v0, p.u1, p.v1}, c, alpha);
+    }
+    return true;
+}
+
 void SdlRenderer::text(const Font& f, const TextLayout& layout, double x, double y, HAlign h, VAlign v, Color c,
                        double alpha, double angle) {
     if (!f.handle || layout.lines.empty() || !finite({x, y, angle})) return;
@@ -332,10 +413,11 @@ void SdlRenderer::text(const Font& f, const TextLayout& layout, double x, double
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const TextLine& line = layout.lines[i];
         if (line.text.empty()) continue;
-        const TextEntry* e = text_texture(f, line.text);
-        if (!e) continue;
         const double lx = h == HAlign::left ? 0 : h == HAlign::center ? -line.width / 2 : -line.width;
         const double ly = top + static_cast<double>(i) * layout.line_step;
+        if (text_from_glyphs(f, line, place(lx, ly), cs, sn, c, alpha)) continue;
+        const TextEntry* e = text_texture(f, line.text);
+        if (!e) continue;
         const Point corners[4] = {place(lx, ly), place(lx + e->w, ly), place(lx + e->w, ly + e->h),
                                   place(lx, ly + e->h)};
         push_quad(e->texture, corners, FrameRef{e->texture, 0, 0, 1, 1, 0, 0, 1, 1}, c, alpha);

@@ -92,7 +92,7 @@ public:
     void prepare(const Assets& assets) override {
         audio_.load(assets.sounds);
         const std::string dir = assets.dir.empty() ? base_path() + "assets" : assets.dir;
-        renderer_->load_sprites(assets.sprites, dir + "/sprites");
+        renderer_->load_sprites(assets.sprites, dir + "/sprites", usual_world_scale(assets.rooms));
     }
 
     bool poll(Input& input, std::vector<AsyncEvent>& events) override {

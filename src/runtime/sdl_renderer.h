@@ -14,10 +14,16 @@
 
 #include "runtime/draw.h"
 #include "runtime/sdl_atlas.h"
+#include "runtime/sdl_glyphs.h"
 
 namespace rt {
 
 class SpriteBank;
+struct RoomData;
+
+// The scale, in port pixels per world unit, at which most rooms show their
+// world (their ports over their views): the scale sprites are first kept at.
+double usual_world_scale(const std::vector<RoomData>& rooms);
 
 struct RenderStats {
     int batches = 0;  // geometry submissions in the frame
@@ -35,9 +41,13 @@ public:
 
     // Packs every sprite of <dir>/<name>.png into pages and starts decoding
     // the sheets in the background; each sheet is on its page before it is
-    // first drawn. Throws AssetError naming the file when a sheet is missing,
-    // is not a PNG, or its size disagrees with the manifest.
-    void load_sprites(const SpriteBank& bank, const std::string& dir);
+    // first drawn. Sprites are kept at the size they are shown at when drawn
+    // at `world_scale` port pixels per frame pixel in the window as it is now
+    // (never larger than their own size); a sprite drawn larger than its copy
+    // is decoded again, sharper, before that draw. Throws AssetError naming
+    // the file when a sheet is missing, is not a PNG, or its size disagrees
+    // with the manifest.
+    void load_sprites(const SpriteBank& bank, const std::string& dir, double world_scale = 1);
     void set_port(int w, int h);
     // Copies the finished frame to the window and shows it.
     void show();
@@ -51,6 +61,13 @@ public:
     // Sheets that could not be decoded after start-up, since the last call.
     std::vector<std::string> take_errors();
     int atlas_pages() const { return static_cast<int>(pages_.size()); }
+    // The pixels the sprite pages hold (the parts of them that frames use).
+    std::size_t atlas_bytes() const { return atlas_bytes_; }
+    // How many times smaller than its own frames a sprite is kept now.
+    int sprite_shrink(const Sprite& s) const;
+    // Texture bytes held for text: the glyph pages and the few whole lines
+    // that cannot be drawn from them.
+    std::size_t text_memory() const { return glyphs_.bytes() + text_bytes_; }
 
     void begin_frame(Color clear) override;
     void set_world_view(double vx, double vy, double vw, double vh) override;
@@ -107,6 +124,7 @@ private:
         std::size_t job = 0;
         std::vector<SDL_Rect> targets;  // gutter included
         bool ready = false;
+        int shrink = 1;  // kept at 1/shrink of the frames' size
     };
     // A sheet being uploaded a few frames at a time.
     struct Partial {
@@ -125,17 +143,25 @@ private:
     void make_ready(std::size_t sprite);
     std::size_t finish_partial(std::size_t budget);
     void upload_some();
-    const FrameRef* frame_ref(const Sprite& s, int frame);
+    // `shown`: target pixels per frame pixel the frame is drawn at.
+    const FrameRef* frame_ref(const Sprite& s, int frame, double shown);
+    double strip_scale(const Sprite& tex, const std::vector<Vertex>& v) const;
+    void sharpen(std::size_t sprite, int shrink);
+    FrameRef page_ref(SDL_Texture* page, const SDL_Rect& at, const FrameRect& part, int shrink) const;
     SDL_FPoint to_target(Point p) const;
     bool on_target(const Point* pts, int n) const;
-    bool fits_whole(const Point corners[4]) const;
-    void push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col);
+    bool touches_target(const Point* pts, int n) const;
+    bool upright(const Point corners[4]) const;
+    bool fits_whole(const Point corners[4], double largest) const;
+    void push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col, double piece);
     void use_texture(SDL_Texture* t);
     void flush();
     void push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha);
     void push_shape(const Point* pts, int n, const int* tris, int ntri_indices, Color c, double alpha);
     void fill_quad(Point a, Point b, Point c, Point d, Color col, double alpha);
     const TextEntry* text_texture(const Font& f, const std::string& line);
+    bool text_from_glyphs(const Font& f, const TextLine& line, const Point& origin, double cs, double sn, Color c,
+                          double alpha);
     double units_per_pixel() const;
 
     SDL_Renderer* r_;
@@ -154,6 +180,9 @@ private:
     std::vector<std::string> frame_names_;       // by sprite index, to reject foreign sprites
     std::vector<Sheet> sheets_;                  // by sprite index
     std::vector<std::size_t> sprite_of_job_;
+    std::vector<SheetJob> jobs_;  // by job, to decode a sheet again at another size
+    int shrink_ = 1;              // the size sprites are first kept at
+    std::size_t atlas_bytes_ = 0;
     Partial partial_;
     std::vector<std::string> errors_;
     SDL_Texture* white_texture_ = nullptr;  // a spare white texture before any page exists
@@ -162,13 +191,18 @@ private:
     SDL_Texture* batch_texture_ = nullptr;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
+    std::vector<Point> strip_points_;  // reused by every strip drawn
+    std::vector<Point> shape_points_;  // a circle's, reused
+    std::vector<int> shape_indices_;
     RenderStats stats_, last_stats_;
 
     std::unordered_map<std::string, TextEntry> text_cache_;
     std::list<std::string> text_lru_;  // front: most recently used
     std::size_t text_bytes_ = 0;       // pixels held by the cached lines
     std::string text_key_;             // the lookup key, reused
-    SheetDecoder decoder_;             // last: its workers stop before the rest goes
+    GlyphAtlas glyphs_{r_, [this] { flush(); }};
+    std::vector<GlyphAtlas::Placed> placed_;  // the glyphs of the line being drawn, reused
+    SheetDecoder decoder_;                    // last: its workers stop before the rest goes
 };
 
 }  // namespace rt

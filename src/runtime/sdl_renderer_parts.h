@@ -18,6 +18,15 @@ inline bool finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+// Sprites are kept at most this many times smaller than their frames.
+constexpr int kMaxShrink = 4;
+
+// The whole shrink that keeps at least `scale` of the frames' pixels.
+inline int shrink_for(double scale) {
+    if (!(scale > 0)) return 1;
+    return static_cast<int>(std::clamp(std::floor(1 / scale + 1e-6), 1.0, double(kMaxShrink)));
+}
+
 // A blended, linearly filtered texture that is written, never drawn into.
 SDL_Texture* make_page(SDL_Renderer* r, int w, int h);
 

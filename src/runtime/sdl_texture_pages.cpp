@@ -2,12 +2,15 @@
 // texture pages, decoding the sheets on worker threads, and streaming the
 // decoded frames onto their pages a few megabytes per shown frame.
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <numeric>
 #include <thread>
 #include <utility>
 
 #include "runtime/errors.h"
 #include "runtime/files.h"
+#include "runtime/room.h"
 #include "runtime/sdl_atlas.h"
 #include "runtime/sdl_renderer.h"
 #include "runtime/sdl_renderer_parts.h"
@@ -60,9 +63,17 @@ std::vector<FrameRect> visible_parts(const Sprite& s, const std::string& sheet_p
 
 }  // namespace
 
+double usual_world_scale(const std::vector<RoomData>& rooms) {
+    std::map<double, int> count;
+    for (const RoomData& r : rooms)
+        if (r.view.w > 0) ++count[r.view.port_w / r.view.w];
+    if (count.empty()) return 1;
+    return std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
 // Pages are not cleared: every frame is uploaded with its gutter before it is
 // first drawn, and filtering never reads past a gutter, so the rest of a page
-// is never sampled (and, left untouched, costs the driver no memory).
+// is never sampled. (The GL driver holds a page whole all the same.)
 SDL_Texture* make_page(SDL_Renderer* r, int w, int h) {
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
@@ -96,6 +107,8 @@ void SdlRenderer::destroy_pages() {
     frame_names_.clear();
     sheets_.clear();
     partial_ = Partial{};
+    jobs_.clear();
+    atlas_bytes_ = 0;
     white_ = FrameRef{white_texture_, 0.5f, 0.5f, 0.5f, 0.5f, 0, 0, 1, 1};
 }
 
@@ -108,9 +121,11 @@ int SdlRenderer::largest_page() const {
     return page_size;
 }
 
-void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir) {
+void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir, double world_scale) {
     flush();
     destroy_pages();
+    measure_window();
+    shrink_ = shrink_for(world_scale * scale_);
     const int page_size = largest_page();
     const auto& sprites = bank.all();
     std::vector<PackItem> items;
@@ -125,7 +140,8 @@ void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir) {
                              std::to_string(page_size) + ")");
         check_sheet(s, path);
         parts[i] = visible_parts(s, path);
-        for (const FrameRect& part : parts[i]) items.push_back({part.w, part.h});
+        for (const FrameRect& part : parts[i])
+            items.push_back({shrunk_size(part.w, shrink_), shrunk_size(part.h, shrink_)});
     }
     items.push_back({2, 2});  // a white block: shapes share the sprites' texture
     const PackResult pack = shelf_pack(items, page_size, kGutter);
@@ -146,24 +162,30 @@ void SdlRenderer::make_pages(const PackResult& pack) {
     }
 }
 
+// `at`: where the part's kept pixels are on the page, gutter excluded.
+SdlRenderer::FrameRef SdlRenderer::page_ref(SDL_Texture* page, const SDL_Rect& at, const FrameRect& part,
+                                            int shrink) const {
+    int pw = 1, ph = 1;
+    SDL_QueryTexture(page, nullptr, nullptr, &pw, &ph);
+    // A part whose size does not divide by the shrink ends inside its last
+    // kept pixel, so the frame keeps its exact size on screen.
+    const double kept_w = double(part.w) / shrink, kept_h = double(part.h) / shrink;
+    return FrameRef{page,
+                    static_cast<float>(at.x / double(pw)),
+                    static_cast<float>(at.y / double(ph)),
+                    static_cast<float>((at.x + kept_w) / pw),
+                    static_cast<float>((at.y + kept_h) / ph),
+                    double(part.x),
+                    double(part.y),
+                    double(part.x + part.w),
+                    double(part.y + part.h)};
+}
+
 // Records where every frame goes, uploads the white block, and sets the
 // workers decoding; sheets reach their pages later (see make_ready).
 void SdlRenderer::place_sprites(const SpriteBank& bank, const std::string& dir, const PackResult& pack,
                                 const std::vector<std::vector<FrameRect>>& parts) {
-    auto ref_of = [&](std::size_t item, const FrameRect& part) {
-        const PackPlace& pl = pack.places[item];
-        const PackPage& pg = pack.pages[static_cast<std::size_t>(pl.page)];
-        const float pw = static_cast<float>(pg.w), ph = static_cast<float>(pg.h);
-        return FrameRef{pages_[static_cast<std::size_t>(pl.page)],
-                        static_cast<float>(pl.x) / pw,
-                        static_cast<float>(pl.y) / ph,
-                        static_cast<float>(pl.x + part.w) / pw,
-                        static_cast<float>(pl.y + part.h) / ph,
-                        double(part.x),
-                        double(part.y),
-                        double(part.x + part.w),
-                        double(part.y + part.h)};
-    };
+    auto page_of = [&](std::size_t item) { return pages_[static_cast<std::size_t>(pack.places[item].page)]; };
     auto gutter_of = [&](std::size_t item) { return pack.places[item].alone ? 0 : kGutter; };
     std::vector<SheetJob> jobs;
     std::size_t item = 0;
@@ -172,14 +194,17 @@ void SdlRenderer::place_sprites(const SpriteBank& bank, const std::string& dir, 
         const Sprite& s = *sprites[i];
         std::vector<FrameRef> refs;
         Sheet sheet;
+        sheet.shrink = shrink_;
         if (!s.invisible) {
-            SheetJob job{dir + "/" + s.name + ".png", s.width, s.height, s.columns, parts[i], {}};
+            SheetJob job{dir + "/" + s.name + ".png", s.width, s.height, s.columns, parts[i], {}, shrink_};
             for (const FrameRect& part : parts[i]) {
-                refs.push_back(ref_of(item, part));
-                const int g = gutter_of(item);
+                const PackPlace& pl = pack.places[item];
+                const SDL_Rect at{pl.x, pl.y, shrunk_size(part.w, shrink_), shrunk_size(part.h, shrink_)};
+                refs.push_back(page_ref(page_of(item), at, part, shrink_));
+                const int g = gutter_of(item++);
                 job.gutters.push_back(g);
-                const PackPlace& pl = pack.places[item++];
-                sheet.targets.push_back(SDL_Rect{pl.x - g, pl.y - g, part.w + 2 * g, part.h + 2 * g});
+                sheet.targets.push_back(SDL_Rect{at.x - g, at.y - g, at.w + 2 * g, at.h + 2 * g});
+                atlas_bytes_ += std::size_t(at.w + 2 * g) * std::size_t(at.h + 2 * g) * 4;
             }
             sheet.job = jobs.size();
             jobs.push_back(std::move(job));
@@ -191,11 +216,53 @@ void SdlRenderer::place_sprites(const SpriteBank& bank, const std::string& dir, 
     const PackPlace& pl = pack.places[item];
     const std::vector<std::uint32_t> white(16, 0xFFFFFFFFu);
     const SDL_Rect dst{pl.x - kGutter, pl.y - kGutter, 2 + 2 * kGutter, 2 + 2 * kGutter};
-    SDL_UpdateTexture(pages_[static_cast<std::size_t>(pl.page)], &dst, white.data(), dst.w * 4);
-    const FrameRef block = ref_of(item, FrameRect{0, 0, 2, 2});
+    SDL_UpdateTexture(page_of(item), &dst, white.data(), dst.w * 4);
+    const FrameRef block = page_ref(page_of(item), SDL_Rect{pl.x, pl.y, 2, 2}, FrameRect{0, 0, 2, 2}, 1);
     const float cu = (block.u0 + block.u1) / 2, cv = (block.v0 + block.v1) / 2;
     white_ = FrameRef{block.texture, cu, cv, cu, cv};
+    jobs_ = jobs;
     start_decoding(std::move(jobs));
+}
+
+int SdlRenderer::sprite_shrink(const Sprite& s) const {
+    const auto i = static_cast<std::size_t>(s.index);
+    return s.index >= 0 && i < sheets_.size() && frame_names_[i] == s.name ? sheets_[i].shrink : 1;
+}
+
+// ---------------------------------------------------------------- sheets made sharper
+
+// Decodes the sheet again at the larger size on the spot, so that the draw
+// that needs it is never blurred by a copy too small. Its old place on the
+// pages stays unused.
+void SdlRenderer::sharpen(std::size_t sprite, int shrink) {
+    Sheet& sh = sheets_[sprite];
+    if (partial_.active && partial_.sprite == sprite) partial_ = Partial{};
+    SheetJob job = jobs_[sh.job];
+    job.shrink = shrink;
+    std::vector<PackItem> items;
+    for (const FrameRect& part : job.parts) items.push_back({shrunk_size(part.w, shrink), shrunk_size(part.h, shrink)});
+    // Pages of its own, only as large as the sheet: the driver holds every
+    // page whole, however little of it is written.
+    const PackResult pack = shelf_pack(items, largest_page(), kGutter);
+    const std::size_t first_page = pages_.size();
+    make_pages(pack);
+    std::vector<FrameRef> refs;
+    std::vector<SDL_Rect> targets;
+    for (std::size_t f = 0; f < job.parts.size(); ++f) {
+        const PackPlace& pl = pack.places[f];
+        const int g = pl.alone ? 0 : kGutter;
+        const SDL_Rect at{pl.x, pl.y, items[f].w, items[f].h};
+        refs.push_back(page_ref(pages_[first_page + static_cast<std::size_t>(pl.page)], at, job.parts[f], shrink));
+        job.gutters[f] = g;
+        targets.push_back(SDL_Rect{at.x - g, at.y - g, at.w + 2 * g, at.h + 2 * g});
+        atlas_bytes_ += std::size_t(targets.back().w) * std::size_t(targets.back().h) * 4;
+    }
+    DecodedSheet d = decode_sheet(job);
+    frames_[sprite] = std::move(refs);
+    sh.targets = std::move(targets);
+    sh.shrink = shrink;
+    if (!accept(sprite, d)) return;
+    for (std::size_t f = 0; f < d.frames.size(); ++f) upload_frame(sprite, f, d.frames[f]);
 }
 
 void SdlRenderer::start_decoding(std::vector<SheetJob> jobs) {

@@ -361,7 +361,7 @@ void World::run_draw() {
     for (Instance* i : order)
         if (i->active()) i->on_draw();
     if (r) {
-        effects_.draw(*r);
+        effects_.draw(draw_);
         draw_.set_screen_space();
     }
     for (Instance* i : order)

@@ -52,12 +52,15 @@ std::string stream_of(const rt::Random& r) {
     return out;
 }
 
-Drawn burst_of(EffectType type, int bursts, bool reduced) {
+Drawn burst_of(EffectType type, int bursts, bool reduced, double x0 = 0) {
     rt::Effects fx;
     fx.set_reduced_flashing(reduced);
-    for (int i = 0; i < bursts; ++i) fx.create(type, EffectSize::large, 10.0 * i, 0, rt::colors::red);
+    for (int i = 0; i < bursts; ++i) fx.create(type, EffectSize::large, x0 + 10.0 * i, 0, rt::colors::red);
     Drawn d{fx.created_this_frame().size(), {}, stream_of(fx.random())};
-    fx.draw(d.counter);
+    rt::Draw draw;
+    draw.set_renderer(&d.counter);
+    draw.set_world_view(-500, -500, 1000, 1000);
+    fx.draw(draw);
     return d;
 }
 
@@ -80,6 +83,22 @@ TEST(ReducedFlashing, LeavesExplosionsAsTheyAre) {
     const Drawn full = burst_of(EffectType::explosion, 3, false), reduced = burst_of(EffectType::explosion, 3, true);
     EXPECT_EQ(reduced.counter.circles, full.counter.circles);
     EXPECT_EQ(reduced.counter.brightest, full.counter.brightest);
+}
+
+// Bursts go through the culling like everything else the world draws: a room
+// full of cannons firing out of sight hands the renderer no circles.
+TEST(EffectsCulling, BurstsOutsideTheViewAreNotDrawnAndThoseInsideAre) {
+    struct Case {
+        const char* where;
+        double x0;
+        bool drawn;
+    };
+    for (const Case& c : {Case{"inside", 0, true}, Case{"just past the right edge", 520, true},
+                          Case{"far to the right", 5000, false}, Case{"far to the left", -5400, false}}) {
+        SCOPED_TRACE(c.where);
+        const Drawn d = burst_of(EffectType::explosion, 3, false, c.x0);
+        EXPECT_EQ(d.counter.circles > 0, c.drawn);
+    }
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "runtime/draw.h"
 #include "runtime/errors.h"
 #include "runtime/instance.h"
+#include "runtime/json_read.h"
 #include "runtime/sdl_backend.h"
 #include "runtime/tiled.h"
 #include "shell/rooms.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -359,6 +361,33 @@ TEST(RoomLimits, RoomsUpToTheirLimitsLoadAndPastThemAreRefused) {
         {"a file one byte too large", padded, {"larger than 8388608 bytes"}},
     };
     for (const Refusal& c : cases) expect_refused(c, heroes);
+}
+
+// Files are read in pieces: every size up to the bound comes back whole, byte
+// for byte, across the pieces' edges; one byte more is refused.
+TEST(JsonFileBound, EverySizeUpToTheBoundIsReadWholeAndOneMoreIsRefused) {
+    support::ScratchDir scratch("json-bound");
+    constexpr std::size_t kBound = 40000;  // more than two pieces
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{16383}, std::size_t{16384},
+                             std::size_t{16385}, kBound - 1, kBound, kBound + 1, 3 * kBound}) {
+        SCOPED_TRACE(size);
+        std::string content(size, ' ');
+        for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>('a' + i * 7 % 26);
+        const std::string file = scratch.dir + "/f.json";
+        std::ofstream(file, std::ios::binary) << content;
+        std::string text = "left over";
+        if (size <= kBound) {
+            rt::read_json_file(file, kBound, text);
+            EXPECT_EQ(text, content);
+        } else {
+            try {
+                rt::read_json_file(file, kBound, text);
+                ADD_FAILURE() << "read a file past the bound";
+            } catch (const rt::ContentError& e) {
+                EXPECT_NE(std::string(e.what()).find(file + ": larger than 40000 bytes"), std::string::npos) << e.what();
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------- sprite manifests and fonts
