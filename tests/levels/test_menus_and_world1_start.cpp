@@ -179,6 +179,39 @@ TEST(RoomsNoDoorReaches, EachLoadsWithTheHeroStandingOnGround) {
 // Besides green (its solution), world1_level2 offers its other three routes: the
 // open red door home, the yellow door just past its own key on the hill, the blue
 // door with the blue key from the high ledge over the start.
+// world1_level3's way home: a running jump from the end of the high shelf (it
+// passes under the rock) ends on the spike bed; the same jump from the rock high
+// above the shelf clears it, even taken a little before the rock's end.
+TEST(WorldOneLevelThree, OnlyAJumpFromTheRockClearsTheSpikeBed) {
+    const std::string along_the_shelf =
+        "1 pad0 connect\n2 pad0 dpright 1\n47 pad0 a 1\n48 pad0 a 0\n61 pad0 dpright 0\n61 pad0 dpup 1\n"
+        "73 pad0 dpup 0\n73 pad0 dpleft 1\n";
+    const std::string up_on_the_rock = along_the_shelf + "84 pad0 dpleft 0\n84 pad0 dpup 1\n102 pad0 dpup 0\n102 pad0 dpleft 1\n";
+    struct Jump {
+        const char* from;
+        std::string script;
+        bool clears;
+    };
+    auto jump_at = [](const std::string& before, int frame) {
+        return before + std::to_string(frame) + " pad0 a 1\n" + std::to_string(frame + 1) + " pad0 a 0\n";
+    };
+    const std::vector<Jump> jumps = {
+        {"the shelf's end", jump_at(along_the_shelf, 92), false},
+        {"just before the shelf's end", jump_at(along_the_shelf, 90), false},
+        {"the rock's end", jump_at(up_on_the_rock, 111), true},
+        {"a step before the rock's end", jump_at(up_on_the_rock, 108), true},
+    };
+    for (const Jump& j : jumps) {
+        auto r = levels::play("world1_level3", j.script + "161 pad0 dpleft 0\n162 pad0 b 1\n163 pad0 b 0\n", 220);
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        bool died = false;
+        for (const auto& f : r.frames)
+            if (f["room"] == "world1_level3" && f["player"].is_object() && f["player"]["lifestate"] == 0) died = true;
+        EXPECT_EQ(died, !j.clears) << "jumping from " << j.from;
+        EXPECT_EQ(frame_after_leaving(r, "world1_level3") > 0, j.clears) << "jumping from " << j.from;
+    }
+}
+
 TEST(WorldOneLevelTwo, EveryOtherDoorColourItCanMakeTakesItsRoute) {
     const std::string up_the_hill =
         "1 pad0 connect\n2 pad0 dpright 1\n101 pad0 a 1\n102 pad0 a 0\n168 pad0 dpright 0\n168 pad0 dpup 1\n"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -256,6 +257,68 @@ TEST_P(RoomSight, EverySignsOwnTextFitsItsBoard) {
         }
     }
 }
+
+// ---------------------------------------------------------------- the past self explained
+
+// The rooms whose exits lead to the first "a" level of a route: each shows the
+// guide's text about the past self on the way there.
+struct Explanation {
+    const char* room;
+    bool read_on_the_move;  // the text stays in view from its first letter on, and the solution never
+                            // stands still while it is up
+};
+
+void PrintTo(const Explanation& e, std::ostream* os) { *os << e.room; }
+
+constexpr long long kReadingFrames = 60;  // the whole text on screen, 2 s, before the hero leaves
+constexpr int kLongestStop = 2;           // a frame or two at a ladder's foot or a door is no wait
+
+bool explains_the_past_self(const game::typed_text& box) {
+    return box.text.rfind("You are about to travel back", 0) == 0;
+}
+
+class PastSelfExplained : public ::testing::TestWithParam<Explanation> {};
+
+// Played by its solution, the room writes the whole explanation out where the
+// player sees all of it, and keeps it there a while before the hero leaves.
+TEST_P(PastSelfExplained, TheWholeTextIsInViewBeforeTheHeroLeaves) {
+    const Explanation& e = GetParam();
+    long long typed_in_view = 0, shown = 0;
+    int still = 0, longest_still = 0, out_of_sight = 0;
+    play_in(e.room, [&](shipped::Run& run) {
+        rt::World& w = run.world();
+        const game::typed_text* box = nullptr;
+        for (rt::Instance* b : w.all<game::textbox>())
+            if (explains_the_past_self(static_cast<const game::typed_text&>(*b)))
+                box = static_cast<const game::typed_text*>(b);
+        if (!box) {
+            typed_in_view = 0;  // gone: a later sign took over, the reading so far is lost
+            return;
+        }
+        ++shown;
+        if (!inside_view(*box, w.view())) {
+            if (e.read_on_the_move && out_of_sight++ < 3)
+                ADD_FAILURE() << e.room << ", frame " << run.frames_run() << ": " << box_place(*box, w.view());
+            typed_in_view = 0;
+            return;
+        }
+        if (box->time >= box->text_length) ++typed_in_view;
+        const auto* hero = w.first<game::player>();
+        const bool stands = hero && hero->hsp == 0 && hero->vsp == 0;
+        still = stands ? still + 1 : 0;
+        longest_still = std::max(longest_still, still);
+    });
+    EXPECT_GT(shown, 0) << e.room << " never shows the explanation";
+    EXPECT_GE(typed_in_view, kReadingFrames) << e.room << ": the whole text was in view for too short a time";
+    if (e.read_on_the_move) {
+        EXPECT_LE(longest_still, kLongestStop) << e.room << ": the hero stood still for " << longest_still
+                                               << " frames while the text was up";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeTheFirstALevels, PastSelfExplained,
+                         ::testing::Values(Explanation{"world1_level6", true}, Explanation{"world1_level8", false}),
+                         [](const ::testing::TestParamInfo<Explanation>& p) { return std::string(p.param.room); });
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, RoomSight, ::testing::ValuesIn(shipped::all_rooms()), room_name);
 

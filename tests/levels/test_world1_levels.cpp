@@ -5,8 +5,10 @@
 // past self, and must still be solvable after another sensible base run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,42 @@ TEST(WorldOneLevelFive, EveryOtherDoorItOffersTakesItsRoute) {
          7, 0, "world1_level7"},
     };
     levels::expect_routes("world1_level5", ways, 460);
+}
+
+// Besides purple (its solution, to 5a), world1_level6 offers the blue door back
+// to level 5, a few steps behind the hero where the tower begins.
+TEST(WorldOneLevelSix, TheBlueDoorBesideTheStartLeadsBackToLevelFive) {
+    levels::expect_routes("world1_level6",
+                          {{"blue", "1 pad0 connect\n2 key d 1\n6 key d 0\n7 key return 1\n8 key return 0\n", 5, 0,
+                            "world1_level5"}},
+                          60);
+}
+
+// The floor of the living is where the bone must be spent: a ghost that jumps
+// left off the near end of the bridge of the dead passes the foot of the ladder
+// to the top floor, which hangs too high for it to catch, however it times the grab.
+TEST(WorldOneLevelSix, AGhostCannotSkipTheBoneByTheTopFloorsLadder) {
+    std::string up_to_the_bridge;
+    std::istringstream lines(levels::solution("world1_level6"));
+    for (std::string line; std::getline(lines, line);) {
+        long long frame = 0;
+        if (std::istringstream(line) >> frame && frame < 216) up_to_the_bridge += line + "\n";
+    }
+    constexpr double kFloorOfTheLiving = 1024;
+    for (int grab = 230; grab <= 240; ++grab) {
+        const std::string script = up_to_the_bridge +
+                                   "216 key w 0\n216 key d 1\n218 key d 0\n218 key a 1\n218 key space 1\n"
+                                   "219 key space 0\n" +
+                                   std::to_string(grab) + " key a 0\n" + std::to_string(grab) + " key w 1\n";
+        auto r = levels::play("world1_level6", script, 300);
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        double highest_ghost = kFloorOfTheLiving;
+        for (const auto& f : r.frames)
+            if (f["room"] == "world1_level6" && f["player"].is_object() && f["player"]["lifestate"] == 0)
+                highest_ghost = std::min(highest_ghost, f["player"]["y"].get<double>());
+        EXPECT_GE(highest_ghost, kFloorOfTheLiving) << "a ghost grabbing on frame " << grab << " climbed to y "
+                                                    << highest_ghost;
+    }
 }
 
 // world1_level7 alone keeps the orange door out of reach: the walkways are bridged
