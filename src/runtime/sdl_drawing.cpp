@@ -270,9 +270,9 @@ double SdlRenderer::strip_scale(const Sprite& tex, const std::vector<Vertex>& v)
 void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c, double alpha) {
     const std::uint8_t a = alpha_byte(alpha);
     if (v.size() < 3 || a == 0) return;
-    strip_points_.clear();
-    for (const Vertex& p : v) strip_points_.push_back({p.x, p.y});
-    const bool seen = touches_target(strip_points_.data(), static_cast<int>(strip_points_.size()));
+    shape_points_.clear();
+    for (const Vertex& p : v) shape_points_.push_back({p.x, p.y});
+    const bool seen = touches_target(shape_points_.data(), static_cast<int>(shape_points_.size()));
     const FrameRef* f = frame_ref(tex, frame, seen ? strip_scale(tex, v) : 0);
     if (!f) return;
     for (const Vertex& p : v) {

@@ -191,8 +191,7 @@ private:
     SDL_Texture* batch_texture_ = nullptr;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
-    std::vector<Point> strip_points_;  // reused by every strip drawn
-    std::vector<Point> shape_points_;  // a circle's, reused
+    std::vector<Point> shape_points_;  // reused by every strip and circle drawn
     std::vector<int> shape_indices_;
     RenderStats stats_, last_stats_;
 

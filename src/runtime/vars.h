@@ -38,38 +38,20 @@ enum class VarType { real, text, color, handle, room, kind, flag, whole };
 
 template <class T>
 struct VarTypeOf;  // no entry: not a type a variable may have
-template <>
-struct VarTypeOf<double> {
-    static constexpr VarType type = VarType::real;
-};
-template <>
-struct VarTypeOf<std::string> {
-    static constexpr VarType type = VarType::text;
-};
-template <>
-struct VarTypeOf<Color> {
-    static constexpr VarType type = VarType::color;
-};
-template <>
-struct VarTypeOf<Handle> {
-    static constexpr VarType type = VarType::handle;
-};
-template <>
-struct VarTypeOf<RoomRef> {
-    static constexpr VarType type = VarType::room;
-};
-template <>
-struct VarTypeOf<KindRef> {
-    static constexpr VarType type = VarType::kind;
-};
-template <>
-struct VarTypeOf<bool> {
-    static constexpr VarType type = VarType::flag;
-};
-template <>
-struct VarTypeOf<int> {
-    static constexpr VarType type = VarType::whole;
-};
+#define RT_VAR_TYPE(T, name)                           \
+    template <>                                        \
+    struct VarTypeOf<T> {                              \
+        static constexpr VarType type = VarType::name; \
+    };
+RT_VAR_TYPE(double, real)
+RT_VAR_TYPE(std::string, text)
+RT_VAR_TYPE(Color, color)
+RT_VAR_TYPE(Handle, handle)
+RT_VAR_TYPE(RoomRef, room)
+RT_VAR_TYPE(KindRef, kind)
+RT_VAR_TYPE(bool, flag)
+RT_VAR_TYPE(int, whole)
+#undef RT_VAR_TYPE
 
 // One variable as the reflection hands it out: its name, its type and where
 // it lives. Every reader works from this one description.
