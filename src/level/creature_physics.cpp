@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "level/barrier.h"
+#include "player/bone.h"
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "replay/past_self.h"
@@ -127,6 +128,12 @@ void stomp_sounds::resolve(rt::World& w) {
 void stomp_sounds::play(rt::World& w) const {
     const int pick = w.random().below(3);
     if (sound[pick]) w.audio().play(*sound[pick]);
+}
+
+bool may_be_bone(const rt::KindInfo& target) {
+    // Kinds form chains, so a bone is an instance of `target` only when one kind descends from the other.
+    const rt::KindInfo& b = rt::kind_of<bone>();
+    return target.is(b) || b.is(target);
 }
 
 void cap_bouncespeed(rt::World& w) {

@@ -98,6 +98,10 @@ void kill_touching_heroes(rt::Instance& self);
 // The past self's own stomp-bounce speed, or null when its kind has none.
 double* own_bouncespeed(hero_base& past_self);
 
+// Whether an instance of `target` may be a bone: the only partner a dead
+// creature that bones bring back to life does not ignore.
+bool may_be_bone(const rt::KindInfo& target);
+
 // Holds the global bounce speed to at most 108.
 void cap_bouncespeed(rt::World& w);
 

@@ -104,6 +104,10 @@ void runner::on_collision(rt::Instance& other) {
     }
 }
 
+bool runner::heeds_collision(const rt::KindInfo& target) const {
+    return rt::truthy(lifestate) || may_be_bone(target);
+}
+
 void runner::on_draw() { draw_creature(*this, dir, lifestate); }
 
 void runner::vars(rt::VarVisitor& v) {

@@ -47,6 +47,8 @@ void enemy3::on_collision(rt::Instance& other) {
     leave_remains();
 }
 
+bool enemy3::heeds_collision(const rt::KindInfo&) const { return rt::truthy(lifestate); }
+
 void enemy3::leave_remains() {
     auto& corpse = world().create<enemy3dead>(x, y);
     corpse.image_xscale = dir;
@@ -69,6 +71,10 @@ void enemy4::on_collision(rt::Instance& other) {
         return;
     }
     enemy3::on_collision(other);
+}
+
+bool enemy4::heeds_collision(const rt::KindInfo& target) const {
+    return rt::truthy(lifestate) || may_be_bone(target);
 }
 
 void enemy4::leave_remains() {

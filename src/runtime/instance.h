@@ -141,6 +141,15 @@ public:
     virtual void on_outside_room() {}
     virtual void on_path_end() {}
 
+    // False when a collision with any instance of `target` would do nothing
+    // now: the world then does not look for them (a crowd of creatures that
+    // ignore each other costs no pair tests). Asked before each kind the
+    // instance collides with, so a handler's earlier effect counts.
+    virtual bool heeds_collision(const KindInfo& target) const {
+        (void)target;
+        return true;
+    }
+
     // Every variable of the kind, for room settings and the trace.
     virtual void vars(VarVisitor& v);
 

@@ -291,7 +291,9 @@ void World::run_collisions() {
         if (!a->active() || !a->has_box()) continue;
         for (KindId target : a->kind_->collides_with) {
             if (!a->active()) break;
-            all_meeting(a->box(), *KindRegistry::global().all()[target], a, partners);
+            const KindInfo& kind = *KindRegistry::global().all()[target];
+            if (!a->heeds_collision(kind)) continue;
+            all_meeting(a->box(), kind, a, partners);
             for (Instance* b : partners) {
                 if (!a->active()) break;
                 if (b->active()) a->on_collision(*b);
