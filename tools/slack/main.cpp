@@ -1,5 +1,5 @@
 // solution-slack: how precisely a level's committed solution must be played.
-//   solution-slack [--every-input] [--reach N] [--jobs N] [--solutions DIR] [--rooms DIR] ROOM...
+//   solution-slack [--every-input] [--without-stars] [--reach N] [--jobs N] [--solutions DIR] [--rooms DIR] ROOM...
 //   solution-slack --levels     (every level with a solution, world 1 then world 2)
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -46,10 +46,12 @@ int main(int argc, char** argv) {
                  "solution-slack"};
     slack::Options o;
     std::vector<std::string> rooms;
-    bool levels = false, every_input = false;
+    bool levels = false, every_input = false, without_stars = false;
     cli.add_option("rooms", rooms, "Rooms to measure");
     cli.add_flag("--levels", levels, "Measure every level that has a solution script");
     cli.add_flag("--every-input", every_input, "List every input's window, not only the three tightest");
+    cli.add_flag("--without-stars", without_stars,
+                 "Judge the way out alone: a run may miss the stars the solution takes");
     cli.add_option("--reach", o.reach, "Frames to try either way (default 30)")->check(CLI::Range(1, 900));
     cli.add_option("--jobs", o.jobs, "Processes replaying at once (default 4)")->check(CLI::Range(1, 64));
     cli.add_option("--solutions", o.solutions,
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     }
     try {
+        o.stars = !without_stars;
         if (o.solutions.empty()) o.solutions = rt::find_asset_dir() + "/rooms/solutions";
         if (levels) rooms = every_level(o.solutions);
         if (rooms.empty()) throw rt::ContentError("no room to measure: name rooms or give --levels");

@@ -120,13 +120,14 @@ std::string Script::moved(std::size_t index, long long by) const {
 
 // ---- judging a way out ----
 
-std::string way_out_differs(const Departure& intended, const Departure& run) {
+std::string way_out_differs(const Departure& intended, const Departure& run, bool stars) {
     if (run.frame == 0) return "never left the room";
     if (run.next != intended.next) return "went to " + run.next + " instead of " + intended.next;
     if (std::abs(run.exit_x - intended.exit_x) > kDoorReach)
         return "left at x " + std::to_string(run.exit_x) + " instead of near " + std::to_string(intended.exit_x);
     if (run.route != intended.route) return "set the route " + run.route + " instead of " + intended.route;
     if (run.recorded != intended.recorded) return run.recorded ? "recorded the run" : "did not record the run";
+    if (!stars) return "";
     for (const std::string& star : intended.stars)
         if (std::find(run.stars.begin(), run.stars.end(), star) == run.stars.end()) return "missed the star " + star;
     return "";
@@ -344,6 +345,7 @@ struct Measurement {
     const Script& script;
     const Departure& intended;
     long long reach;
+    bool stars;
 };
 
 void search(const Measurement& m, const SaveFolder& folder, Search& s) {
@@ -354,7 +356,7 @@ void search(const Measurement& m, const SaveFolder& folder, Search& s) {
         folder.clear(m.level.base, m.level.base_recording);
         ++s.replays;
         const Departure d = m.replayer.play(m.level, rt::InputScript::parse(text, m.level.room), frames);
-        const std::string differs = way_out_differs(m.intended, d);
+        const std::string differs = way_out_differs(m.intended, d, m.stars);
         if (!differs.empty()) {
             std::snprintf(s.why, sizeof s.why, "%s", differs.c_str());
             return void(std::strcpy(s.stop, "fails"));
@@ -403,7 +405,8 @@ Departure intended_run(const Replayer& replayer, const Level& level, const rt::I
     if (fs::exists(check)) verifier = rt::CheckVerifier::load(check);
     checked = verifier.has_value();
     std::string difference;
-    const long long frames = verifier ? verifier->frames() : 100000;
+    // As long as the check file, or as the level tests replay it: its last event and five seconds more.
+    const long long frames = verifier ? verifier->frames() : script.last_frame() + 150;
     const Departure d = replayer.play(level, script, frames, verifier ? &*verifier : nullptr, checked, &difference);
     if (!difference.empty())
         throw rt::ContentError(check + ": the committed run parts from its check file: " + difference);
@@ -449,7 +452,7 @@ Report measure_room(const Replayer& replayer, const rt::Assets& rooms, const std
             s.change = inputs[i];
             s.sign = side == 0 ? -1 : 1;
         }
-    const Measurement m{replayer, level, script, intended, o.reach};
+    const Measurement m{replayer, level, script, intended, o.reach, o.stars};
     run_workers(m, scratch, *board, static_cast<long long>(inputs.size() * 2), std::max(1, o.jobs));
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Search& earlier = board->searches[2 * i];

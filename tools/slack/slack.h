@@ -54,15 +54,16 @@ struct Departure {
 inline constexpr double kDoorReach = 150;
 
 // Empty when `run` left the way `intended` did (the same next room and map
-// route, by a door within kDoorReach, its recording written alike, every star
-// of the intended run taken); else what differs.
-std::string way_out_differs(const Departure& intended, const Departure& run);
+// route, by a door within kDoorReach, its recording written alike, and unless
+// `stars` is false every star of the intended run taken); else what differs.
+std::string way_out_differs(const Departure& intended, const Departure& run, bool stars = true);
 
 struct Options {
     std::string solutions;  // folder of ROOM.txt and ROOM.check
     std::string rooms;      // a level pack loaded before the game's rooms, "" for none
     long long reach = 30;   // frames tried either way
     int jobs = 4;           // processes replaying at once
+    bool stars = true;      // a run must take the stars the solution takes
 };
 
 // The window of one change.
