@@ -65,14 +65,14 @@ struct Measured {
 
 // Runs the tool on world1_level1 with the fixture room and `solution` (and a
 // check file `check`, when given) in a folder of their own.
-Measured measure(const std::string& solution, const std::string& check = "") {
+Measured measure(const std::string& solution, const std::string& check = "", const std::string& mode = "") {
     scenario::Run run;
     run.room("world1_level1", pit_room());
     const std::string solutions = run.dir() + "/solutions";
     fs::create_directories(solutions);
     if (!solution.empty()) std::ofstream(solutions + "/world1_level1.txt") << solution;
     if (!check.empty()) std::ofstream(solutions + "/world1_level1.check") << check;
-    const std::string cmd = run.shell_prefix() + "'" SS_BUILD_DIR "/solution-slack' --every-input --reach 12 --jobs 2" +
+    const std::string cmd = run.shell_prefix() + "'" SS_BUILD_DIR "/solution-slack' --every-input --reach 12 --jobs 2 " + mode +
                             " --rooms rooms --solutions solutions world1_level1 > out.txt 2> err.txt";
     Measured m;
     m.status = std::system(cmd.c_str());
@@ -119,6 +119,33 @@ TEST(SolutionSlack, FindsTheFramesAJumpOverAPitCanMove) {
     // after the room is left counts.
     EXPECT_NE(m.out.find("4 inputs"), std::string::npos) << m.out;
     EXPECT_EQ(m.out.find("key return 0"), std::string::npos) << m.out;
+}
+
+// What the tool says of the input on `frame` whose control and value are `what`:
+// its window, and the frames and stop on either side; "" when not listed.
+std::string window_of(const std::string& out, long long frame, const std::string& what) {
+    const std::regex line("frame " + std::to_string(frame) + ", " + what + R"(: (window \d+); (.*))");
+    std::smatch found;
+    return std::regex_search(out, found, line) ? found[1].str() + "; " + found[2].str() : "";
+}
+
+// The pit room has no clock of its own: with every later input moving along,
+// the walk can start any frame from frame 1; alone it cannot, as the jump
+// stays where it was. A release moves the same either way: nothing after it
+// but the door, which stands still.
+TEST(SolutionSlack, WithTheRestOnlyTheLevelsClockAndAPressLengthStopAnInput) {
+    const std::string solution = pit_script(kJump, kJump + 3);
+    const Measured alone = measure(solution), rest = measure(solution, "", "--with-the-rest");
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    ASSERT_EQ(rest.status, 0) << rest.err;
+    EXPECT_NE(alone.out.find("inputs moved alone"), std::string::npos) << alone.out;
+    EXPECT_NE(rest.out.find("inputs moved with every later one"), std::string::npos) << rest.out;
+    EXPECT_NE(window_of(alone.out, 2, "key d 1").find("later (fails: never left the room)"), std::string::npos)
+        << alone.out;
+    EXPECT_EQ(window_of(rest.out, 2, "key d 1"), "window 14; 1 earlier (start), 12 later (reach)") << rest.out;
+    const std::string release = window_of(alone.out, kJump + 3, "key space 0");
+    EXPECT_NE(release, "");
+    EXPECT_EQ(window_of(rest.out, kJump + 3, "key space 0"), release);
 }
 
 TEST(SolutionSlack, RefusesASolutionItCannotTrust) {

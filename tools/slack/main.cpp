@@ -1,5 +1,5 @@
 // solution-slack: how precisely a level's committed solution must be played.
-//   solution-slack [--every-input] [--without-stars] [--reach N] [--jobs N] [--solutions DIR] [--rooms DIR] ROOM...
+//   solution-slack [--every-input] [--without-stars] [--with-the-rest] [--reach N] [--jobs N] [--solutions DIR] [--rooms DIR] ROOM...
 //   solution-slack --levels     (every level with a solution, world 1 then world 2)
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--every-input", every_input, "List every input's window, not only the three tightest");
     cli.add_flag("--without-stars", without_stars,
                  "Judge the way out alone: a run may miss the stars the solution takes");
+    cli.add_flag("--with-the-rest", o.with_the_rest,
+                 "Move every later input with the one measured: only the level's clock and the length of a press "
+                 "stop it");
     cli.add_option("--reach", o.reach, "Frames to try either way (default 30)")->check(CLI::Range(1, 900));
     cli.add_option("--jobs", o.jobs, "Processes replaying at once (default 4)")->check(CLI::Range(1, 64));
     cli.add_option("--solutions", o.solutions,

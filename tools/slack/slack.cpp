@@ -94,16 +94,22 @@ Script Script::parse(const std::string& text, const std::string& name) {
     return s;
 }
 
-std::string Script::moved(std::size_t index, long long by) const {
+std::string Script::moved(std::size_t index, long long by) const { return moved(index, by, false); }
+
+std::string Script::moved_with_the_rest(std::size_t index, long long by) const { return moved(index, by, true); }
+
+std::string Script::moved(std::size_t index, long long by, bool rest) const {
     std::vector<long long> frames;
     for (const Change& c : changes_) frames.push_back(c.frame);
-    frames[index] += by;
+    for (std::size_t j = index; j < frames.size(); ++j)
+        if (j == index || rest) frames[j] += by;
     // Along the same control's changes, in the direction of the move: each one
-    // the moved change reaches goes with it.
+    // the moved change reaches goes with it (later ones already do when the
+    // rest moves too).
     const long long step = by > 0 ? 1 : -1;
     long long reached = frames[index];
-    for (long long j = static_cast<long long>(index) + step; j >= 0 && j < static_cast<long long>(frames.size());
-         j += step) {
+    for (long long j = static_cast<long long>(index) + step;
+         j >= 0 && j < static_cast<long long>(frames.size()) && !(rest && step > 0); j += step) {
         const auto k = static_cast<std::size_t>(j);
         if (changes_[k].control != changes_[index].control) continue;
         if (step > 0 ? frames[k] > reached : frames[k] < reached) break;
@@ -346,12 +352,14 @@ struct Measurement {
     const Departure& intended;
     long long reach;
     bool stars;
+    bool with_the_rest;
 };
 
 void search(const Measurement& m, const SaveFolder& folder, Search& s) {
     const long long frames = m.intended.frame + m.reach + 150;
     for (long long k = 1; k <= m.reach; ++k) {
-        const std::string text = m.script.moved(s.change, s.sign * k);
+        const std::string text = m.with_the_rest ? m.script.moved_with_the_rest(s.change, s.sign * k)
+                                                 : m.script.moved(s.change, s.sign * k);
         if (text.empty()) return void(std::strcpy(s.stop, "start"));
         folder.clear(m.level.base, m.level.base_recording);
         ++s.replays;
@@ -424,6 +432,7 @@ Report measure_room(const Replayer& replayer, const rt::Assets& rooms, const std
                     const Scratch& scratch) {
     Report r;
     r.room = room;
+    r.with_the_rest = o.with_the_rest;
     r.base = base_level(room, o.solutions);
     Level level{room, index_of(rooms, room), r.base, ""};
     const SaveFolder folder(scratch.folder("intended"));
@@ -452,7 +461,7 @@ Report measure_room(const Replayer& replayer, const rt::Assets& rooms, const std
             s.change = inputs[i];
             s.sign = side == 0 ? -1 : 1;
         }
-    const Measurement m{replayer, level, script, intended, o.reach, o.stars};
+    const Measurement m{replayer, level, script, intended, o.reach, o.stars, o.with_the_rest};
     run_workers(m, scratch, *board, static_cast<long long>(inputs.size() * 2), std::max(1, o.jobs));
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Search& earlier = board->searches[2 * i];
@@ -516,9 +525,10 @@ std::string input_text(const Window& w) {
 std::string describe(const Report& r, bool every_input) {
     std::ostringstream out;
     char head[256];
-    std::snprintf(head, sizeof head, "%s: %lld frames (%.1f s)%s%s, %zu inputs, %lld replays, %s\n", r.room.c_str(),
-                  r.frames, static_cast<double>(r.frames) / 30.0, r.base.empty() ? "" : " after ", r.base.c_str(),
-                  r.windows.size(), r.replays, r.checked ? "agrees with its check file" : "no check file");
+    std::snprintf(head, sizeof head, "%s: %lld frames (%.1f s)%s%s, %zu inputs moved %s, %lld replays, %s\n",
+                  r.room.c_str(), r.frames, static_cast<double>(r.frames) / 30.0, r.base.empty() ? "" : " after ",
+                  r.base.c_str(), r.windows.size(), r.with_the_rest ? "with every later one" : "alone", r.replays,
+                  r.checked ? "agrees with its check file" : "no check file");
     out << head;
     std::vector<Window> tight = r.windows;
     std::stable_sort(tight.begin(), tight.end(), [](const Window& a, const Window& b) { return a.size() < b.size(); });

@@ -33,8 +33,13 @@ public:
     // carried along, keeping their distance, so that the moved input is still
     // the same press or release. Empty when a change would move before frame 1.
     std::string moved(std::size_t index, long long by) const;
+    // The same with every later change moved by as much: what is left to stop
+    // the input moving is the level's own clock (cannons, creatures, the past
+    // self) and the length of a press whose release stays behind.
+    std::string moved_with_the_rest(std::size_t index, long long by) const;
 
 private:
+    std::string moved(std::size_t index, long long by, bool rest) const;
     std::vector<std::string> lines_;
     std::vector<Change> changes_;
 };
@@ -64,6 +69,7 @@ struct Options {
     long long reach = 30;   // frames tried either way
     int jobs = 4;           // processes replaying at once
     bool stars = true;      // a run must take the stars the solution takes
+    bool with_the_rest = false;  // every later input moves with the one measured
 };
 
 // The window of one change.
@@ -80,6 +86,7 @@ struct Report {
     std::string base;           // the level whose recording the past self replays, "" for none
     long long frames = 0;       // frames in the room, as the level tests report them
     bool checked = false;       // the committed run agreed with its check file
+    bool with_the_rest = false;  // each input was moved with every later one
     std::vector<Window> windows;  // one per change made before the room was left
     long long replays = 0;
     // Inputs whose window is at most `width` frames wide.
