@@ -29,7 +29,8 @@ scenario::Map pit_room() {
     m.height = 3072;
     const double far_floor = kPitLeft + kPitWidth;
     m.add("ground_wall_solid", 0, kFloor, {{"image_xscale", kPitLeft / 256}, {"image_yscale", 2}});
-    m.add("ground_wall_solid", far_floor, kFloor, {{"image_xscale", (kFarWall - far_floor) / 256}, {"image_yscale", 2}});
+    m.add("ground_wall_solid", far_floor, kFloor,
+          {{"image_xscale", (kFarWall - far_floor) / 256}, {"image_yscale", 2}});
     m.add("ground_wall_solid", kFarWall, kFloor - 512, {{"image_xscale", 2}, {"image_yscale", 4}});
     m.add("ground_wall_solid", 0, 2816, {{"image_xscale", 32}});
     m.add("player", 1000, kFloor);
@@ -72,7 +73,8 @@ Measured measure(const std::string& solution, const std::string& check = "", con
     fs::create_directories(solutions);
     if (!solution.empty()) std::ofstream(solutions + "/world1_level1.txt") << solution;
     if (!check.empty()) std::ofstream(solutions + "/world1_level1.check") << check;
-    const std::string cmd = run.shell_prefix() + "'" SS_BUILD_DIR "/solution-slack' --every-input --reach 12 --jobs 2 " + mode +
+    const std::string cmd = run.shell_prefix() +
+                            "'" SS_BUILD_DIR "/solution-slack' --every-input --reach 12 --jobs 2 " + mode +
                             " --rooms rooms --solutions solutions world1_level1 > out.txt 2> err.txt";
     Measured m;
     m.status = std::system(cmd.c_str());
@@ -146,6 +148,21 @@ TEST(SolutionSlack, WithTheRestOnlyTheLevelsClockAndAPressLengthStopAnInput) {
     const std::string release = window_of(alone.out, kJump + 3, "key space 0");
     EXPECT_NE(release, "");
     EXPECT_EQ(window_of(rest.out, kJump + 3, "key space 0"), release);
+}
+
+// The game's own "a" level: its past self follows the recording its base
+// level's committed run leaves, as its check file was written; a measurement
+// that did not hand that recording over would part from the file at once.
+TEST(SolutionSlack, AnALevelIsMeasuredAfterItsBaseLevelsCommittedRun) {
+    scenario::Run run;
+    const std::string cmd =
+        run.shell_prefix() + "'" SS_BUILD_DIR "/solution-slack' --reach 1 --jobs 2 world1_level5a > out.txt 2> err.txt";
+    const int status = std::system(cmd.c_str());
+    scenario::Result files;
+    files.dir = run.dir();
+    ASSERT_EQ(status, 0) << files.file("err.txt");
+    EXPECT_NE(files.file("out.txt").find("after world1_level5, "), std::string::npos) << files.file("out.txt");
+    EXPECT_NE(files.file("out.txt").find("agrees with its check file"), std::string::npos) << files.file("out.txt");
 }
 
 TEST(SolutionSlack, RefusesASolutionItCannotTrust) {

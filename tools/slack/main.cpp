@@ -1,6 +1,6 @@
 // solution-slack: how precisely a level's committed solution must be played.
-//   solution-slack [--every-input] [--without-stars] [--with-the-rest] [--reach N] [--jobs N] [--solutions DIR] [--rooms DIR] ROOM...
-//   solution-slack --levels     (every level with a solution, world 1 then world 2)
+//   solution-slack [--every-input] [--without-stars] [--with-the-rest] [--reach N] [--jobs N] [--solutions DIR]
+//   [--rooms DIR] ROOM... solution-slack --levels     (every level with a solution, world 1 then world 2)
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
@@ -41,9 +41,10 @@ void print_summary(const std::vector<slack::Report>& reports) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"How many frames each input of a level's committed solution can be moved, alone, with the run "
-                 "still leaving the room the way the solution does",
-                 "solution-slack"};
+    CLI::App cli{
+        "How many frames each input of a level's committed solution can be moved, alone, with the run "
+        "still leaving the room the way the solution does",
+        "solution-slack"};
     slack::Options o;
     std::vector<std::string> rooms;
     bool levels = false, every_input = false, without_stars = false;

@@ -118,7 +118,8 @@ std::string Script::moved(std::size_t index, long long by, bool rest) const {
     }
     if (*std::min_element(frames.begin(), frames.end()) < 1) return "";
     std::vector<std::string> lines = lines_;
-    for (std::size_t i = 0; i < changes_.size(); ++i) lines[changes_[i].line] = with_frame(lines[changes_[i].line], frames[i]);
+    for (std::size_t i = 0; i < changes_.size(); ++i)
+        lines[changes_[i].line] = with_frame(lines[changes_[i].line], frames[i]);
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     return text;
@@ -358,8 +359,8 @@ struct Measurement {
 void search(const Measurement& m, const SaveFolder& folder, Search& s) {
     const long long frames = m.intended.frame + m.reach + 150;
     for (long long k = 1; k <= m.reach; ++k) {
-        const std::string text = m.with_the_rest ? m.script.moved_with_the_rest(s.change, s.sign * k)
-                                                 : m.script.moved(s.change, s.sign * k);
+        const std::string text =
+            m.with_the_rest ? m.script.moved_with_the_rest(s.change, s.sign * k) : m.script.moved(s.change, s.sign * k);
         if (text.empty()) return void(std::strcpy(s.stop, "start"));
         folder.clear(m.level.base, m.level.base_recording);
         ++s.replays;
@@ -447,8 +448,8 @@ Report measure_room(const Replayer& replayer, const rt::Assets& rooms, const std
     const std::string text = solution_text(o.solutions, room);
     const Script script = Script::parse(text, o.solutions + "/" + room + ".txt");
     folder.clear(level.base, level.base_recording);
-    const Departure intended =
-        intended_run(replayer, level, rt::InputScript::parse(text, room), o.solutions + "/" + room + ".check", r.checked);
+    const Departure intended = intended_run(replayer, level, rt::InputScript::parse(text, room),
+                                            o.solutions + "/" + room + ".check", r.checked);
     r.frames = intended.frame - 1;
 
     std::vector<std::size_t> inputs;

@@ -17,7 +17,7 @@ namespace slack {
 struct Change {
     std::size_t line = 0;  // 0-based line of the script text
     long long frame = 0;
-    std::string control;   // the device and its control, "pad0 a" or "key left shift"
+    std::string control;  // the device and its control, "pad0 a" or "key left shift"
     std::string value;
 };
 
@@ -46,12 +46,12 @@ private:
 
 // Where a run went when it first left its room.
 struct Departure {
-    long long frame = 0;  // the first frame spent in another room; 0 when never left
-    std::string next;     // that room
-    double exit_x = 0;    // the hero's x on the last frame in the room
-    std::string route;    // the map route set on that frame: "next path pathreversed"
-    bool recorded = false;              // the run's recording was written
-    std::vector<std::string> stars;     // the counted stars taken, as Stars.ini holds them
+    long long frame = 0;             // the first frame spent in another room; 0 when never left
+    std::string next;                // that room
+    double exit_x = 0;               // the hero's x on the last frame in the room
+    std::string route;               // the map route set on that frame: "next path pathreversed"
+    bool recorded = false;           // the run's recording was written
+    std::vector<std::string> stars;  // the counted stars taken, as Stars.ini holds them
 };
 
 // The level tests' reach around a way out: a hero this near the committed
@@ -64,18 +64,18 @@ inline constexpr double kDoorReach = 150;
 std::string way_out_differs(const Departure& intended, const Departure& run, bool stars = true);
 
 struct Options {
-    std::string solutions;  // folder of ROOM.txt and ROOM.check
-    std::string rooms;      // a level pack loaded before the game's rooms, "" for none
-    long long reach = 30;   // frames tried either way
-    int jobs = 4;           // processes replaying at once
-    bool stars = true;      // a run must take the stars the solution takes
+    std::string solutions;       // folder of ROOM.txt and ROOM.check
+    std::string rooms;           // a level pack loaded before the game's rooms, "" for none
+    long long reach = 30;        // frames tried either way
+    int jobs = 4;                // processes replaying at once
+    bool stars = true;           // a run must take the stars the solution takes
     bool with_the_rest = false;  // every later input moves with the one measured
 };
 
 // The window of one change.
 struct Window {
     Change change;
-    long long earlier = 0, later = 0;  // frames it can be moved and still work
+    long long earlier = 0, later = 0;      // frames it can be moved and still work
     std::string earlier_stop, later_stop;  // why the search stopped: "fails", "reach" or "start"
     std::string earlier_why, later_why;    // for "fails": how the first run that failed left
     long long size() const { return earlier + later + 1; }
@@ -83,10 +83,10 @@ struct Window {
 
 struct Report {
     std::string room;
-    std::string base;           // the level whose recording the past self replays, "" for none
-    long long frames = 0;       // frames in the room, as the level tests report them
-    bool checked = false;       // the committed run agreed with its check file
-    bool with_the_rest = false;  // each input was moved with every later one
+    std::string base;             // the level whose recording the past self replays, "" for none
+    long long frames = 0;         // frames in the room, as the level tests report them
+    bool checked = false;         // the committed run agreed with its check file
+    bool with_the_rest = false;   // each input was moved with every later one
     std::vector<Window> windows;  // one per change made before the room was left
     long long replays = 0;
     // Inputs whose window is at most `width` frames wide.
