@@ -144,13 +144,6 @@ std::string way_out_differs(const Departure& intended, const Departure& run, boo
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool read_text(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -443,7 +436,8 @@ Report measure_room(const Replayer& replayer, const rt::Assets& rooms, const std
         folder.clear("", "");
         intended_run(replayer, base, rt::InputScript::parse(solution_text(o.solutions, r.base), r.base),
                      o.solutions + "/" + r.base + ".check", checked);
-        level.base_recording = read_file(rt::save_path(r.base + ".ini"));
+        if (!read_text(rt::save_path(r.base + ".ini"), level.base_recording))
+            throw rt::ContentError(r.base + ": the committed solution left no recording for " + room);
     }
     const std::string text = solution_text(o.solutions, room);
     const Script script = Script::parse(text, o.solutions + "/" + room + ".txt");
