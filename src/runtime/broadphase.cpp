@@ -56,8 +56,9 @@ Broadphase::Grid& Broadphase::grid_of(KindId kind) {
 const std::vector<KindId>& Broadphase::members_of(const KindInfo& k) {
     if (members_.size() <= k.id) members_.resize(kMaxKinds);
     Members& m = members_[k.id];
+    const auto& kinds = KindRegistry::global().all();
     for (; m.known < used_kinds_.size(); ++m.known)
-        if (KindRegistry::global().all()[used_kinds_[m.known]]->is(k)) m.kinds.push_back(used_kinds_[m.known]);
+        if (kinds[used_kinds_[m.known]]->is(k)) m.kinds.push_back(used_kinds_[m.known]);
     return m.kinds;
 }
 
@@ -135,7 +136,7 @@ void Broadphase::flush() {
     dirty_.clear();
 }
 
-void Broadphase::candidates(const Box& b, const KindInfo& k, std::vector<Found>& out, bool touching) {
+void Broadphase::candidates(const Box& b, const KindInfo& k, std::vector<Instance*>& out, bool touching) {
     flush();
     out.clear();
     if (++stamp_ == 0) stamp_ = 1;  // wrapped: stale stamps might collide once, harmless
@@ -150,7 +151,7 @@ void Broadphase::candidates(const Box& b, const KindInfo& k, std::vector<Found>&
                     Entry& e = grid.entries[n];
                     if (e.stamp == stamp_) continue;
                     e.stamp = stamp_;
-                    if (!touching || touch(e.box, b)) out.push_back(Found{e.instance, e.box});
+                    if (!touching || touch(e.box, b)) out.push_back(e.instance);
                 }
     }
 }

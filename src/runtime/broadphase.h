@@ -22,19 +22,12 @@ public:
     void reset(double room_w, double room_h);
     void mark_dirty(Instance& i);
     void remove(Instance& i);
-    // A candidate with its collision box as it is now (every instance that
-    // moved since was listed again before the query), so that the query's
-    // test need not work the box out again from the instance.
-    struct Found {
-        Instance* instance;
-        Box box;
-    };
     // Every listed instance of the kind (or a member of it) whose cells meet
     // the box, each once, into `out` (cleared first; a reused buffer, so
     // queries allocate nothing). The order is not creation order. `touching`
     // keeps only those whose box meets the query's, edges included: for the
     // queries whose test is exact comparisons of the two boxes' edges.
-    void candidates(const Box& b, const KindInfo& k, std::vector<Found>& out, bool touching = false);
+    void candidates(const Box& b, const KindInfo& k, std::vector<Instance*>& out, bool touching = false);
     void flush();
     std::size_t listed() const { return listed_; }
 

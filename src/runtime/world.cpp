@@ -166,19 +166,18 @@ Instance* World::first_meeting(const Box& area, const KindInfo& k, const Instanc
     const bool exact = test == meets_box || test == meets_point;
     Instance* best = nullptr;
     // Both the kind's list and the broad phase hold members of the kind only.
-    // The box is the instance's own, or the broad phase's copy of it.
-    auto consider = [&](Instance* i, auto&& box_of) {
+    auto consider = [&](Instance* i) {
         if (i == notme || !i->active() || !i->has_box()) return;
         if (best && best->id_ < i->id_) return;
-        if (test(box_of(), shape)) best = i;
+        if (test(i->box(), shape)) best = i;
     };
     const auto& members = by_kind_[k.id];
     if (members.size() <= kDirectScan) {
-        for (Instance* i : members) consider(i, [i] { return i->box(); });
+        for (Instance* i : members) consider(i);
         return best;
     }
     broadphase_.candidates(area, k, scratch_, exact);
-    for (const Broadphase::Found& f : scratch_) consider(f.instance, [&f] { return f.box; });
+    for (Instance* i : scratch_) consider(i);
     return best;
 }
 
@@ -216,15 +215,15 @@ Instance* World::collision_line(double x1, double y1, double x2, double y2, cons
 
 void World::all_meeting(const Box& b, const KindInfo& k, const Instance* notme, std::vector<Instance*>& out) {
     out.clear();
-    auto consider = [&](Instance* i, const Box& box) {
-        if (i != notme && i->active() && i->has_box() && box.overlaps(b)) out.push_back(i);
+    auto consider = [&](Instance* i) {
+        if (i != notme && i->active() && i->has_box() && i->box().overlaps(b)) out.push_back(i);
     };
     const auto& members = by_kind_[k.id];
     if (members.size() <= kDirectScan) {
-        for (Instance* i : members) consider(i, i->box());
+        for (Instance* i : members) consider(i);
     } else {
         broadphase_.candidates(b, k, candidates_, true);
-        for (const Broadphase::Found& f : candidates_) consider(f.instance, f.box);
+        for (Instance* i : candidates_) consider(i);
     }
     std::sort(out.begin(), out.end(), [](const Instance* a, const Instance* c) { return a->id_ < c->id_; });
 }

@@ -251,8 +251,7 @@ private:
     std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> free_slots_;
     std::vector<std::vector<std::unique_ptr<Instance>>> stashed_;       // persistent rooms
-    std::vector<Instance*> partners_, meeting_;  // reused: no allocation per frame
-    std::vector<Broadphase::Found> scratch_, candidates_;
+    std::vector<Instance*> scratch_, candidates_, partners_, meeting_;  // reused: no allocation per frame
     DrawOrder draw_order_;
     std::vector<AsyncEvent> async_;
     Broadphase broadphase_;
