@@ -142,8 +142,7 @@ void cap_bouncespeed(rt::World& w) {
 }
 
 void draw_creature(rt::Instance& self, double facing, double lifestate) {
-    // Headless, nothing is drawn: the looks need not be read (a crowd's worth of cache).
-    if (!self.sprite() || !self.world().draw().renderer()) return;
+    if (!drawing(self) || !self.sprite()) return;
     double alpha = 1;
     dynamic_alpha(lifestate, alpha);
     self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, facing, self.image_yscale,

@@ -105,6 +105,10 @@ bool may_be_bone(const rt::KindInfo& target);
 // Holds the global bounce speed to at most 108.
 void cap_bouncespeed(rt::World& w);
 
+// Whether anything is drawn at all (headless, nothing is): a crowd's draw
+// handlers then need not read the creatures' looks.
+inline bool drawing(const rt::Instance& self) { return self.world().draw().renderer() != nullptr; }
+
 // Draws a creature's current image mirrored by `facing`, in the world tint,
 // at opacity 1 alive and 0.5 dead.
 void draw_creature(rt::Instance& self, double facing, double lifestate);

@@ -108,7 +108,9 @@ bool runner::heeds_collision(const rt::KindInfo& target) const {
     return rt::truthy(lifestate) || may_be_bone(target);
 }
 
-void runner::on_draw() { draw_creature(*this, dir, lifestate); }
+void runner::on_draw() {
+    if (drawing(*this)) draw_creature(*this, dir, lifestate);
+}
 
 void runner::vars(rt::VarVisitor& v) {
     Instance::vars(v);

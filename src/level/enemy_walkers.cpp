@@ -54,7 +54,9 @@ void enemy3::leave_remains() {
     corpse.image_xscale = dir;
 }
 
-void enemy3::on_draw() { draw_creature(*this, dir, lifestate); }
+void enemy3::on_draw() {
+    if (drawing(*this)) draw_creature(*this, dir, lifestate);
+}
 
 // ---- enemy4, the capling ----
 
@@ -96,6 +98,8 @@ void enemy5::on_step() { walker_frame(*this); }
 // Deadly from every side, and it never changes world itself.
 void enemy5::meet_heroes() { kill_touching_heroes(*this); }
 
-void enemy5::on_draw() { draw_creature(*this, dir, lifestate); }
+void enemy5::on_draw() {
+    if (drawing(*this)) draw_creature(*this, dir, lifestate);
+}
 
 }  // namespace game

@@ -71,9 +71,9 @@ struct Ref : Handle {
 
 // The members come in the order the frame's passes over every instance read
 // them (these passes cost the most once a room's instances outgrow the
-// cache): the first 64 bytes hold the flags, the position and the images; the
-// next the collision box and the motion; then the animation, the identity and
-// the broad-phase cells; the rest follows.
+// cache): the first 64 bytes hold the flags, the position, the image and the
+// world; the next the mask, the collision box and the motion; then the path,
+// the animation, the identity and the broad-phase cells; the rest follows.
 class Instance {
 private:
     bool destroyed_ = false;
@@ -93,6 +93,7 @@ public:
 
 private:
     const Sprite* sprite_ = nullptr;
+    World* world_ = nullptr;
     const Sprite* mask_ = nullptr;
     // The collision box relative to the origin, kept until scale, angle or mask change.
     mutable Box shape_;
@@ -109,7 +110,6 @@ public:
 
 private:
     const KindInfo* kind_ = nullptr;
-    World* world_ = nullptr;
     std::uint64_t id_ = 0;
     // Broad-phase registration (and in_grid_, above).
     int cell_x0_ = 0, cell_y0_ = 0, cell_x1_ = -1, cell_y1_ = -1;
