@@ -190,8 +190,8 @@ std::string level5_with_jumps(std::initializer_list<int> jumps, int late) {
 // came late. The past self replays that run from where the level-5 hero
 // started, so it must still die on the new spikes and end on the well's plate,
 // or gate 3 never opens. The hero then has to go through gate 3 in step with
-// the body's hops: the solution, after its star, waits as long as the run came
-// late.
+// the body's hops: the solution, after its star, waits about as long as the
+// run came late.
 struct OtherBaseRun {
     std::string name;
     std::string base_script;
