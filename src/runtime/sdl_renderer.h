@@ -115,6 +115,7 @@ private:
     void ensure_kept_frame();
     void bind_frame_target();
     void fill_bars(const SDL_Rect& port);
+    void hand_frame_to_driver();
     bool encode_bound_target(std::string& png);
     Letterbox fit(int out_w, int out_h) const;
     void layout_port();
@@ -174,6 +175,8 @@ private:
     Transform xf_;
     bool frame_drawn_ = false;
     bool presented_ = false;
+    void (*driver_wait_)() = nullptr;  // after a frame is shown, under the GL renderers
+    bool driver_looked_up_ = false;
 
     std::vector<SDL_Texture*> pages_;
     std::vector<std::vector<FrameRef>> frames_;  // by sprite index
