@@ -2,7 +2,6 @@
 // drawn, and what the GL driver keeps of the frames already shown.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cstdlib>
 #include <memory>
@@ -12,31 +11,10 @@
 #include "runtime/platform.h"
 #include "runtime/sdl_backend.h"
 #include "runtime/sdl_renderer.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SS_HEAP_COUNTED_BY_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SS_HEAP_COUNTED_BY_SANITIZER 1
-#endif
-#endif
-#ifdef SS_HEAP_COUNTED_BY_SANITIZER
-#include <sanitizer/allocator_interface.h>
-#endif
+#include "support/heap.h"
 
 namespace rt {
 namespace {
-
-// Bytes handed out by the heap now, the drivers' allocations included.
-double heap_mib() {
-#ifdef SS_HEAP_COUNTED_BY_SANITIZER
-    const double bytes = static_cast<double>(__sanitizer_get_current_allocated_bytes());
-#else
-    const struct mallinfo2 m = mallinfo2();
-    const double bytes = static_cast<double>(m.uordblks + m.hblkhd);
-#endif
-    return bytes / (1 << 20);
-}
 
 class WindowMemorySdl : public ::testing::Test {
 protected:
@@ -84,9 +62,9 @@ TEST_F(WindowMemorySdl, FramesShownAreDrawnAndLetGoOfNotHeldByTheDriver) {
         p->present(0);
     };
     for (int i = 0; i < 5; ++i) frame();
-    const double settled = heap_mib();
+    const double settled = heap::in_use_mib();
     for (int i = 0; i < 20; ++i) frame();
-    EXPECT_LT(heap_mib() - settled, 8) << "MiB the heap grew by over 20 frames, from " << settled << " MiB";
+    EXPECT_LT(heap::in_use_mib() - settled, 8) << "MiB the heap grew by over 20 frames, from " << settled << " MiB";
 }
 
 // An off-screen copy of the frame costs a window-sized texture and a
