@@ -10,7 +10,9 @@
 #endif
 #endif
 #ifdef SS_HEAP_COUNTED_BY_SANITIZER
-#include <sanitizer/allocator_interface.h>
+#include <cstddef>
+// The sanitizer's runtime has it; not every compiler ships the header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace heap {
