@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,27 +71,6 @@ Difference compare(const Pixels& drawn, const Pixels& reference, int tolerance) 
         d.over_tolerance += off > tolerance;
     }
     return d;
-}
-
-// How much ink a picture holds and where: the software renderer samples the
-// nearest texel, so a glyph drawn on its own may have an edge one pixel over
-// from where the whole line's texture put it, but no more ink and no other place.
-struct Ink {
-    long long mass = 0;  // summed difference from the background
-    int left = kW, top = kH, right = -1, bottom = -1;
-};
-
-Ink ink_of(const Pixels& p) {
-    const std::uint32_t back = 0xFF000000u | (kBack.r << 16) | (kBack.g << 8) | kBack.b;
-    Ink ink;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const int off = channel_difference(p[static_cast<std::size_t>(y * kW + x)], back);
-            ink.mass += off;
-            if (off > 0) ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
-            if (off > 0) ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
-        }
-    return ink;
 }
 
 // The text as the font library renders its lines ("#" breaks them), drawn
@@ -177,36 +157,6 @@ TEST_P(SdlTextTest, AtItsOwnSizeALineLooksAsTheFontLibraryRendersIt) {
         << "the game's fonts fit one glyph page, and no line was drawn whole";
 }
 
-// Scaled and at a fraction of a pixel: the accelerated renderer's linear filter
-// gives the same pixels; the software renderer samples the nearest texel, so a
-// glyph drawn on its own may have an edge one pixel over from where the whole
-// line's texture put it, but the ink is as much and in the same place.
-TEST_P(SdlTextTest, ScaledALineDiffersFromTheFontLibrarysOnlyByFiltering) {
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
-    for (float scale : {0.5f, 1.75f}) {
-        SCOPED_TRACE("scale " + std::to_string(scale));
-        const Font& f = fonts.get("font2");
-        const std::string line = "Wait... AVATAR";
-        const Pixels reference = library_line(w, f, line, 5.25f, 3.5f, scale);
-        const Pixels drawn = game_line(r, fonts, f, line, 5.25f, 3.5f, scale);
-        const Ink want = ink_of(reference), got = ink_of(drawn);
-        ASSERT_GT(want.mass, 1000) << "the reference shows the line";
-        if (!GetParam()) {
-            const Difference d = compare(drawn, reference, 2);
-            EXPECT_EQ(d.over_tolerance, 0) << "largest difference " << d.largest;
-        }
-        // Sampling every other texel at half size, it picks a few different ones.
-        EXPECT_NEAR(static_cast<double>(got.mass), static_cast<double>(want.mass),
-                    0.06 * static_cast<double>(want.mass));
-        for (auto [a, b] :
-             {std::pair{got.left, want.left}, {got.top, want.top}, {got.right, want.right}, {got.bottom, want.bottom}})
-            EXPECT_NEAR(a, b, 2);
-    }
-}
-
 // A bank of one font of the game's font files, at `size`.
 void load_font(FontBank& bank, const std::string& file, int size) {
     const std::string dir = std::filesystem::temp_directory_path() / ("ss_font_" + std::to_string(::getpid()));
@@ -215,6 +165,38 @@ void load_font(FontBank& bank, const std::string& file, int size) {
                                        << "}]}";
     bank.load(dir + "/fonts.json", std::string(SS_ASSET_DIR) + "/fonts", make_ttf_metrics());
     std::filesystem::remove_all(dir);
+}
+
+// Scaled, and at a fraction of a pixel: a line is drawn in its font opened at
+// the size it is shown at, from a whole pixel, so it looks as the font library
+// renders it at that size (a line of full-size glyphs filtered down loses thin
+// parts: the dot of an "i" merges with its stroke). A font that kerns has its
+// line rendered whole at that size.
+TEST_P(SdlTextTest, ScaledALineLooksAsTheFontLibraryRendersItAtTheShownSize) {
+    Window w(GetParam());
+    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
+    SdlRenderer r(w.sdl);
+    r.set_port(kW, kH);
+    struct Case {
+        const char* file;
+        int size;
+        const char* line;
+    };
+    const Case cases[] = {{"DejaVuSansCondensed-Bold.ttf", 56, "Wait... AVATAR visit ij!"},
+                          {"DejaVuSerif-Bold.ttf", 40, "Wo AVATAR Ty visit"}};
+    for (const Case& c : cases)
+        for (float scale : {0.5f, 0.4f, 1.75f}) {
+            SCOPED_TRACE(std::string(c.file) + " at scale " + std::to_string(scale));
+            FontBank own, shown;
+            load_font(own, c.file, c.size);
+            load_font(shown, c.file, static_cast<int>(std::lround(c.size * scale)));
+            // 5.25, 3.5 starts on the pixel at 5, 4.
+            const Pixels reference = library_line(w, shown.get("f"), c.line, 5, 4, 1);
+            const Pixels drawn = game_line(r, own, own.get("f"), c.line, 5.25f, 3.5f, scale);
+            const Difference d = compare(drawn, reference, 2);
+            ASSERT_GT(d.ink, 200) << "the reference shows the line";
+            EXPECT_LE(d.over_tolerance, 4) << "largest difference " << d.largest;
+        }
 }
 
 // More different glyphs than the pages hold: they start over, empty; the
