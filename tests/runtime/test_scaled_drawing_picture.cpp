@@ -149,6 +149,79 @@ TEST_P(ScaledTextPicture, TheDotsOfIAndJKeepTheirInkAndGapAtHalfSizeAndLess) {
 INSTANTIATE_TEST_SUITE_P(Renderers, ScaledTextPicture, ::testing::Values(false, true),
                          [](const auto& param_info) { return param_info.param ? "Software" : "Accelerated"; });
 
+// The text box of a sign in a room shown at half size, the view still at a
+// whole and at half a pixel: each "i" and "!" in the box keeps its dot apart.
+scenario::Map sign_room(double vx, double vy) {
+    scenario::Map m;
+    m.width = 5120, m.height = 2560;
+    m.prop("background", "#203040");
+    m.prop("view_x", vx).prop("view_y", vy).prop("view_w", 2560).prop("view_h", 1440);
+    m.prop("port_w", 1280).prop("port_h", 720);
+    m.add("ground_wall_solid", 0, 1024, {{"image_xscale", 10}, {"image_yscale", 2}});
+    m.add("player", 600, 1024);
+    m.add("sign1", 900, 1024, {{"text", "iiii !!!! iiii"}});
+    return m;
+}
+
+// Picture pixels [x0, x1) x [y0, y1).
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Inside the white box the text is typed in, clear of its border.
+Box text_box(const picture::Picture& p) {
+    Box b{p.s->w, p.s->h, 0, 0};
+    for (int y = 0; y < p.s->h; ++y)
+        for (int x = 0; x < p.s->w; ++x) {
+            const SDL_Color c = p.at(x, y);
+            if (c.r != 255 || c.g != 255 || c.b != 255) continue;
+            b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x + 1),
+            b.y1 = std::max(b.y1, y + 1);
+        }
+    return Box{b.x0 + 3, b.y0 + 3, b.x1 - 3, b.y1 - 3};
+}
+
+// The glyphs in the box, left to right: runs of columns with ink.
+std::vector<Box> glyphs_in(const picture::Picture& p, const Box& box) {
+    std::vector<Box> glyphs;
+    bool inside = false;
+    for (int x = box.x0; x < box.x1; ++x) {
+        int most = 0;
+        for (int y = box.y0; y < box.y1; ++y) most = std::max(most, 255 - int(p.at(x, y).g));
+        if (most > kInkEnough && !inside) glyphs.push_back(Box{x, box.y0, x + 1, box.y1});
+        if (most > kInkEnough) glyphs.back().x1 = x + 1;
+        inside = most > kInkEnough;
+    }
+    return glyphs;
+}
+
+TEST(TextBoxPicture, ASignsTextBoxInARoomShownAtHalfSizeKeepsTheDotsApart) {
+    for (bool software : {false, true})
+        for (double offset : {0.0, 1.0}) {
+            SCOPED_TRACE(std::string(renderer_name(software)) + ", the view " + std::to_string(offset) +
+                         " units off a whole pixel");
+            scenario::Run run;
+            run.room("world1_level1", sign_room(offset, offset));
+            const std::string png = run.dir() + "/sign.png";
+            const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                                    scenario::binary() + "'" + (software ? " --software-renderer" : "") +
+                                    " --window 1280x720 --rooms rooms --room world1_level1 --frames 90 --unpaced"
+                                    " --screenshot '" +
+                                    png + "' > out.txt 2>&1";
+            ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+            picture::Picture shot(png);
+            ASSERT_NE(shot.s, nullptr);
+            const Box box = text_box(shot);
+            ASSERT_GT(box.x1 - box.x0, 50) << "the sign's text box is up";
+            const std::vector<Box> glyphs = glyphs_in(shot, box);
+            ASSERT_EQ(glyphs.size(), 12u) << "every glyph stands apart";
+            const auto dark = [&](int x, int y) { return 255 - int(shot.at(x, y).g); };
+            for (const Box& g : glyphs)
+                EXPECT_EQ(ink_runs(dark, g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0).size(), 2u)
+                    << "the glyph at x = " << g.x0 << " shows its dot apart from its stroke";
+        }
+}
+
 // ---------------------------------------------------------------- ground
 
 constexpr int kWallX = 0, kWallY = 512, kPiece = 256, kWide = 40, kHigh = 12;
