@@ -29,6 +29,22 @@ namespace fs = std::filesystem;
 
 const char* renderer_name(bool software) { return software ? "software" : "accelerated"; }
 
+// The game in a 1280 x 720 window, started in `room`, after `frames` frames:
+// the picture's path, or "" (with a failure) when the game did not end well.
+// The run's folder is kept until the test process ends.
+std::string shoot(const scenario::Map& room, bool software, int frames) {
+    scenario::Run run;
+    run.room("world1_level1", room);
+    const std::string png = run.dir() + "/shot.png";
+    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                            scenario::binary() + "'" + (software ? " --software-renderer" : "") +
+                            " --window 1280x720 --rooms rooms --room world1_level1 --frames " + std::to_string(frames) +
+                            " --unpaced --screenshot '" + png + "' > out.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(status, 0) << cmd;
+    return status == 0 ? png : "";
+}
+
 // ---------------------------------------------------------------- text
 
 constexpr int kGlyphCell = 60;  // picture pixels between glyphs drawn side by side
@@ -200,15 +216,8 @@ TEST(TextBoxPicture, ASignsTextBoxInARoomShownAtHalfSizeKeepsTheDotsApart) {
         for (double offset : {0.0, 1.0}) {
             SCOPED_TRACE(std::string(renderer_name(software)) + ", the view " + std::to_string(offset) +
                          " units off a whole pixel");
-            scenario::Run run;
-            run.room("world1_level1", sign_room(offset, offset));
-            const std::string png = run.dir() + "/sign.png";
-            const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                    scenario::binary() + "'" + (software ? " --software-renderer" : "") +
-                                    " --window 1280x720 --rooms rooms --room world1_level1 --frames 90 --unpaced"
-                                    " --screenshot '" +
-                                    png + "' > out.txt 2>&1";
-            ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+            const std::string png = shoot(sign_room(offset, offset), software, 90);
+            ASSERT_FALSE(png.empty());
             picture::Picture shot(png);
             ASSERT_NE(shot.s, nullptr);
             const Box box = text_box(shot);
@@ -275,15 +284,8 @@ TEST(GroundSeamPicture, AdjacentGroundPiecesLeaveNoGapInZoomedOutViews) {
     for (bool software : {false, true})
         for (const View& v : views) {
             SCOPED_TRACE(std::string(renderer_name(software)) + ": " + v.what);
-            scenario::Run run;
-            run.room("world1_level1", ground_room(v.x, v.y, v.w));
-            const std::string png = run.dir() + "/ground.png";
-            const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                    scenario::binary() + "'" + (software ? " --software-renderer" : "") +
-                                    " --window 1280x720 --rooms rooms --room world1_level1 --frames 3 --unpaced"
-                                    " --screenshot '" +
-                                    png + "' > out.txt 2>&1";
-            ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+            const std::string png = shoot(ground_room(v.x, v.y, v.w), software, 3);
+            ASSERT_FALSE(png.empty());
             picture::Picture shot(png);
             ASSERT_NE(shot.s, nullptr);
             const Sky k = sky_inside_the_wall(shot, v.x, v.y, v.w);
