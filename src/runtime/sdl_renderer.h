@@ -68,6 +68,8 @@ public:
     // Texture bytes held for text: the glyph pages and the few whole lines
     // that cannot be drawn from them.
     std::size_t text_memory() const { return glyphs_.bytes() + text_bytes_; }
+    // Fonts open at the sizes text was shown at besides their own.
+    std::size_t shown_fonts() const { return shown_fonts_.open_count(); }
 
     void begin_frame(Color clear) override;
     void set_world_view(double vx, double vy, double vw, double vh) override;

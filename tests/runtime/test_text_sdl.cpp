@@ -199,6 +199,33 @@ TEST_P(SdlTextTest, ScaledALineLooksAsTheFontLibraryRendersItAtTheShownSize) {
         }
 }
 
+// A zoom takes text through many sizes: only a few fonts stay open, text
+// memory stays within its bound, and every size, also one shown again after
+// its font was closed, looks as the font library renders it.
+TEST_P(SdlTextTest, TextShownAtManySizesInTurnStaysRightAndBounded) {
+    Window w(GetParam());
+    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
+    SdlRenderer r(w.sdl);
+    r.set_port(kW, kH);
+    const Font& f = fonts.get("font0");
+    const std::string line = "visit ij! Wait";
+    const std::size_t bound = std::size_t(GlyphAtlas::kPageSize) * GlyphAtlas::kPageSize * 4 * GlyphAtlas::kMaxPages;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int pixels = 9; pixels <= 41; pixels += 4) {
+            SCOPED_TRACE("pass " + std::to_string(pass) + ", " + std::to_string(pixels) + " pixels");
+            FontBank shown;
+            load_font(shown, "DejaVuSans.ttf", pixels);
+            const Pixels reference = library_line(w, shown.get("f"), line, 5, 4, 1);
+            const Pixels drawn =
+                game_line(r, fonts, f, line, 5, 4, static_cast<float>(pixels) / static_cast<float>(f.point_size));
+            const Difference d = compare(drawn, reference, 2);
+            ASSERT_GT(d.ink, 100);
+            EXPECT_LE(d.over_tolerance, 4) << "largest difference " << d.largest;
+            EXPECT_LE(r.shown_fonts(), ShownSizeFonts::kMaxOpen);
+            EXPECT_LE(r.text_memory(), bound) << "no line was drawn whole";
+        }
+}
+
 // More different glyphs than the pages hold: they start over, empty; the
 // line that found them full is placed again on the fresh pages, and the line
 // above it, drawn from the old pages, is sent before those are written over.
