@@ -466,11 +466,18 @@ void* SdlRenderer::font_shown_at(const Font& f, double scale) {
 // point of its top edge that its alignment holds (`along` of its width from
 // its left end) stays at `anchor`, and an upright line starts on a whole
 // pixel, so that its glyphs are as sharp as the font library made them.
-void SdlRenderer::text_at_shown_size(void* font, const std::string& text, Point anchor, double along, double cs,
-                                     double sn, Color c, double alpha) {
+// Hinted at a whole pixel size, a line can come out a few percent wider than
+// the `room` (target pixels) the layout measured for it: then its glyphs move
+// closer together, each keeping its pixels, so that it never reaches past the
+// end the layout gave it (a text box's edge).
+void SdlRenderer::text_at_shown_size(void* font, const std::string& text, Point anchor, double along, double room,
+                                     double cs, double sn, Color c, double alpha) {
     int w = 0, h = 0;
     if (TTF_SizeUTF8(static_cast<TTF_Font*>(font), text.c_str(), &w, &h) != 0) return;
-    double ox = anchor.x * xf_.sx + xf_.tx - along * w * cs, oy = anchor.y * xf_.sy + xf_.ty + along * w * sn;
+    const double squeeze = w > room + 0.5 ? room / w : 1;
+    const double shown_w = w * squeeze;
+    double ox = anchor.x * xf_.sx + xf_.tx - along * shown_w * cs;
+    double oy = anchor.y * xf_.sy + xf_.ty + along * shown_w * sn;
     if (sn == 0 && cs == 1) ox = std::floor(ox + 0.5), oy = std::floor(oy + 0.5);
     // Back into drawing units, so that the quads take the same way as every other.
     const auto at = [&](double lx, double ly) {
@@ -478,8 +485,8 @@ void SdlRenderer::text_at_shown_size(void* font, const std::string& text, Point 
     };
     if (glyphs_.lay_out(font, text, w, placed_)) {
         for (const GlyphAtlas::Placed& p : placed_) {
-            const Point corners[4] = {at(p.left, p.top), at(p.right, p.top), at(p.right, p.bottom),
-                                      at(p.left, p.bottom)};
+            const double l = std::round(p.left * squeeze), r = l + (p.right - p.left);
+            const Point corners[4] = {at(l, p.top), at(r, p.top), at(r, p.bottom), at(l, p.bottom)};
             SDL_Texture* page = glyphs_.page(p.glyph->page);
             push_quad(page, corners, FrameRef{page, p.u0, p.v0, p.u1, p.v1}, c, alpha);
         }
@@ -487,7 +494,8 @@ void SdlRenderer::text_at_shown_size(void* font, const std::string& text, Point 
     }
     const TextEntry* e = text_texture(font, text);
     if (!e) return;
-    const Point corners[4] = {at(0, 0), at(e->w, 0), at(e->w, e->h), at(0, e->h)};
+    const double ew = e->w * squeeze;
+    const Point corners[4] = {at(0, 0), at(ew, 0), at(ew, e->h), at(0, e->h)};
     push_quad(e->texture, corners, FrameRef{e->texture, 0, 0, 1, 1, 0, 0, 1, 1}, c, alpha);
 }
 
@@ -498,14 +506,15 @@ void SdlRenderer::text(const Font& f, const TextLayout& layout, double x, double
     const double cs = dcos(angle), sn = dsin(angle);
     auto place = [&](double lx, double ly) { return Point{x + lx * cs + ly * sn, y - lx * sn + ly * cs}; };
     const double along = h == HAlign::left ? 0 : h == HAlign::center ? 0.5 : 1;
-    void* shown = font_shown_at(f, text_scale());
+    const double scale = text_scale();
+    void* shown = font_shown_at(f, scale);
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const TextLine& line = layout.lines[i];
         if (line.text.empty()) continue;
         const double lx = -along * line.width;
         const double ly = top + static_cast<double>(i) * layout.line_step;
         if (shown) {
-            text_at_shown_size(shown, line.text, place(0, ly), along, cs, sn, c, alpha);
+            text_at_shown_size(shown, line.text, place(0, ly), along, line.width * scale, cs, sn, c, alpha);
             continue;
         }
         if (text_from_glyphs(f, line, place(lx, ly), cs, sn, c, alpha)) continue;

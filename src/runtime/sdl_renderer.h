@@ -167,8 +167,8 @@ private:
     void forget_font(void* font);
     double text_scale() const;
     void* font_shown_at(const Font& f, double scale);
-    void text_at_shown_size(void* font, const std::string& text, Point anchor, double along, double cs, double sn,
-                            Color c, double alpha);
+    void text_at_shown_size(void* font, const std::string& text, Point anchor, double along, double room, double cs,
+                            double sn, Color c, double alpha);
     bool text_from_glyphs(const Font& f, const TextLine& line, const Point& origin, double cs, double sn, Color c,
                           double alpha);
     double units_per_pixel() const;

@@ -167,6 +167,48 @@ void load_font(FontBank& bank, const std::string& file, int size) {
     std::filesystem::remove_all(dir);
 }
 
+// The rightmost column with ink, -1 when none.
+int ink_right(const Pixels& p) {
+    const std::uint32_t back = 0xFF000000u | (kBack.r << 16) | (kBack.g << 8) | kBack.b;
+    int right = -1;
+    for (int y = 0; y < kH; ++y)
+        for (int x = right + 1; x < kW; ++x)
+            if (channel_difference(p[static_cast<std::size_t>(y * kW + x)], back) > 0) right = x;
+    return right;
+}
+
+// Summed difference from the background.
+long long ink_mass(const Pixels& p) {
+    const std::uint32_t back = 0xFF000000u | (kBack.r << 16) | (kBack.g << 8) | kBack.b;
+    long long mass = 0;
+    for (std::uint32_t px : p) mass += channel_difference(px, back);
+    return mass;
+}
+
+// `line` drawn in `f` at `scale` from (x, y), against the font library's
+// rendering of it in `shown` (the font at the shown size) from the whole pixel
+// nearest (x, y): pixel for pixel where that rendering fits the width the
+// layout gives the line; where hinting made it wider, the glyphs are drawn
+// closer together, each whole, so that the line ends within that width.
+void expect_as_the_library_shows_it(Window& w, SdlRenderer& r, const FontBank& bank, const Font& f, const Font& shown,
+                                    const std::string& line, float x, float y, float scale) {
+    const float px = std::floor(x + 0.5f), py = std::floor(y + 0.5f);
+    const Pixels reference = library_line(w, shown, line, px, py, 1);
+    const Pixels drawn = game_line(r, bank, f, line, x, y, scale);
+    int shown_w = 0, shown_h = 0;
+    TTF_SizeUTF8(static_cast<TTF_Font*>(shown.handle), line.c_str(), &shown_w, &shown_h);
+    const double room = bank.layout(f, line, -1, -1).lines[0].width * double(scale);
+    const Difference d = compare(drawn, reference, 2);
+    ASSERT_GT(d.ink, 100) << "the reference shows the line";
+    if (shown_w <= room + 0.5) {
+        EXPECT_LE(d.over_tolerance, 4) << "largest difference " << d.largest;
+        return;
+    }
+    const double mass = static_cast<double>(ink_mass(reference));
+    EXPECT_NEAR(static_cast<double>(ink_mass(drawn)), mass, 0.03 * mass) << "every glyph whole";
+    EXPECT_LE(ink_right(drawn), double(px) + room + 1) << "drawn closer together, within its width";
+}
+
 // Scaled, and at a fraction of a pixel: a line is drawn in its font opened at
 // the size it is shown at, from a whole pixel, so it looks as the font library
 // renders it at that size (a line of full-size glyphs filtered down loses thin
@@ -190,12 +232,29 @@ TEST_P(SdlTextTest, ScaledALineLooksAsTheFontLibraryRendersItAtTheShownSize) {
             FontBank own, shown;
             load_font(own, c.file, c.size);
             load_font(shown, c.file, static_cast<int>(std::lround(c.size * scale)));
-            // 5.25, 3.5 starts on the pixel at 5, 4.
-            const Pixels reference = library_line(w, shown.get("f"), c.line, 5, 4, 1);
-            const Pixels drawn = game_line(r, own, own.get("f"), c.line, 5.25f, 3.5f, scale);
-            const Difference d = compare(drawn, reference, 2);
-            ASSERT_GT(d.ink, 200) << "the reference shows the line";
-            EXPECT_LE(d.over_tolerance, 4) << "largest difference " << d.largest;
+            expect_as_the_library_shows_it(w, r, own, own.get("f"), shown.get("f"), c.line, 5.25f, 3.5f, scale);
+        }
+}
+
+// Hinted at a whole pixel size, a line can come out some percent wider than
+// its layout at that scale (30 points at 0.35 are 11 pixels, not 10.5): it is
+// drawn closer together so that it ends where the layout ends it, and a text
+// box's border still holds it.
+TEST_P(SdlTextTest, ScaledALineNeverReachesPastTheWidthItsLayoutGivesIt) {
+    Window w(GetParam());
+    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
+    SdlRenderer r(w.sdl);
+    r.set_port(kW, kH);
+    const std::string line = "movements are defined";
+    for (const char* name : kFonts)
+        for (float scale : {0.35f, 0.4f, 0.5f, 1.5f}) {
+            SCOPED_TRACE(std::string(name) + " at scale " + std::to_string(scale));
+            const Font& f = fonts.get(name);
+            const double room = fonts.layout(f, line, -1, -1).lines[0].width * double(scale);
+            const int right = ink_right(game_line(r, fonts, f, line, 5, 4, scale));
+            EXPECT_LE(right, 5 + room + 1);
+            EXPECT_GE(right, 5 + room * 0.9) << "no narrower than it needs";
+            EXPECT_LT(right, kW - 1) << "the line is inside the window";
         }
 }
 
@@ -215,12 +274,8 @@ TEST_P(SdlTextTest, TextShownAtManySizesInTurnStaysRightAndBounded) {
             SCOPED_TRACE("pass " + std::to_string(pass) + ", " + std::to_string(pixels) + " pixels");
             FontBank shown;
             load_font(shown, "DejaVuSans.ttf", pixels);
-            const Pixels reference = library_line(w, shown.get("f"), line, 5, 4, 1);
-            const Pixels drawn =
-                game_line(r, fonts, f, line, 5, 4, static_cast<float>(pixels) / static_cast<float>(f.point_size));
-            const Difference d = compare(drawn, reference, 2);
-            ASSERT_GT(d.ink, 100);
-            EXPECT_LE(d.over_tolerance, 4) << "largest difference " << d.largest;
+            const float scale = static_cast<float>(pixels) / static_cast<float>(f.point_size);
+            expect_as_the_library_shows_it(w, r, fonts, f, shown.get("f"), line, 5, 4, scale);
             EXPECT_LE(r.shown_fonts(), ShownSizeFonts::kMaxOpen);
             EXPECT_LE(r.text_memory(), bound) << "no line was drawn whole";
         }
