@@ -122,6 +122,13 @@ Pixels game_line(SdlRenderer& r, const FontBank& fonts, const Font& f, const std
     return p;
 }
 
+// A window, and the game's renderer on it with the window as its port.
+struct Stage {
+    Window w;
+    SdlRenderer r;
+    explicit Stage(bool software) : w(software), r(w.sdl) { r.set_port(kW, kH); }
+};
+
 class SdlTextTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -137,10 +144,9 @@ const char* const kLines[] = {"AVATAR Ty To LT Wa Yo fi ff j.", "0123456789 !\"$
                               "[\\]^_`{|}~ abcdefghijklmnopqrstuvwxyz", "The past self walks again… (x2)"};
 
 TEST_P(SdlTextTest, AtItsOwnSizeALineLooksAsTheFontLibraryRendersIt) {
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
     for (const char* name : kFonts)
         for (const char* line : kLines) {
             SCOPED_TRACE(std::string(name) + ": " + line);
@@ -215,10 +221,9 @@ void expect_as_the_library_shows_it(Window& w, SdlRenderer& r, const FontBank& b
 // parts: the dot of an "i" merges with its stroke). A font that kerns has its
 // line rendered whole at that size.
 TEST_P(SdlTextTest, ScaledALineLooksAsTheFontLibraryRendersItAtTheShownSize) {
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
     struct Case {
         const char* file;
         int size;
@@ -241,10 +246,9 @@ TEST_P(SdlTextTest, ScaledALineLooksAsTheFontLibraryRendersItAtTheShownSize) {
 // drawn closer together so that it ends where the layout ends it, and a text
 // box's border still holds it.
 TEST_P(SdlTextTest, ScaledALineNeverReachesPastTheWidthItsLayoutGivesIt) {
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
     const std::string line = "movements are defined";
     for (const char* name : kFonts)
         for (float scale : {0.35f, 0.4f, 0.5f, 1.5f}) {
@@ -262,10 +266,9 @@ TEST_P(SdlTextTest, ScaledALineNeverReachesPastTheWidthItsLayoutGivesIt) {
 // memory stays within its bound, and every size, also one shown again after
 // its font was closed, looks as the font library renders it.
 TEST_P(SdlTextTest, TextShownAtManySizesInTurnStaysRightAndBounded) {
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
     const Font& f = fonts.get("font0");
     const std::string line = "visit ij! Wait";
     const std::size_t bound = std::size_t(GlyphAtlas::kPageSize) * GlyphAtlas::kPageSize * 4 * GlyphAtlas::kMaxPages;
@@ -288,10 +291,9 @@ TEST_P(SdlTextTest, GlyphsPastWhatThePagesHoldStartThemOverAndDrawRight) {
     FontBank big;
     load_font(big, "DejaVuSans-Bold.ttf", 150);
     const Font& f = big.get("f");
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
     const std::size_t all_pages =
         std::size_t(GlyphAtlas::kPageSize) * GlyphAtlas::kPageSize * 4 * GlyphAtlas::kMaxPages;
     // Latin letters with their accents and more: some 400 glyphs of a hundred pixels and more.
@@ -324,10 +326,9 @@ TEST_P(SdlTextTest, GlyphsPastWhatThePagesHoldStartThemOverAndDrawRight) {
 TEST_P(SdlTextTest, ALineOfAFontThatKernsIsDrawnWholeAndUnchanged) {
     FontBank kerning;
     load_font(kerning, "DejaVuSerif-Bold.ttf", 40);
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
     const Font& f = kerning.get("f");
     const std::string line = "Wo AVATAR Ty";
     const Pixels reference = library_line(w, f, line, 7, 11, 1);
