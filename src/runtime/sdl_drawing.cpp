@@ -57,18 +57,48 @@ SDL_FPoint SdlRenderer::to_target(Point p) const {
 
 double SdlRenderer::units_per_pixel() const { return 1.0 / std::max(1e-9, std::fabs(xf_.sx)); }
 
-void SdlRenderer::use_texture(SDL_Texture* t) {
-    if (t != batch_texture_ && !verts_.empty()) flush();
+void SdlRenderer::use_texture(SDL_Texture* t, bool opaque) {
+    if ((t != batch_texture_ || opaque != batch_opaque_) && !verts_.empty()) flush();
     batch_texture_ = t;
+    batch_opaque_ = opaque;
 }
 
 void SdlRenderer::flush() {
     if (verts_.empty()) return;
+    stats_.pixels += covered_pixels();
+    // Where every pixel drawn is opaque, blending gives exactly the pixels
+    // copying does; drawn unblended, they cost the rasteriser less, and the
+    // parts of the frame they wholly cover it need not draw at all.
+    SDL_SetTextureBlendMode(batch_texture_, batch_opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (batch_opaque_) ++stats_.opaque_batches;
     SDL_RenderGeometry(r_, batch_texture_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     ++stats_.batches;
     verts_.clear();
     indices_.clear();
+}
+
+// The batch's triangles' areas on the target, each cut to the target by the
+// share of its bounding box inside it (exact for the upright quads that most
+// of a frame is).
+double SdlRenderer::covered_pixels() const {
+    double sum = 0;
+    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
+        double x[3], y[3];
+        for (std::size_t k = 0; k < 3; ++k) {
+            const SDL_FPoint p = verts_[static_cast<std::size_t>(indices_[i + k])].position;
+            x[k] = p.x, y[k] = p.y;
+        }
+        const double x0 = std::min({x[0], x[1], x[2]}), x1 = std::max({x[0], x[1], x[2]});
+        const double y0 = std::min({y[0], y[1], y[2]}), y1 = std::max({y[0], y[1], y[2]});
+        const double box = (x1 - x0) * (y1 - y0);
+        if (!(box > 0)) continue;
+        const double inside = std::max(0.0, std::min(x1, double(frame_w_)) - std::max(x0, 0.0)) *
+                              std::max(0.0, std::min(y1, double(frame_h_)) - std::max(y0, 0.0));
+        const double area = std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) / 2;
+        sum += area * inside / box;
+    }
+    return sum;
 }
 
 // Whether the box around the points overlaps the target: a sprite drawn
@@ -95,7 +125,9 @@ bool SdlRenderer::on_target(const Point* pts, int n) const {
 void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha) {
     const std::uint8_t a = alpha_byte(alpha);
     if (a == 0 || !t || !on_target(corners, 4)) return;
-    use_texture(t);
+    const bool opaque = uv.opaque && a == 255 && skip_blending_opaque_;
+    use_texture(t, opaque);
+    if (opaque && covers_port(corners)) drop_hidden();
     const SDL_Color col{c.r, c.g, c.b, a};
     const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
     ++stats_.quads;
@@ -104,6 +136,24 @@ void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameR
     const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{to_target(corners[i]), col, tex[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+// Whether the quad, upright, covers every pixel of the port (outside it
+// nothing is drawn).
+bool SdlRenderer::covers_port(const Point corners[4]) const {
+    if (!upright(corners)) return false;
+    const SDL_FPoint a = to_target(corners[0]), b = to_target(corners[2]);
+    const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    const double pw = std::round(port_w_ * scale_), ph = std::round(port_h_ * scale_);
+    return x0 <= off_x_ && x1 >= off_x_ + pw && y0 <= off_y_ && y1 >= off_y_ + ph;
+}
+
+// An opaque quad over the whole port hides all that the batch holds so far:
+// it is not drawn at all (a room's own sky under the sky that moves with it).
+void SdlRenderer::drop_hidden() {
+    stats_.hidden_triangles += static_cast<int>(indices_.size() / 3);
+    verts_.clear();
+    indices_.clear();
 }
 
 // Sides along the target's axes: SDL copies such a quad as a rectangle.

@@ -28,6 +28,11 @@ double usual_world_scale(const std::vector<RoomData>& rooms);
 struct RenderStats {
     int batches = 0;  // geometry submissions in the frame
     int quads = 0;
+    // Target pixels the frame's triangles cover, those covered twice counted
+    // twice: how much filling the frame costs the rasteriser.
+    double pixels = 0;
+    int opaque_batches = 0;  // of `batches`, those drawn without blending
+    int hidden_triangles = 0;  // not drawn: an opaque quad over the whole port came after them
 };
 
 class SdlRenderer final : public Renderer {
@@ -58,6 +63,10 @@ public:
     // Window pixels to port pixels, through the letterbox.
     void window_to_port(double wx, double wy, int window_w, int window_h, double& px, double& py) const;
     RenderStats last_frame_stats() const { return last_stats_; }
+    // Opaque sprites are drawn without blending, which gives the same pixels
+    // for less work, and an opaque one over the whole port hides what came
+    // before it; off, everything is blended (to compare pictures and cost).
+    void set_skip_blending_opaque(bool on) { skip_blending_opaque_ = on; }
     // Sheets that could not be decoded after start-up, since the last call.
     std::vector<std::string> take_errors();
     int atlas_pages() const { return static_cast<int>(pages_.size()); }
@@ -93,6 +102,8 @@ private:
         // The part of the frame those coordinates hold, in frame pixels: only
         // the visible part of a frame is kept on a page.
         double left = 0, top = 0, right = 0, bottom = 0;
+        // Every pixel kept on the page (gutter included) is wholly opaque.
+        bool opaque = false;
     };
     struct Point {
         double x, y;
@@ -152,10 +163,13 @@ private:
     bool on_target(const Point* pts, int n) const;
     bool touches_target(const Point* pts, int n) const;
     bool upright(const Point corners[4]) const;
+    bool covers_port(const Point corners[4]) const;
+    void drop_hidden();
     bool fits_whole(const Point corners[4], double largest) const;
     void push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col, double piece);
-    void use_texture(SDL_Texture* t);
+    void use_texture(SDL_Texture* t, bool opaque = false);
     void flush();
+    double covered_pixels() const;
     void push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha);
     void push_shape(const Point* pts, int n, const int* tris, int ntri_indices, Color c, double alpha);
     void fill_quad(Point a, Point b, Point c, Point d, Color col, double alpha);
@@ -189,6 +203,8 @@ private:
     FrameRef white_;
 
     SDL_Texture* batch_texture_ = nullptr;
+    bool batch_opaque_ = false;
+    bool skip_blending_opaque_ = true;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     std::vector<Point> shape_points_;  // reused by every strip and circle drawn

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace rt {
 
@@ -25,6 +27,11 @@ constexpr int kMaxShrink = 4;
 inline int shrink_for(double scale) {
     if (!(scale > 0)) return 1;
     return static_cast<int>(std::clamp(std::floor(1 / scale + 1e-6), 1.0, double(kMaxShrink)));
+}
+
+// Whether every one of these ARGB pixels is wholly opaque.
+inline bool all_opaque(const std::vector<std::uint32_t>& argb) {
+    return std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xff; });
 }
 
 // A blended, linearly filtered texture that is written, never drawn into.

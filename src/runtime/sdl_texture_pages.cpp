@@ -280,6 +280,7 @@ void SdlRenderer::upload_frame(std::size_t sprite, std::size_t frame, const std:
     const Sheet& sh = sheets_[sprite];
     const SDL_Rect& dst = sh.targets[frame];
     SDL_UpdateTexture(frames_[sprite][frame].texture, &dst, pixels.data(), dst.w * 4);
+    frames_[sprite][frame].opaque = all_opaque(pixels);
 }
 
 // A sheet that failed draws as nothing and is handed on as an error, which
