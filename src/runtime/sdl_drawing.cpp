@@ -57,33 +57,41 @@ SDL_FPoint SdlRenderer::to_target(Point p) const {
 
 double SdlRenderer::units_per_pixel() const { return 1.0 / std::max(1e-9, std::fabs(xf_.sx)); }
 
+// The frame's batches are kept until it is shown (or something it drew is
+// about to change): an opaque quad over the whole port can still take back
+// everything before it, whatever texture that was drawn from.
 void SdlRenderer::use_texture(SDL_Texture* t, bool opaque) {
-    if ((t != batch_texture_ || opaque != batch_opaque_) && !verts_.empty()) flush();
-    batch_texture_ = t;
-    batch_opaque_ = opaque;
+    if (!batches_.empty() && batches_.back().texture == t && batches_.back().opaque == opaque) return;
+    batches_.push_back(Batch{t, opaque, indices_.size()});
 }
 
 void SdlRenderer::flush() {
-    if (verts_.empty()) return;
-    stats_.pixels += covered_pixels();
-    // Where every pixel drawn is opaque, blending gives exactly the pixels
-    // copying does; drawn unblended, they cost the rasteriser less, and the
-    // parts of the frame they wholly cover it need not draw at all.
-    SDL_SetTextureBlendMode(batch_texture_, batch_opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (batch_opaque_) ++stats_.opaque_batches;
-    SDL_RenderGeometry(r_, batch_texture_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
-    ++stats_.batches;
+    for (std::size_t b = 0; b < batches_.size(); ++b) {
+        const Batch& batch = batches_[b];
+        const std::size_t end = b + 1 < batches_.size() ? batches_[b + 1].first : indices_.size();
+        if (end == batch.first) continue;
+        stats_.pixels += covered_pixels(batch.first, end);
+        // Where every pixel drawn is opaque, blending gives exactly the
+        // pixels copying does; drawn unblended, they cost the rasteriser
+        // less, and the parts of the frame they wholly cover it need not
+        // draw at all.
+        SDL_SetTextureBlendMode(batch.texture, batch.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        stats_.opaque_batches += batch.opaque;
+        ++stats_.batches;
+        SDL_RenderGeometry(r_, batch.texture, verts_.data(), static_cast<int>(verts_.size()), indices_.data() + batch.first,
+                           static_cast<int>(end - batch.first));
+    }
+    batches_.clear();
     verts_.clear();
     indices_.clear();
 }
 
-// The batch's triangles' areas on the target, each cut to the target by the
-// share of its bounding box inside it (exact for the upright quads that most
-// of a frame is).
-double SdlRenderer::covered_pixels() const {
+// The triangles' areas on the target, each cut to the target by the share of
+// its bounding box inside it (exact for the upright quads that most of a
+// frame is).
+double SdlRenderer::covered_pixels(std::size_t first, std::size_t end) const {
     double sum = 0;
-    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
+    for (std::size_t i = first; i + 2 < end; i += 3) {
         double x[3], y[3];
         for (std::size_t k = 0; k < 3; ++k) {
             const SDL_FPoint p = verts_[static_cast<std::size_t>(indices_[i + k])].position;
@@ -126,8 +134,8 @@ void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameR
     const std::uint8_t a = alpha_byte(alpha);
     if (a == 0 || !t || !on_target(corners, 4)) return;
     const bool opaque = uv.opaque && a == 255 && skip_blending_opaque_;
-    use_texture(t, opaque);
     if (opaque && covers_port(corners)) drop_hidden();
+    use_texture(t, opaque);
     const SDL_Color col{c.r, c.g, c.b, a};
     const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
     ++stats_.quads;
@@ -148,10 +156,11 @@ bool SdlRenderer::covers_port(const Point corners[4]) const {
     return x0 <= off_x_ && x1 >= off_x_ + pw && y0 <= off_y_ && y1 >= off_y_ + ph;
 }
 
-// An opaque quad over the whole port hides all that the batch holds so far:
+// An opaque quad over the whole port hides all that the frame holds so far:
 // it is not drawn at all (a room's own sky under the sky that moves with it).
 void SdlRenderer::drop_hidden() {
     stats_.hidden_triangles += static_cast<int>(indices_.size() / 3);
+    batches_.clear();
     verts_.clear();
     indices_.clear();
 }
@@ -232,9 +241,15 @@ const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame, 
     if (s.index < 0 || static_cast<std::size_t>(s.index) >= frames_.size()) return nullptr;
     const auto i = static_cast<std::size_t>(s.index);
     if (frame_names_[i] != s.name || frames_[i].empty()) return nullptr;
-    if (!sheets_[i].ready) make_ready(i);
-    if (sheets_[i].shrink > 1 && shown * sheets_[i].shrink > kSharpEnough && !frames_[i].empty())
+    // Pages change under what the frame drew from them only once that is drawn.
+    if (!sheets_[i].ready) {
+        flush();
+        make_ready(i);
+    }
+    if (sheets_[i].shrink > 1 && shown * sheets_[i].shrink > kSharpEnough && !frames_[i].empty()) {
+        flush();
         sharpen(i, shrink_for(shown));
+    }
     if (frames_[i].empty()) return nullptr;
     const int n = static_cast<int>(frames_[i].size());
     const int f = ((frame % n) + n) % n;
@@ -425,7 +440,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text_texture(const Font& f, const std
     const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
     while (!text_lru_.empty() && (text_cache_.size() >= kTextCacheSize || text_bytes_ + bytes > kTextCacheBytes)) {
         auto victim = text_cache_.find(text_lru_.back());
-        if (victim->second.texture == batch_texture_) flush();
+        flush();  // the frame may have drawn from it
         SDL_DestroyTexture(victim->second.texture);
         text_bytes_ -= static_cast<std::size_t>(victim->second.w) * static_cast<std::size_t>(victim->second.h) * 4;
         text_cache_.erase(victim);

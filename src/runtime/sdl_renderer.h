@@ -169,7 +169,7 @@ private:
     void push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col, double piece);
     void use_texture(SDL_Texture* t, bool opaque = false);
     void flush();
-    double covered_pixels() const;
+    double covered_pixels(std::size_t first, std::size_t end) const;
     void push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha);
     void push_shape(const Point* pts, int n, const int* tris, int ntri_indices, Color c, double alpha);
     void fill_quad(Point a, Point b, Point c, Point d, Color col, double alpha);
@@ -202,8 +202,13 @@ private:
     SDL_Texture* white_texture_ = nullptr;  // a spare white texture before any page exists
     FrameRef white_;
 
-    SDL_Texture* batch_texture_ = nullptr;
-    bool batch_opaque_ = false;
+    // The frame's batches: each draws the indices from its `first` to the next one's.
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        std::size_t first = 0;
+    };
+    std::vector<Batch> batches_;
     bool skip_blending_opaque_ = true;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
