@@ -332,6 +332,18 @@ double SdlRenderer::strip_scale(const Sprite& tex, const std::vector<Vertex>& v)
     return std::isfinite(sx + sy) ? std::max(sx, sy) : 1;
 }
 
+// Whether the strip reads only rows of the frame that are wholly opaque (a
+// hill's bottom row stretched down to the foot of the view). A row above
+// the lowest one read counts too: filtering reaches half a pixel up, and the
+// strip's coordinates are rounded on the way.
+bool SdlRenderer::samples_opaque_rows(const Sprite& tex, const FrameRef& f, const std::vector<Vertex>& v) const {
+    if (f.opaque) return true;
+    const double shrink = sheets_[static_cast<std::size_t>(tex.index)].shrink;
+    double top = HUGE_VAL;
+    for (const Vertex& p : v) top = std::min(top, (p.v * tex.height - f.top) / shrink);
+    return std::floor(top - 0.5) - 1 >= f.opaque_from;
+}
+
 void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c, double alpha) {
     const std::uint8_t a = alpha_byte(alpha);
     if (v.size() < 3 || a == 0) return;
@@ -344,7 +356,7 @@ void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector
         const Point at{p.x, p.y};
         if (!finite({p.u, p.v}) || !on_target(&at, 1)) return;
     }
-    use_texture(f->texture);
+    use_texture(f->texture, a == 255 && skip_blending_opaque_ && samples_opaque_rows(tex, *f, v));
     const SDL_Color col{c.r, c.g, c.b, a};
     const int base = static_cast<int>(verts_.size());
     // Strip coordinates span the whole frame; the page holds only its visible

@@ -7,6 +7,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cmath>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -104,6 +105,9 @@ private:
         double left = 0, top = 0, right = 0, bottom = 0;
         // Every pixel kept on the page (gutter included) is wholly opaque.
         bool opaque = false;
+        // Every kept row from this one (counted from the top of the kept
+        // pixels with their gutter) down to the last is wholly opaque.
+        double opaque_from = HUGE_VAL;
     };
     struct Point {
         double x, y;
@@ -157,6 +161,7 @@ private:
     // `shown`: target pixels per frame pixel the frame is drawn at.
     const FrameRef* frame_ref(const Sprite& s, int frame, double shown);
     double strip_scale(const Sprite& tex, const std::vector<Vertex>& v) const;
+    bool samples_opaque_rows(const Sprite& tex, const FrameRef& f, const std::vector<Vertex>& v) const;
     void sharpen(std::size_t sprite, int shrink);
     FrameRef page_ref(SDL_Texture* page, const SDL_Rect& at, const FrameRect& part, int shrink) const;
     SDL_FPoint to_target(Point p) const;

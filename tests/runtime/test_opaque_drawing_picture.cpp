@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/app.h"
 #include "runtime/log.h"
@@ -121,6 +122,16 @@ void ground(Renderer& r, const SpriteBank& b, const char* piece, double x, doubl
     r.sprite(b.get(piece), 0, x, y, scale, scale, angle, tint, alpha);
 }
 
+// A strip reading one row of the hills, stretched over the view's lower half
+// as the parallax layers fill the view below them.
+void hills_row(Renderer& r, const SpriteBank& b, double row) {
+    const Sprite& hills = b.get("hills_world1");
+    const double v = (row + 0.5) / hills.height;
+    const std::vector<Vertex> strip = {
+        {0, 700, 0, v}, {kViewW, 700, 1, v}, {0, kViewH, 0, v}, {kViewW, kViewH, 1, v}};
+    r.triangle_strip(hills, 0, strip, colors::white, 1);
+}
+
 TEST_F(OpaqueDrawingPicture, OpaqueSpritesDrawnUnblendedGiveTheSamePixels) {
     struct Case {
         const char* what;
@@ -155,6 +166,19 @@ TEST_F(OpaqueDrawingPicture, OpaqueSpritesDrawnUnblendedGiveTheSamePixels) {
              ground(r, b, "ground_c", 760.5, 760.5);
          },
          true},
+        {"the hills' bottom row stretched down: an opaque strip over a translucent sky",
+         [](Renderer& r, const SpriteBank& b) {
+             sky(r, b, 0, 0.9);
+             hills_row(r, b, b.get("hills_world1").height - 2.5);
+         },
+         true},
+        {"a row across the hills' tops stretched down: a see-through strip",
+         [](Renderer& r, const SpriteBank& b) {
+             sky(r, b, 0, 0.9);
+             hills_row(r, b, 400);
+             ground(r, b, "ground_c", 600, 600, 0.99);
+         },
+         false},
         {"nothing opaque at full alpha: the translucent sky and ground",
          [](Renderer& r, const SpriteBank& b) {
              sky(r, b, 0, 0.9);
