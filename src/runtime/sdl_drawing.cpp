@@ -241,15 +241,11 @@ const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame, 
     if (s.index < 0 || static_cast<std::size_t>(s.index) >= frames_.size()) return nullptr;
     const auto i = static_cast<std::size_t>(s.index);
     if (frame_names_[i] != s.name || frames_[i].empty()) return nullptr;
-    // Pages change under what the frame drew from them only once that is drawn.
-    if (!sheets_[i].ready) {
-        flush();
-        make_ready(i);
-    }
-    if (sheets_[i].shrink > 1 && shown * sheets_[i].shrink > kSharpEnough && !frames_[i].empty()) {
-        flush();
+    // A sheet reaching the pages writes only its own parts of them: what the
+    // frame drew before, still waiting to be sent, stays as it was.
+    if (!sheets_[i].ready) make_ready(i);
+    if (sheets_[i].shrink > 1 && shown * sheets_[i].shrink > kSharpEnough && !frames_[i].empty())
         sharpen(i, shrink_for(shown));
-    }
     if (frames_[i].empty()) return nullptr;
     const int n = static_cast<int>(frames_[i].size());
     const int f = ((frame % n) + n) % n;
