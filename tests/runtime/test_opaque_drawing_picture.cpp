@@ -18,7 +18,7 @@
 #include "runtime/platform.h"
 #include "runtime/sdl_backend.h"
 #include "runtime/sdl_renderer.h"
-#include "shell/rooms.h"
+#include "progress/progress_world.h"
 #include "support/picture.h"
 
 namespace rt {
@@ -29,30 +29,10 @@ namespace fs = std::filesystem;
 constexpr Color kClear{40, 60, 80};
 constexpr double kViewW = 2560, kViewH = 1440;  // the world at half size, as the rooms show it
 
-// The number of pixels that differ; -1 when the pictures cannot be compared.
-long differing_pixels(const picture::Picture& a, const picture::Picture& b) {
-    if (!a.s || !b.s || a.s->w != b.s->w || a.s->h != b.s->h) return -1;
-    long n = 0;
-    for (int y = 0; y < a.s->h; ++y)
-        for (int x = 0; x < a.s->w; ++x) {
-            const SDL_Color p = a.at(x, y), q = b.at(x, y);
-            n += p.r != q.r || p.g != q.g || p.b != q.b;
-        }
-    return n;
-}
-
 class OpaqueDrawingPicture : public ::testing::Test {
 protected:
     using Drawing = std::function<void(Renderer&, const SpriteBank&)>;
 
-    static void SetUpTestSuite() {
-        assets_ = new Assets;
-        load_assets(*assets_, game::definition(), SS_ASSET_DIR, "", false);
-    }
-    static void TearDownTestSuite() {
-        delete assets_;
-        assets_ = nullptr;
-    }
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -64,7 +44,7 @@ protected:
         o.keep_frames = true;
         platform_ = make_sdl_platform(o, log_);
         platform_->set_port(1280, 720);
-        platform_->prepare(*assets_);
+        platform_->prepare(assets());
         renderer_ = dynamic_cast<SdlRenderer*>(platform_->renderer());
     }
     void TearDown() override {
@@ -82,7 +62,7 @@ protected:
         for (int pass = 0; pass < 2; ++pass) {
             renderer_->begin_frame(kClear);
             renderer_->set_world_view(0, 0, kViewW, kViewH);
-            draw(*renderer_, assets_->sprites);
+            draw(*renderer_, assets().sprites);
             platform_->present(0);
         }
         stats = renderer_->last_frame_stats();
@@ -100,18 +80,16 @@ protected:
         Shots s;
         picture::Picture a(shoot(draw, true, "unblended", s.unblended));
         picture::Picture b(shoot(draw, false, "blended", s.blended));
-        s.differing = differing_pixels(a, b);
+        s.differing = picture::differing_pixels(a, b);
         return s;
     }
 
-    static Assets* assets_;
+    static Assets& assets() { return progress_test::game_assets(); }
     Log log_;
     fs::path dir_;
     std::unique_ptr<Platform> platform_;
     SdlRenderer* renderer_ = nullptr;
 };
-
-Assets* OpaqueDrawingPicture::assets_ = nullptr;
 
 void sky(Renderer& r, const SpriteBank& b, double x = 0, double alpha = 1, Color tint = colors::white) {
     r.sprite_stretched(b.get("sky_world1"), 0, x, 0, kViewW, kViewH, tint, alpha);
