@@ -100,21 +100,24 @@ void fit_ground_masks(rt::World& w) {
     }
 }
 
+// The pieces of a wall lie side by side and never overlap, so the order they
+// are drawn in changes no pixel: the inside, one sprite throughout, goes
+// first and the rim after it, which the renderer sends in far fewer batches
+// than pieces taken column by column (the inside is opaque, the rim is not).
 void ground_wall::on_draw() {
     rt::World& w = world();
     if (!drawing(w)) return;
     const double a = lifestate == 1 ? 1.0 : 0.5;
     const rt::Color tint = dynamic_lighting(*this);
     const int wide = piece_count(image_xscale), high = piece_count(image_yscale);
-    for (int i = 1; i <= wide; ++i) {
-        const double px = x + kPiece * (i - 1);
-        for (int j = 1; j <= high; ++j) {
-            const double py = y + kPiece * (j - 1);
-            if (!in_view(w, px, py, kPiece)) continue;
-            w.draw().sprite(*pieces_[static_cast<std::size_t>(ground_piece(i, j, wide, high))], 0, px, py, 1, 1, 0,
-                            tint, a);
-        }
-    }
+    for (const bool inside : {true, false})
+        for (int i = 1; i <= wide; ++i)
+            for (int j = 1; j <= high; ++j) {
+                const GroundPiece piece = ground_piece(i, j, wide, high);
+                const double px = x + kPiece * (i - 1), py = y + kPiece * (j - 1);
+                if ((piece == GroundPiece::c) != inside || !in_view(w, px, py, kPiece)) continue;
+                w.draw().sprite(*pieces_[static_cast<std::size_t>(piece)], 0, px, py, 1, 1, 0, tint, a);
+            }
 }
 
 const rt::KindInfo& ground_wall_alive::top_kind() const { return rt::kind_of<alive_mask>(); }

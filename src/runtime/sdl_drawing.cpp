@@ -60,18 +60,56 @@ SDL_FPoint SdlRenderer::to_target(Point p) const {
 
 double SdlRenderer::units_per_pixel() const { return 1.0 / std::max(1e-9, std::fabs(xf_.sx)); }
 
-void SdlRenderer::use_texture(SDL_Texture* t) {
-    if (t != batch_texture_ && !verts_.empty()) flush();
-    batch_texture_ = t;
+// The frame's batches are kept until it is shown (or something it drew is
+// about to change): an opaque quad over the whole port can still take back
+// everything before it, whatever texture that was drawn from.
+void SdlRenderer::use_texture(SDL_Texture* t, bool opaque) {
+    if (!batches_.empty() && batches_.back().texture == t && batches_.back().opaque == opaque) return;
+    batches_.push_back(Batch{t, opaque, indices_.size()});
 }
 
 void SdlRenderer::flush() {
-    if (verts_.empty()) return;
-    SDL_RenderGeometry(r_, batch_texture_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
-    ++stats_.batches;
+    for (std::size_t b = 0; b < batches_.size(); ++b) {
+        const Batch& batch = batches_[b];
+        const std::size_t end = b + 1 < batches_.size() ? batches_[b + 1].first : indices_.size();
+        if (end == batch.first) continue;
+        stats_.pixels += covered_pixels(batch.first, end);
+        // Where every pixel drawn is opaque, blending gives exactly the
+        // pixels copying does; drawn unblended, they cost the rasteriser
+        // less, and the parts of the frame they wholly cover it need not
+        // draw at all.
+        SDL_SetTextureBlendMode(batch.texture, batch.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        stats_.opaque_batches += batch.opaque;
+        ++stats_.batches;
+        SDL_RenderGeometry(r_, batch.texture, verts_.data(), static_cast<int>(verts_.size()), indices_.data() + batch.first,
+                           static_cast<int>(end - batch.first));
+    }
+    batches_.clear();
     verts_.clear();
     indices_.clear();
+}
+
+// The triangles' areas on the target, each cut to the target by the share of
+// its bounding box inside it (exact for the upright quads that most of a
+// frame is).
+double SdlRenderer::covered_pixels(std::size_t first, std::size_t end) const {
+    double sum = 0;
+    for (std::size_t i = first; i + 2 < end; i += 3) {
+        double x[3], y[3];
+        for (std::size_t k = 0; k < 3; ++k) {
+            const SDL_FPoint p = verts_[static_cast<std::size_t>(indices_[i + k])].position;
+            x[k] = p.x, y[k] = p.y;
+        }
+        const double x0 = std::min({x[0], x[1], x[2]}), x1 = std::max({x[0], x[1], x[2]});
+        const double y0 = std::min({y[0], y[1], y[2]}), y1 = std::max({y[0], y[1], y[2]});
+        const double box = (x1 - x0) * (y1 - y0);
+        if (!(box > 0)) continue;
+        const double inside = std::max(0.0, std::min(x1, double(frame_w_)) - std::max(x0, 0.0)) *
+                              std::max(0.0, std::min(y1, double(frame_h_)) - std::max(y0, 0.0));
+        const double area = std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) / 2;
+        sum += area * inside / box;
+    }
+    return sum;
 }
 
 // Whether the box around the points overlaps the target: a sprite drawn
@@ -98,7 +136,9 @@ bool SdlRenderer::on_target(const Point* pts, int n) const {
 void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha) {
     const std::uint8_t a = alpha_byte(alpha);
     if (a == 0 || !t || !on_target(corners, 4)) return;
-    use_texture(t);
+    const bool opaque = uv.opaque && a == 255 && skip_blending_opaque_;
+    if (opaque && covers_port(corners)) drop_hidden();
+    use_texture(t, opaque);
     const SDL_Color col{c.r, c.g, c.b, a};
     const SDL_FPoint tex[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
     ++stats_.quads;
@@ -126,6 +166,25 @@ void SdlRenderer::snap_to_pixels(SDL_Vertex quad[4]) {
         quad[i].position.x = std::floor(quad[i].position.x + 0.5f);
         quad[i].position.y = std::floor(quad[i].position.y + 0.5f);
     }
+}
+
+// Whether the quad, upright, covers every pixel of the port (outside it
+// nothing is drawn).
+bool SdlRenderer::covers_port(const Point corners[4]) const {
+    if (!upright(corners)) return false;
+    const SDL_FPoint a = to_target(corners[0]), b = to_target(corners[2]);
+    const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    const double pw = std::round(port_w_ * scale_), ph = std::round(port_h_ * scale_);
+    return x0 <= off_x_ && x1 >= off_x_ + pw && y0 <= off_y_ && y1 >= off_y_ + ph;
+}
+
+// An opaque quad over the whole port hides all that the frame holds so far:
+// it is not drawn at all (a room's own sky under the sky that moves with it).
+void SdlRenderer::drop_hidden() {
+    stats_.hidden_triangles += static_cast<int>(indices_.size() / 3);
+    batches_.clear();
+    verts_.clear();
+    indices_.clear();
 }
 
 // Sides along the target's axes: SDL copies such a quad as a rectangle.
@@ -205,6 +264,8 @@ const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame, 
     if (s.index < 0 || static_cast<std::size_t>(s.index) >= frames_.size()) return nullptr;
     const auto i = static_cast<std::size_t>(s.index);
     if (frame_names_[i] != s.name || frames_[i].empty()) return nullptr;
+    // A sheet reaching the pages writes only its own parts of them: what the
+    // frame drew before, still waiting to be sent, stays as it was.
     if (!sheets_[i].ready) make_ready(i);
     if (sheets_[i].shrink > 1 && shown * sheets_[i].shrink > kSharpEnough && !frames_[i].empty())
         sharpen(i, shrink_for(shown));
@@ -290,6 +351,18 @@ double SdlRenderer::strip_scale(const Sprite& tex, const std::vector<Vertex>& v)
     return std::isfinite(sx + sy) ? std::max(sx, sy) : 1;
 }
 
+// Whether the strip reads only rows of the frame that are wholly opaque (a
+// hill's bottom row stretched down to the foot of the view). A row above
+// the lowest one read counts too: filtering reaches half a pixel up, and the
+// strip's coordinates are rounded on the way.
+bool SdlRenderer::samples_opaque_rows(const Sprite& tex, const FrameRef& f, const std::vector<Vertex>& v) const {
+    if (f.opaque) return true;
+    const double shrink = sheets_[static_cast<std::size_t>(tex.index)].shrink;
+    double top = HUGE_VAL;
+    for (const Vertex& p : v) top = std::min(top, (p.v * tex.height - f.top) / shrink);
+    return std::floor(top - 0.5) - 1 >= f.opaque_from;
+}
+
 void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector<Vertex>& v, Color c, double alpha) {
     const std::uint8_t a = alpha_byte(alpha);
     if (v.size() < 3 || a == 0) return;
@@ -302,7 +375,7 @@ void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector
         const Point at{p.x, p.y};
         if (!finite({p.u, p.v}) || !on_target(&at, 1)) return;
     }
-    use_texture(f->texture);
+    use_texture(f->texture, a == 255 && skip_blending_opaque_ && samples_opaque_rows(tex, *f, v));
     const SDL_Color col{c.r, c.g, c.b, a};
     const int base = static_cast<int>(verts_.size());
     // Strip coordinates span the whole frame; the page holds only its visible
@@ -398,7 +471,7 @@ const SdlRenderer::TextEntry* SdlRenderer::text_texture(void* font, const std::s
     const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
     while (!text_lru_.empty() && (text_cache_.size() >= kTextCacheSize || text_bytes_ + bytes > kTextCacheBytes)) {
         auto victim = text_cache_.find(text_lru_.back());
-        if (victim->second.texture == batch_texture_) flush();
+        flush();  // the frame may have drawn from it
         SDL_DestroyTexture(victim->second.texture);
         text_bytes_ -= static_cast<std::size_t>(victim->second.w) * static_cast<std::size_t>(victim->second.h) * 4;
         text_cache_.erase(victim);

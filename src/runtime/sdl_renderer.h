@@ -7,6 +7,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cmath>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,11 @@ double usual_world_scale(const std::vector<RoomData>& rooms);
 struct RenderStats {
     int batches = 0;  // geometry submissions in the frame
     int quads = 0;
+    // Target pixels the frame's triangles cover, those covered twice counted
+    // twice: how much filling the frame costs the rasteriser.
+    double pixels = 0;
+    int opaque_batches = 0;  // of `batches`, those drawn without blending
+    int hidden_triangles = 0;  // not drawn: an opaque quad over the whole port came after them
 };
 
 class SdlRenderer final : public Renderer {
@@ -58,6 +64,10 @@ public:
     // Window pixels to port pixels, through the letterbox.
     void window_to_port(double wx, double wy, int window_w, int window_h, double& px, double& py) const;
     RenderStats last_frame_stats() const { return last_stats_; }
+    // Opaque sprites are drawn without blending, which gives the same pixels
+    // for less work, and an opaque one over the whole port hides what came
+    // before it; off, everything is blended (to compare pictures and cost).
+    void set_skip_blending_opaque(bool on) { skip_blending_opaque_ = on; }
     // Sheets that could not be decoded after start-up, since the last call.
     std::vector<std::string> take_errors();
     int atlas_pages() const { return static_cast<int>(pages_.size()); }
@@ -95,6 +105,11 @@ private:
         // The part of the frame those coordinates hold, in frame pixels: only
         // the visible part of a frame is kept on a page.
         double left = 0, top = 0, right = 0, bottom = 0;
+        // Every pixel kept on the page (gutter included) is wholly opaque.
+        bool opaque = false;
+        // Every kept row from this one (counted from the top of the kept
+        // pixels with their gutter) down to the last is wholly opaque.
+        double opaque_from = HUGE_VAL;
     };
     struct Point {
         double x, y;
@@ -149,18 +164,22 @@ private:
     // `shown`: target pixels per frame pixel the frame is drawn at.
     const FrameRef* frame_ref(const Sprite& s, int frame, double shown);
     double strip_scale(const Sprite& tex, const std::vector<Vertex>& v) const;
+    bool samples_opaque_rows(const Sprite& tex, const FrameRef& f, const std::vector<Vertex>& v) const;
     void sharpen(std::size_t sprite, int shrink);
     FrameRef page_ref(SDL_Texture* page, const SDL_Rect& at, const FrameRect& part, int shrink) const;
     SDL_FPoint to_target(Point p) const;
     bool on_target(const Point* pts, int n) const;
     bool touches_target(const Point* pts, int n) const;
     bool upright(const Point corners[4]) const;
+    bool covers_port(const Point corners[4]) const;
+    void drop_hidden();
     bool fits_whole(const Point corners[4], double largest) const;
     static void snap_to_pixels(SDL_Vertex quad[4]);
     static bool is_software(SDL_Renderer* r);
     void push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col, double piece);
-    void use_texture(SDL_Texture* t);
+    void use_texture(SDL_Texture* t, bool opaque = false);
     void flush();
+    double covered_pixels(std::size_t first, std::size_t end) const;
     void push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha);
     void push_shape(const Point* pts, int n, const int* tris, int ntri_indices, Color c, double alpha);
     void fill_quad(Point a, Point b, Point c, Point d, Color col, double alpha);
@@ -201,7 +220,14 @@ private:
     SDL_Texture* white_texture_ = nullptr;  // a spare white texture before any page exists
     FrameRef white_;
 
-    SDL_Texture* batch_texture_ = nullptr;
+    // The frame's batches: each draws the indices from its `first` to the next one's.
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        std::size_t first = 0;
+    };
+    std::vector<Batch> batches_;
+    bool skip_blending_opaque_ = true;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     std::vector<Point> shape_points_;  // reused by every strip and circle drawn

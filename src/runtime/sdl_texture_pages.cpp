@@ -280,6 +280,9 @@ void SdlRenderer::upload_frame(std::size_t sprite, std::size_t frame, const std:
     const Sheet& sh = sheets_[sprite];
     const SDL_Rect& dst = sh.targets[frame];
     SDL_UpdateTexture(frames_[sprite][frame].texture, &dst, pixels.data(), dst.w * 4);
+    FrameRef& f = frames_[sprite][frame];
+    f.opaque_from = opaque_from_row(pixels, dst.w);
+    f.opaque = f.opaque_from == 0;
 }
 
 // A sheet that failed draws as nothing and is handed on as an error, which

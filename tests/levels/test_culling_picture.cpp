@@ -35,15 +35,7 @@ Shot shoot(const scenario::Run& run, const std::string& room, const std::string&
 
 // The number of pixels that differ; -1 when the pictures cannot be compared.
 long differing_pixels(const std::string& a_png, const std::string& b_png) {
-    picture::Picture a(a_png), b(b_png);
-    if (!a.s || !b.s || a.s->w != b.s->w || a.s->h != b.s->h) return -1;
-    long n = 0;
-    for (int y = 0; y < a.s->h; ++y)
-        for (int x = 0; x < a.s->w; ++x) {
-            const SDL_Color p = a.at(x, y), q = b.at(x, y);
-            n += p.r != q.r || p.g != q.g || p.b != q.b;
-        }
-    return n;
+    return picture::differing_pixels(picture::Picture(a_png), picture::Picture(b_png));
 }
 
 // A 1280 x 720 view at the room's top left: decorations in a ring that

@@ -2,12 +2,17 @@
 // wall places; the single-image pieces; the extending ladder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hero_rooms.h"
 #include "player/ground_pieces.h"
 #include "player/ground_walls.h"
+#include "progress/progress_world.h"
+#include "support/recording_renderer.h"
 
 namespace {
 
@@ -90,6 +95,40 @@ TEST(GroundWall, DeadWallsDrawLowerOnesInFront) {
     auto r = hero_test::run(m, "", 1, "ground_wall_dead");
     EXPECT_EQ(r.frame(1)["instances"]["ground_wall_dead"][0]["depth"], -700);
     EXPECT_EQ(r.frame(1)["instances"]["ground_wall_dead"][1]["depth"], -900);
+}
+
+// The renderer sends a run of one opaque sprite as one batch: a wall draws
+// its inside first, then its rim, and still every piece once, where it lies.
+TEST(GroundWall, DrawsItsInsideFirstThenItsRimEachPieceOnceInItsPlace) {
+    struct Case {
+        int wide, high, inside;
+    };
+    // The view shows 1280 x 720: three rows of pieces.
+    for (const Case c : {Case{5, 3, 3}, Case{4, 3, 2}, Case{3, 1, 0}, Case{1, 3, 0}}) {
+        SCOPED_TRACE(std::to_string(c.wide) + " x " + std::to_string(c.high));
+        progress_test::ProgressWorld game(game::end_screen);
+        rt::World& w = game.world();
+        recording::Renderer picture;
+        w.draw().set_renderer(&picture);
+        rt::Instance& wall = w.create(rt::KindRegistry::global().get("ground_wall_alive"), 0, 0);
+        wall.image_xscale = c.wide;
+        wall.image_yscale = c.high;
+        game.frame();
+        std::vector<std::string> order;
+        std::set<std::pair<double, double>> places;
+        for (const recording::Drawn& d : picture.drawn) {
+            if (!d.sprite || d.sprite->name.rfind("ground_", 0) != 0) continue;
+            order.push_back(d.sprite->name);
+            EXPECT_TRUE(places.insert({d.box.left, d.box.top}).second) << "twice at " << d.box.left << ", " << d.box.top;
+            EXPECT_EQ(d.box.right - d.box.left, 256);
+        }
+        EXPECT_EQ(places.size(), static_cast<std::size_t>(c.wide * c.high));
+        const auto first_rim = std::find_if(order.begin(), order.end(), [](const std::string& n) { return n != "ground_c"; });
+        EXPECT_EQ(first_rim - order.begin(), c.inside);
+        EXPECT_EQ(std::count(first_rim, order.end(), "ground_c"), 0) << "an inside piece after the rim";
+        for (int i = 0; i < c.wide; ++i)
+            for (int j = 0; j < c.high; ++j) EXPECT_EQ(places.count({256.0 * i, 256.0 * j}), 1u) << i << ", " << j;
+    }
 }
 
 TEST(GroundWall, TheHeroLandsOnAWallPlacedAfterItInTheRoom) {

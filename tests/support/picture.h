@@ -29,4 +29,17 @@ public:
     }
 };
 
+// The number of pixels whose colour differs; -1 when the pictures cannot be
+// compared (one is missing, or their sizes differ).
+inline long differing_pixels(const Picture& a, const Picture& b) {
+    if (!a.s || !b.s || a.s->w != b.s->w || a.s->h != b.s->h) return -1;
+    long n = 0;
+    for (int y = 0; y < a.s->h; ++y)
+        for (int x = 0; x < a.s->w; ++x) {
+            const SDL_Color p = a.at(x, y), q = b.at(x, y);
+            n += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return n;
+}
+
 }  // namespace picture
