@@ -56,7 +56,7 @@ TEST_P(World2Solution, LeavesByTheIntendedWayOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, World2Solution,
-    ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", 11460, true, "world2_level1"},
+    ::testing::Values(LevelExit{"world2_level1", "", "More_Levels", 13764, true, "world2_level1"},
                       LevelExit{"world2_level2", "", "More_Levels", 600, true, "world2_level2"},
                       LevelExit{"world2_level3", "", "world2_level3a", 17484, true, ""},
                       LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true, "world2_level3a"},
