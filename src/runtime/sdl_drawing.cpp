@@ -503,6 +503,7 @@ bool SdlRenderer::text_from_glyphs(const Font& f, const TextLine& line, const Po
 // Lines of a font that is about to be closed: its address may come back as
 // another font's.
 void SdlRenderer::forget_font(void* font) {
+    flush();  // the frame may have drawn from the lines about to go
     glyphs_.forget(font);
     for (auto it = text_lru_.begin(); it != text_lru_.end();) {
         if (it->compare(0, sizeof font, reinterpret_cast<const char*>(&font), sizeof font) != 0) {
@@ -510,7 +511,6 @@ void SdlRenderer::forget_font(void* font) {
             continue;
         }
         auto entry = text_cache_.find(*it);
-        if (entry->second.texture == batch_texture_) flush();
         SDL_DestroyTexture(entry->second.texture);
         text_bytes_ -= static_cast<std::size_t>(entry->second.w) * static_cast<std::size_t>(entry->second.h) * 4;
         text_cache_.erase(entry);
