@@ -64,6 +64,8 @@ public:
     int sheets_missed() const { return sheets_missed_; }
     int sheets_awaited() const { return sheets_awaited_; }
     int sheets_sharpened() const { return sheets_sharpened_; }
+    // Whether every frame of the sprite's sheet is on its page now.
+    bool sheet_on_page(const Sprite& s) const;
     void set_port(int w, int h);
     // Copies the finished frame to the window and shows it.
     void show();

@@ -386,6 +386,12 @@ SdlRenderer::FrameRef SdlRenderer::page_ref(SDL_Texture* page, const SDL_Rect& a
                     double(part.y + part.h)};
 }
 
+bool SdlRenderer::sheet_on_page(const Sprite& s) const {
+    const auto i = static_cast<std::size_t>(s.index);
+    return s.index >= 0 && i < sheets_.size() && frame_names_[i] == s.name && sheets_[i].ready &&
+           !frames_[i].empty();
+}
+
 int SdlRenderer::sprite_shrink(const Sprite& s) const {
     const auto i = static_cast<std::size_t>(s.index);
     return s.index >= 0 && i < sheets_.size() && frame_names_[i] == s.name ? sheets_[i].shrink : 1;
