@@ -232,6 +232,7 @@ DecodedSheet decode_sheet(const SheetJob& job, const std::atomic<bool>* cancel) 
 void SheetDecoder::start(std::size_t keys, int workers, std::size_t max_bytes) {
     stop();
     entries_.assign(keys, Entry{});
+    asked_.assign(keys, false);
     order_.clear();
     held_bytes_ = 0;
     max_bytes_ = max_bytes;
@@ -269,13 +270,13 @@ void SheetDecoder::drop_result(Entry& e) {
 void SheetDecoder::request(std::vector<std::pair<std::size_t, SheetJob>> jobs) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<bool> asked(entries_.size(), false);
+        asked_.assign(entries_.size(), false);
         for (const auto& [key, job] : jobs)
-            if (key < entries_.size()) asked[key] = true;
+            if (key < entries_.size()) asked_[key] = true;
         for (std::size_t k = 0; k < entries_.size(); ++k) {
             Entry& e = entries_[k];
             if (e.state == State::queued) e.state = State::idle;
-            if (e.state == State::finished && !asked[k]) {
+            if (e.state == State::finished && !asked_[k]) {
                 drop_result(e);
                 e.state = State::idle;
             }
@@ -322,9 +323,15 @@ void SheetDecoder::work() {
         lock.lock();
         Entry& e = entries_[index];
         held_bytes_ -= std::min(held_bytes_, job.peak_bytes());
-        held_bytes_ += d.bytes();
-        e.result = std::move(d);
-        e.state = State::finished;
+        // A sheet nobody asks for any more is let go at once: held, it would
+        // count against the budget and stop the sheets asked for now.
+        if (asked_[index]) {
+            held_bytes_ += d.bytes();
+            e.result = std::move(d);
+            e.state = State::finished;
+        } else {
+            e.state = State::idle;
+        }
         changed_.notify_all();
     }
 }

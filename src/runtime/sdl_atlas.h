@@ -131,6 +131,7 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<std::size_t> order_;  // keys asked for, first things first
+    std::vector<bool> asked_;         // by key: in order_
     std::size_t held_bytes_ = 0, max_bytes_ = 0;
     bool stopping_ = false;
     std::atomic<bool> cancel_{false};  // set with stopping_, read by decoding outside the lock
