@@ -163,6 +163,8 @@ private:
         bool placed = false;  // its sheets have their places on its pages
         bool wanted = false;  // drawn in the room at hand or a room entered from it
         bool for_rooms = false;  // placed at the size its rooms show it
+        bool now = false;        // drawn in the room at hand
+        FrameRef white;          // its white block, once its page is made
     };
     // A sheet being uploaded a few frames at a time.
     struct Partial {

@@ -177,7 +177,7 @@ void SdlRenderer::load_sprites(const SpriteBank& bank, const std::string& dir, d
     Group all;
     for (std::size_t i = 0; i < sheets_.size(); ++i)
         if (sheets_[i].drawable) all.sheets.push_back(i), sheets_[i].group = 0;
-    all.wanted = true;
+    all.wanted = all.now = true;
     groups_.push_back(std::move(all));
     place_group(0, false);
     ask_for_wanted({0});
@@ -245,6 +245,7 @@ void SdlRenderer::keep_room_sheets(int room, const std::vector<int>& ahead) {
     for (std::size_t g = 0; g < groups_.size(); ++g) {
         Group& group = groups_[g];
         const bool now = drawn_in(group, room);
+        group.now = now;
         group.wanted = now || std::any_of(rooms.begin() + 1, rooms.end(), [&](int r) { return drawn_in(group, r); });
         if (group.wanted) (now ? first : later).push_back(g);
     }
@@ -255,6 +256,12 @@ void SdlRenderer::keep_room_sheets(int room, const std::vector<int>& ahead) {
         if (groups_[g].placed && (!groups_[g].wanted || !groups_[g].for_rooms)) give_back(g);
     for (std::size_t g : first) place_group(g, true);
     for (std::size_t g : later) place_group(g, true);
+    // Shapes take their white from a page the room draws anyway: a page
+    // drawn from cannot be written without waiting for the frame that draws
+    // it, and the next rooms' pages are still being written.
+    white_ = spare_white();
+    for (std::size_t g : first)
+        if (groups_[g].white.texture) white_ = groups_[g].white;
     first.insert(first.end(), later.begin(), later.end());
     ask_for_wanted(first);
 }
@@ -332,7 +339,8 @@ SDL_Texture* SdlRenderer::group_page(std::size_t g, int page) {
         SDL_UpdateTexture(t, &dst, white.data(), dst.w * 4);
         const FrameRef block = page_ref(t, at, FrameRect{0, 0, 2, 2}, 1);
         const float cu = (block.u0 + block.u1) / 2, cv = (block.v0 + block.v1) / 2;
-        white_ = FrameRef{t, cu, cv, cu, cv};
+        group.white = FrameRef{t, cu, cv, cu, cv};
+        if (group.now) white_ = group.white;
     }
     return t;
 }
@@ -354,6 +362,7 @@ void SdlRenderer::give_back(std::size_t g) {
         atlas_bytes_ -= std::min(atlas_bytes_, std::size_t(group.sizes[p].w) * std::size_t(group.sizes[p].h) * 4);
     }
     group.pages.clear();
+    group.white = FrameRef{};
     group.placed = false;
 }
 
