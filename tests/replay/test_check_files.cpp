@@ -50,40 +50,11 @@ std::vector<Solution> committed_solutions() {
 
 std::string check_path(const std::string& room) { return golden::source_path(kSolutions + room + ".check"); }
 
-class CheckFiles : public ::testing::TestWithParam<Solution> {};
-
-TEST_P(CheckFiles, SolutionReplaysAsItsCheckFileSays) {
-    const Solution& s = GetParam();
-    const std::string script = solution(s.room);
-    scenario::Run run;
-    run.trace(scenario::Trace::none).start(s.room).input(script);
-    if (!s.base.empty()) {
-        const std::string base_script = solution(s.base);
-        auto before = scenario::Run()
-                          .trace(scenario::Trace::none)
-                          .start(s.base)
-                          .input(base_script)
-                          .frames(replay_length(base_script))
-                          .go();
-        ASSERT_TRUE(before.has_file(s.base + ".ini")) << "the base run never left " << s.base;
-        run.file(s.base + ".ini", before.file(s.base + ".ini"));
-    }
-    if (golden::rewriting()) run.frames(replay_length(script)).arg("--verify-write").arg(check_path(s.room));
-    else run.arg("--verify").arg(check_path(s.room));
-    auto r = run.go();
-    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << "\nif the change is meant, run scripts/rewrite-checks.sh";
-    if (!golden::rewriting()) {
-        EXPECT_NE(r.file("stdout.txt").find("frames agree"), std::string::npos);
-    }
-}
-
-// ---- the rooms' sheet lists ----
-
-// Runs `script` from `room` ("" for the game's start) with `args`; for an
-// "a" level, after its base level's solution, whose recording it needs.
+// A run of `script` from the solution's room ("" for the game's start); for
+// an "a" level, after its base level's solution, whose recording it needs.
 scenario::Run solution_run(const Solution& s, const std::string& script) {
     scenario::Run run;
-    run.trace(scenario::Trace::none).input(script).frames(replay_length(script));
+    run.trace(scenario::Trace::none).input(script);
     if (!s.room.empty()) run.start(s.room);
     if (!s.base.empty()) {
         const std::string base_script = solution(s.base);
@@ -99,6 +70,23 @@ scenario::Run solution_run(const Solution& s, const std::string& script) {
     return run;
 }
 
+class CheckFiles : public ::testing::TestWithParam<Solution> {};
+
+TEST_P(CheckFiles, SolutionReplaysAsItsCheckFileSays) {
+    const Solution& s = GetParam();
+    const std::string script = solution(s.room);
+    scenario::Run run = solution_run(s, script);
+    if (golden::rewriting()) run.frames(replay_length(script)).arg("--verify-write").arg(check_path(s.room));
+    else run.arg("--verify").arg(check_path(s.room));
+    auto r = run.go();
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << "\nif the change is meant, run scripts/rewrite-checks.sh";
+    if (!golden::rewriting()) {
+        EXPECT_NE(r.file("stdout.txt").find("frames agree"), std::string::npos);
+    }
+}
+
+// ---- the rooms' sheet lists ----
+
 // The game's start: the controller screen, A pressed, on to the main screen.
 const char* const kStartScript = "1 pad0 connect\n40 pad0 a 1\n41 pad0 a 0\n200 pad0 a 0\n";
 
@@ -109,7 +97,7 @@ rt::RoomSheets recorded_sheet_lists() {
     rt::RoomSheets all;
     for (const auto& [s, script] : runs) {
         scenario::Run run = solution_run(s, script);
-        run.arg("--record-sheets").arg(run.dir() + "/sheets.txt");
+        run.frames(replay_length(script)).arg("--record-sheets").arg(run.dir() + "/sheets.txt");
         const scenario::Result r = run.go();
         EXPECT_EQ(r.exit_code, 0) << (s.room.empty() ? "the start" : s.room) << ": " << r.stderr_text;
         rt::RoomSheets one;
@@ -160,11 +148,7 @@ TEST_P(SdlSheetResidency, SolutionsNeverLoadArtWhenItIsDrawn) {
     const Solution& s = GetParam();
     const std::string script = solution(s.room);
     scenario::Run run = solution_run(s, script);
-    std::ofstream(run.dir() + "/input.txt") << script;
-    if (!s.base.empty()) {
-        const scenario::Result before = solution_run(Solution{s.base, ""}, solution(s.base)).go();
-        std::ofstream(run.dir() + "/" + s.base + ".ini") << before.file(s.base + ".ini");
-    }
+    std::ofstream(run.dir() + "/input.txt") << script;  // the base level's recording is there already
     const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                             scenario::binary() + "' --unpaced --window 640x360 --art-report --room " + s.room +
                             " --input input.txt --frames " + std::to_string(replay_length(script)) + " > out.txt 2>&1";
