@@ -90,10 +90,16 @@ TEST_P(CheckFiles, SolutionReplaysAsItsCheckFileSays) {
 // The game's start: the controller screen, A pressed, on to the main screen.
 const char* const kStartScript = "1 pad0 connect\n40 pad0 a 1\n41 pad0 a 0\n200 pad0 a 0\n";
 
-// What every committed solution draws, room by room, and the start of the game.
+// What every committed solution draws, room by room, the start of the game,
+// and the first seconds of every room that has no solution, left alone.
 rt::RoomSheets recorded_sheet_lists() {
     std::vector<std::pair<Solution, std::string>> runs{{Solution{"", ""}, kStartScript}};
     for (const Solution& s : committed_solutions()) runs.emplace_back(s, solution(s.room));
+    for (const auto& e : fs::directory_iterator(golden::source_path("assets/rooms"))) {
+        const std::string room = e.path().stem().string();
+        if (e.path().extension() == ".tmj" && !fs::exists(golden::source_path(kSolutions + room + ".txt")))
+            runs.emplace_back(Solution{room, ""}, "1 pad0 connect\n");
+    }
     rt::RoomSheets all;
     for (const auto& [s, script] : runs) {
         scenario::Run run = solution_run(s, script);
