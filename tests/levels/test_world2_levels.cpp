@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelExit{"world2_level2", "", "More_Levels", 600, true, "world2_level2"},
                       LevelExit{"world2_level3", "", "world2_level3a", 17484, true, ""},
                       LevelExit{"world2_level3a", "world2_level3", "More_Levels", 750, true, "world2_level3a"},
-                      LevelExit{"world2_level4", "", "More_Levels", 3600, true, "world2_level4"},
+                      LevelExit{"world2_level4", "", "More_Levels", 2816, true, "world2_level4"},
                       LevelExit{"world2_level5", "", "world2_level5a", 13336, true, ""},
                       LevelExit{"world2_level5a", "world2_level5", "end_screen", 13952, false, "world2_level5a"}),
     [](const ::testing::TestParamInfo<LevelExit>& p) { return std::string(p.param.room); });
