@@ -255,4 +255,34 @@ TEST(WorldOneLevelFour, TheRidgeNeedsTheLeverThatRaisesTheLadder) {
     }
 }
 
+// world1_level4's way back: the door home stands on the cliff over the start,
+// and the only way up there is off the ridge, over the ledge between them.
+// Runs that try from below, from the snowfield at the cliff's foot or from the
+// snow drift (the lever thrown, the ladder left alone), never stand on anything
+// higher than the drift.
+TEST(WorldOneLevelFour, TheDoorHomeIsReachedOnlyByTheWayBackFromTheRidge) {
+    struct Probe {
+        const char* name;
+        const char* script;
+    };
+    const Probe probes[] = {
+        {"jumping at the cliff from the snowfield",
+         "1 pad0 connect\n2 pad0 dpleft 1\n5 pad0 a 1\n6 pad0 a 0\n20 pad0 a 1\n21 pad0 a 0\n29 pad0 a 1\n"
+         "30 pad0 a 0\n120 pad0 dpleft 0\n"},
+        {"jumping for the ledge from the snow drift",
+         "1 pad0 connect\n2 pad0 dpright 1\n22 pad0 a 1\n23 pad0 a 0\n31 pad0 dpright 0\n40 pad0 b 1\n41 pad0 b 0\n"
+         "41 pad0 dpleft 1\n42 pad0 a 1\n43 pad0 a 0\n60 pad0 a 1\n61 pad0 a 0\n65 pad0 a 1\n66 pad0 a 0\n"
+         "160 pad0 dpleft 0\n"},
+    };
+    constexpr double kDriftTop = 2304;
+    for (const Probe& p : probes) {
+        auto r = scenario::Run().start("world1_level4").input(p.script).frames(160).go();
+        ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+        double highest_stand = 1e9;
+        for (const auto& f : r.frames)
+            if (f["player"]["grounded"] == 1) highest_stand = std::min(highest_stand, f["player"]["y"].get<double>());
+        EXPECT_GE(highest_stand, kDriftTop) << p.name << ": stood at y " << highest_stand;
+    }
+}
+
 }  // namespace

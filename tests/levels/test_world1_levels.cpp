@@ -116,13 +116,24 @@ const char* const kLevel7ByRed =
 
 // world1_level7a's solution, waiting for that later throw before the orange door.
 const char* const kLevel7aAfterRed =
-    "1 pad0 connect\n2 key d 1\n10 key d 0\n11 key return 1\n12 key return 0\n13 key d 1\n"
-    "52 key d 0\n52 key w 1\n73 key w 0\n73 key d 1\n81 key space 1\n82 key space 0\n"
-    "89 key d 0\n98 key a 1\n98 key space 1\n99 key space 0\n109 key a 0\n119 key d 1\n"
-    "119 key space 1\n120 key space 0\n148 key space 1\n149 key space 0\n168 key d 0\n168 key return 1\n"
-    "169 key return 0\n176 key a 1\n176 key space 1\n177 key space 0\n342 key space 1\n343 key space 0\n"
-    "350 key a 0\n361 key a 1\n361 key space 1\n362 key space 0\n376 key a 0\n390 key w 1\n"
-    "411 key w 0\n411 key a 1\n418 key a 0\n419 key return 1\n420 key return 0\n";
+    "1 pad0 connect\n2 key a 1\n5 key a 0\n5 key w 1\n26 key w 0\n26 key d 1\n34 key space 1\n"
+    "35 key space 0\n42 key d 0\n51 key a 1\n51 key space 1\n52 key space 0\n62 key a 0\n72 key d 1\n"
+    "72 key space 1\n73 key space 0\n101 key space 1\n102 key space 0\n121 key d 0\n"
+    "121 key return 1\n122 key return 0\n129 key a 1\n129 key space 1\n130 key space 0\n"
+    "337 key space 1\n338 key space 0\n345 key a 0\n356 key a 1\n356 key space 1\n357 key space 0\n"
+    "371 key a 0\n385 key w 1\n406 key w 0\n406 key a 1\n413 key a 0\n414 key return 1\n"
+    "415 key return 0\n";
+
+// The same, waiting on the far walkway five seconds longer: once down, the
+// bridge stays down.
+const char* const kLevel7aWaitingLong =
+    "1 pad0 connect\n2 key a 1\n5 key a 0\n5 key w 1\n26 key w 0\n26 key d 1\n34 key space 1\n"
+    "35 key space 0\n42 key d 0\n51 key a 1\n51 key space 1\n52 key space 0\n62 key a 0\n72 key d 1\n"
+    "72 key space 1\n73 key space 0\n101 key space 1\n102 key space 0\n121 key d 0\n"
+    "121 key return 1\n122 key return 0\n129 key a 1\n129 key space 1\n130 key space 0\n"
+    "487 key space 1\n488 key space 0\n495 key a 0\n506 key a 1\n506 key space 1\n507 key space 0\n"
+    "521 key a 0\n535 key w 1\n556 key w 0\n556 key a 1\n563 key a 0\n564 key return 1\n"
+    "565 key return 0\n";
 
 // Besides blue (its solution), world1_level5 offers its other routes with no past
 // self: purple on the same plate; green with the red key from the cliff, down the
@@ -209,6 +220,43 @@ TEST(WorldOneLevelSeven, GateFourShutsBeforeARunFromItsLeverGetsUnder) {
     EXPECT_LT(r.frame(320)["player"]["x"].get<double>(), 6912) << "the hero got under gate 4 as it closed";
 }
 
+// world1_level7a: lever 4 has thrown itself as the level begins, so gate 4 is
+// up, and the corridor with lever 4 is closed to the hero on the far side: the
+// raised gate stands over the walkways' gap and a rock under the far walkway
+// seals the floor. So the hero is never on the corridor's side when the past
+// self's throw lowers the gate into the bridge, and can't be shut off the way on.
+struct FarSideProbe {
+    const char* name;
+    const char* script;  // the hero's moves, from the foot of the tower, before the past self reaches lever 4
+};
+
+void PrintTo(const FarSideProbe& c, std::ostream* os) { *os << c.name; }
+
+class WorldOneLevelSevenA : public ::testing::TestWithParam<FarSideProbe> {};
+
+TEST_P(WorldOneLevelSevenA, TheHeroCannotReachTheCorridorOfLeverFour) {
+    // The past self of the committed run lowers the gate from frame 250 on.
+    constexpr long long kBeforeTheBridge = 240;
+    auto r = levels::play("world1_level7a", GetParam().script, kFrames, "world1_level7", solution("world1_level7"));
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    ASSERT_GT(r.frames.size(), kBeforeTheBridge);
+    constexpr double kGateFourRightEdge = 7040;
+    double nearest = 1e9;
+    for (long long f = 1; f <= kBeforeTheBridge; ++f) nearest = std::min(nearest, r.frame(f)["player"]["x"].get<double>());
+    EXPECT_GT(nearest, kGateFourRightEdge) << "the hero got past gate 4, to lever 4's side";
+    EXPECT_LT(nearest, kGateFourRightEdge + 600) << "the hero never went for the corridor";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Probes, WorldOneLevelSevenA,
+    ::testing::Values(FarSideProbe{"up_the_ladder_and_along_the_far_walkway_against_gate_four",
+                                   "1 pad0 connect\n2 key a 1\n5 key a 0\n5 key w 1\n18 key w 0\n18 key a 1\n"
+                                   "22 key space 1\n23 key space 0\n40 key space 1\n41 key space 0\n240 key a 0\n"},
+                      FarSideProbe{"along_the_floor_under_the_far_walkway",
+                                   "1 pad0 connect\n2 key a 1\n30 key space 1\n31 key space 0\n60 key space 1\n"
+                                   "61 key space 0\n240 key a 0\n"}),
+    [](const ::testing::TestParamInfo<FarSideProbe>& p) { return std::string(p.param.name); });
+
 void PrintTo(const PastSelfCase& c, std::ostream* os) { *os << c.name; }
 
 class PastSelfHelp : public ::testing::TestWithParam<PastSelfCase> {};
@@ -228,6 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PastSelfCase{"level5a_without_a_past_run", "world1_level5a", "world1_level5", "", "", ""},
                       PastSelfCase{"level7a_after_the_red_door", "world1_level7a", "world1_level7", kLevel7ByRed,
                                    kLevel7aAfterRed, "world1_level9"},
+                      PastSelfCase{"level7a_waiting_long_after_the_red_door", "world1_level7a", "world1_level7",
+                                   kLevel7ByRed, kLevel7aWaitingLong, "world1_level9"},
                       PastSelfCase{"level7a_without_a_past_run", "world1_level7a", "world1_level7", "", "", ""}),
     [](const ::testing::TestParamInfo<PastSelfCase>& p) { return std::string(p.param.name); });
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "support/levels.h"
@@ -115,8 +117,9 @@ const char* const kLevel3aWaitingLonger =
     "453 pad0 a 0\n543 pad0 dpleft 0\n543 pad0 dpright 1\n548 pad0 dpright 0\n548 pad0 b 1\n"
     "549 pad0 b 0\n";
 
-// world2_level5 played on the keyboard, later, overshooting the door in time
-// and walking back to it: its past self still ends its run on the well's plate.
+// world2_level5 played on the keyboard, 20 frames later, overshooting the door
+// in time and walking back to it: its past self still ends its run on the
+// well's plate.
 const char* const kLevel5OnTheKeyboard =
     "1 pad0 connect\n22 key d 1\n142 key space 1\n143 key space 0\n169 key space 1\n170 key space 0\n"
     "190 key d 0\n190 key return 1\n191 key return 0\n191 key a 1\n197 key space 1\n198 key space 0\n"
@@ -156,10 +159,80 @@ INSTANTIATE_TEST_SUITE_P(
         PastSelfCase{"level3a_waiting_longer_after_a_late_run", "world2_level3a", "world2_level3",
                      kLevel3OnTheKeyboardLate, true, kLevel3aWaitingLonger},
         PastSelfCase{"level3a_without_a_past_run", "world2_level3a", "world2_level3", "", false},
-        PastSelfCase{"level5a_after_a_keyboard_run", "world2_level5a", "world2_level5", kLevel5OnTheKeyboard, true},
         PastSelfCase{"level5a_after_a_run_to_the_door_home", "world2_level5a", "world2_level5", kLevel5ToTheDoorHome, true},
         PastSelfCase{"level5a_without_a_past_run", "world2_level5a", "world2_level5", "", false}),
     [](const ::testing::TestParamInfo<PastSelfCase>& p) { return std::string(p.param.name); });
+
+// `script` with every event from frame `from` on played `by` frames later.
+std::string delayed(const std::string& script, long long from, long long by) {
+    std::istringstream in(script);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        long long frame = 0;
+        std::string rest;
+        if (!(words >> frame)) continue;
+        std::getline(words, rest);
+        out += std::to_string(frame >= from ? frame + by : frame) + rest + "\n";
+    }
+    return out;
+}
+
+// world2_level5's committed run with jumps on the way along the corridor; the
+// rest of the run comes `late` frames later, as those jumps make it.
+std::string level5_with_jumps(std::initializer_list<int> jumps, int late) {
+    std::string script = delayed(solution("world2_level5"), 41, late);
+    for (int j : jumps) script += std::to_string(j) + " pad0 a 1\n" + std::to_string(j + 1) + " pad0 a 0\n";
+    return script;
+}
+
+// world2_level5a after a level-5 run that did not simply walk the corridor, or
+// came late. The past self replays that run from where the level-5 hero
+// started, so it must still die on the new spikes and end on the well's plate,
+// or gate 3 never opens. The hero then has to go through gate 3 in step with
+// the body's hops: the solution, after its star, waits about as long as the
+// run came late.
+struct OtherBaseRun {
+    std::string name;
+    std::string base_script;
+    int wait;       // frames the 5a solution waits after its star
+    bool gets_out;  // whether it then leaves by the gate to the end screen
+};
+
+void PrintTo(const OtherBaseRun& c, std::ostream* os) { *os << c.name; }
+
+class World2LevelFiveA : public ::testing::TestWithParam<OtherBaseRun> {};
+
+TEST_P(World2LevelFiveA, ThePastSelfStillOpensGateThreeAfterAnotherBaseRun) {
+    const OtherBaseRun& c = GetParam();
+    constexpr long long kAfterTheStar = 7;
+    const std::string script = delayed(solution("world2_level5a"), kAfterTheStar, c.wait);
+    auto r = levels::play("world2_level5a", script, kFrames, "world2_level5", c.base_script);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    constexpr double kWellFloor = 3328, kWellWall = 2048;
+    long long on_the_plate = 0;
+    for (const auto& f : r.frames) {
+        if (f["room"] != "world2_level5a") break;
+        const auto& past = f["clone1"];
+        if (past["lifestate"] == 0 && past["y"] == kWellFloor && past["x"].get<double>() < kWellWall) {
+            on_the_plate = f["frame"].get<long long>();
+            break;
+        }
+    }
+    EXPECT_GT(on_the_plate, 0) << "the past self never lay dead at the bottom of the well";
+    EXPECT_LT(on_the_plate, 120) << "the past self reached the well late";
+    EXPECT_EQ(frame_after_leaving(r, "world2_level5a") != 0, c.gets_out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, World2LevelFiveA,
+    ::testing::Values(OtherBaseRun{"jumping_where_the_new_spikes_stand", level5_with_jumps({12}, 0), 0, true},
+                      OtherBaseRun{"jumping_as_it_comes_out_from_under_the_low_rock", level5_with_jumps({19}, 4), 0, true},
+                      OtherBaseRun{"jumping_against_the_low_rock", level5_with_jumps({3}, 23), 24, true},
+                      OtherBaseRun{"hopping_all_along_the_corridor", level5_with_jumps({3, 9, 19, 40}, 23), 24, true},
+                      OtherBaseRun{"on_the_keyboard", kLevel5OnTheKeyboard, 20, true},
+                      OtherBaseRun{"on_the_keyboard_not_waiting", kLevel5OnTheKeyboard, 0, false}),
+    [](const ::testing::TestParamInfo<OtherBaseRun>& p) { return p.param.name; });
 
 // world2_level5's order of levers: pillar 1, once lever 1 has brought it down,
 // reaches the cave floor under the first gap and plugs the way to lever 2.
