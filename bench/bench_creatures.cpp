@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,11 +76,19 @@ void BM_CreatureFrames(benchmark::State& state) {
     state.counters["creatures_left"] = creatures_in(*world);
 }
 
+// The thread's own processor time: on a shared machine the wall clock also
+// counts the moments another process had the core.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Seconds per frame over a block of frames.
 double block(rt::World& world, int frames) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = thread_seconds();
     for (int i = 0; i < frames; ++i) world.run_frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
+    return (thread_seconds() - t0) / frames;
 }
 
 double median(std::vector<double> v) {
@@ -90,7 +98,8 @@ double median(std::vector<double> v) {
 
 // Alternating blocks share whatever else the machine is doing; the median
 // block of each keeps one slow moment from deciding the ratio. Blocks of as
-// many frames each start as cold after the other room ran.
+// many frames each start as cold after the other room ran. Timed in the
+// thread's processor time.
 void BM_CreatureScaling(benchmark::State& state) {
     auto small = walking_room(1000), large = walking_room(4000);
     std::vector<double> small_frames, large_frames;

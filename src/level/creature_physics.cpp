@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "level/barrier.h"
+#include "player/bone.h"
 #include "player/dual_world.h"
 #include "player/player.h"
 #include "replay/past_self.h"
@@ -129,13 +130,19 @@ void stomp_sounds::play(rt::World& w) const {
     if (sound[pick]) w.audio().play(*sound[pick]);
 }
 
+bool may_be_bone(const rt::KindInfo& target) {
+    // Kinds form chains, so a bone is an instance of `target` only when one kind descends from the other.
+    const rt::KindInfo& b = rt::kind_of<bone>();
+    return target.is(b) || b.is(target);
+}
+
 void cap_bouncespeed(rt::World& w) {
     double& bounce = globals(w).bouncespeed;
     if (bounce > 108) bounce = 108;
 }
 
 void draw_creature(rt::Instance& self, double facing, double lifestate) {
-    if (!self.sprite()) return;
+    if (!drawing(self) || !self.sprite()) return;
     double alpha = 1;
     dynamic_alpha(lifestate, alpha);
     self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, facing, self.image_yscale,

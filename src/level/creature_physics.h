@@ -98,8 +98,16 @@ void kill_touching_heroes(rt::Instance& self);
 // The past self's own stomp-bounce speed, or null when its kind has none.
 double* own_bouncespeed(hero_base& past_self);
 
+// Whether an instance of `target` may be a bone: the only partner a dead
+// creature that bones bring back to life does not ignore.
+bool may_be_bone(const rt::KindInfo& target);
+
 // Holds the global bounce speed to at most 108.
 void cap_bouncespeed(rt::World& w);
+
+// Whether anything is drawn at all (headless, nothing is): a crowd's draw
+// handlers then need not read the creatures' looks.
+inline bool drawing(const rt::Instance& self) { return self.world().draw().renderer() != nullptr; }
 
 // Draws a creature's current image mirrored by `facing`, in the world tint,
 // at opacity 1 alive and 0.5 dead.

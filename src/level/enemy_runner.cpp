@@ -104,7 +104,13 @@ void runner::on_collision(rt::Instance& other) {
     }
 }
 
-void runner::on_draw() { draw_creature(*this, dir, lifestate); }
+bool runner::heeds_collision(const rt::KindInfo& target) const {
+    return rt::truthy(lifestate) || may_be_bone(target);
+}
+
+void runner::on_draw() {
+    if (drawing(*this)) draw_creature(*this, dir, lifestate);
+}
 
 void runner::vars(rt::VarVisitor& v) {
     Instance::vars(v);

@@ -21,6 +21,8 @@ public:
 
     void on_step() override;
     void on_collision(rt::Instance& other) override;
+    // A dead runner heeds only bones.
+    bool heeds_collision(const rt::KindInfo& target) const override;
     void on_draw() override;
     void vars(rt::VarVisitor& v) override;
 

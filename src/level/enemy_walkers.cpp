@@ -47,12 +47,16 @@ void enemy3::on_collision(rt::Instance& other) {
     leave_remains();
 }
 
+bool enemy3::heeds_collision(const rt::KindInfo&) const { return rt::truthy(lifestate); }
+
 void enemy3::leave_remains() {
     auto& corpse = world().create<enemy3dead>(x, y);
     corpse.image_xscale = dir;
 }
 
-void enemy3::on_draw() { draw_creature(*this, dir, lifestate); }
+void enemy3::on_draw() {
+    if (drawing(*this)) draw_creature(*this, dir, lifestate);
+}
 
 // ---- enemy4, the capling ----
 
@@ -69,6 +73,10 @@ void enemy4::on_collision(rt::Instance& other) {
         return;
     }
     enemy3::on_collision(other);
+}
+
+bool enemy4::heeds_collision(const rt::KindInfo& target) const {
+    return rt::truthy(lifestate) || may_be_bone(target);
 }
 
 void enemy4::leave_remains() {
@@ -90,6 +98,8 @@ void enemy5::on_step() { walker_frame(*this); }
 // Deadly from every side, and it never changes world itself.
 void enemy5::meet_heroes() { kill_touching_heroes(*this); }
 
-void enemy5::on_draw() { draw_creature(*this, dir, lifestate); }
+void enemy5::on_draw() {
+    if (drawing(*this)) draw_creature(*this, dir, lifestate);
+}
 
 }  // namespace game

@@ -11,6 +11,8 @@ public:
     void on_create() override;
     void on_step() override;
     void on_collision(rt::Instance& other) override;
+    // A dead beetle ignores everything it meets.
+    bool heeds_collision(const rt::KindInfo& target) const override;
     void on_draw() override;
 
 protected:
@@ -24,6 +26,8 @@ class enemy4 : public enemy3 {
 public:
     void on_create() override;
     void on_collision(rt::Instance& other) override;
+    // A dead capling heeds only bones.
+    bool heeds_collision(const rt::KindInfo& target) const override;
 
 protected:
     void leave_remains() override;

@@ -40,7 +40,8 @@ void draw_me(rt::Instance& caller, double lifestate, double& alpha) {
 }
 
 void draw_with_world_tint(rt::Instance& self, double alpha) {
-    if (!self.sprite()) return;
+    // Headless, nothing is drawn: the looks need not be read.
+    if (!self.sprite() || !self.world().draw().renderer()) return;
     self.world().draw().sprite(*self.sprite(), self.image_index, self.x, self.y, self.image_xscale, self.image_yscale,
                                self.image_angle, dynamic_lighting(self), alpha);
 }

@@ -56,9 +56,9 @@ Broadphase::Grid& Broadphase::grid_of(KindId kind) {
 const std::vector<KindId>& Broadphase::members_of(const KindInfo& k) {
     if (members_.size() <= k.id) members_.resize(kMaxKinds);
     Members& m = members_[k.id];
-    const auto& kinds = KindRegistry::global().all();
+    // The registry only when a kind got a grid since: queries ask here every time.
     for (; m.known < used_kinds_.size(); ++m.known)
-        if (kinds[used_kinds_[m.known]]->is(k)) m.kinds.push_back(used_kinds_[m.known]);
+        if (KindRegistry::global().all()[used_kinds_[m.known]]->is(k)) m.kinds.push_back(used_kinds_[m.known]);
     return m.kinds;
 }
 

@@ -9,6 +9,7 @@
 namespace rt {
 
 namespace {
+constexpr std::size_t kFetchAhead = 8;
 double key_of(double depth) { return std::isnan(depth) ? std::numeric_limits<double>::infinity() : depth; }
 }  // namespace
 
@@ -55,7 +56,7 @@ void DrawOrder::sort_in() {
         i->draw_pending_ = false;
         i->draw_sorted_ = true;
         i->drawn_key_ = key_of(i->depth);
-        fresh_.push_back(Entry{i->drawn_key_, i->listed_order_, i});
+        fresh_.push_back(Entry{i->drawn_key_, i->listed_order_, i, (i->kind().handlers & kOnDrawGui) != 0});
     }
     joining_.clear();
     std::sort(fresh_.begin(), fresh_.end(), before);
@@ -74,8 +75,16 @@ void DrawOrder::sort_in() {
 const std::vector<Instance*>& DrawOrder::frame_order() {
     sort_in();
     frame_.clear();
-    for (const Entry& e : sorted_)
-        if (e.instance->active() && e.instance->visible) frame_.push_back(e.instance);
+    gui_.clear();
+    for (std::size_t k = 0; k < sorted_.size(); ++k) {
+        // The instances lie apart on the heap: ask for one a few places on.
+        if (k + kFetchAhead < sorted_.size()) prefetch(sorted_[k + kFetchAhead].instance);
+        const Entry& e = sorted_[k];
+        Instance* i = e.instance;
+        if (!i->active() || !i->visible) continue;
+        frame_.push_back(i);
+        if (e.gui) gui_.push_back(i);
+    }
     return frame_;
 }
 

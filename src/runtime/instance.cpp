@@ -9,14 +9,17 @@
 
 namespace rt {
 
-Tracked& Tracked::operator=(double v) {
+template <bool Shape>
+TrackedValue<Shape>& TrackedValue<Shape>::operator=(double v) {
     if (v != v_) {
         v_ = v;
-        if (shape_) owner_->reshaped();
+        if constexpr (Shape) owner_->reshaped();
         else owner_->moved();
     }
     return *this;
 }
+template class TrackedValue<false>;
+template class TrackedValue<true>;
 
 Depth& Depth::operator=(double v) {
     // Bitwise, so that a NaN written again is no change.
@@ -32,7 +35,7 @@ void Instance::redepthed() {
 }
 
 void Instance::moved() {
-    if (world_ && !dirty_) world_->moved(*this);
+    if (!dirty_ && world_) world_->moved(*this);
 }
 
 void Instance::set_sprite(const Sprite* s) {

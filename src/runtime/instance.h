@@ -18,26 +18,28 @@ struct AsyncEvent;
 struct Path;
 
 // A variable that moves the instance's collision box: writing it tells the
-// broad phase, so queries always see the current position.
-class Tracked {
+// broad phase, so queries always see the current position. A shape variable
+// (scale, angle) also changes the box's extent, not only its place.
+template <bool Shape>
+class TrackedValue {
 public:
-    // A shape variable (scale, angle) also changes the box's extent, not only its place.
-    explicit Tracked(Instance* owner, double v = 0, bool shape = false) : owner_(owner), v_(v), shape_(shape) {}
-    Tracked(const Tracked&) = delete;
-    Tracked& operator=(const Tracked& o) { return *this = o.v_; }
+    explicit TrackedValue(Instance* owner, double v = 0) : owner_(owner), v_(v) {}
+    TrackedValue(const TrackedValue&) = delete;
+    TrackedValue& operator=(const TrackedValue& o) { return *this = o.v_; }
     operator double() const { return v_; }
     double get() const { return v_; }
-    Tracked& operator=(double v);
-    Tracked& operator+=(double d) { return *this = v_ + d; }
-    Tracked& operator-=(double d) { return *this = v_ - d; }
-    Tracked& operator*=(double d) { return *this = v_ * d; }
+    TrackedValue& operator=(double v);
+    TrackedValue& operator+=(double d) { return *this = v_ + d; }
+    TrackedValue& operator-=(double d) { return *this = v_ - d; }
+    TrackedValue& operator*=(double d) { return *this = v_ * d; }
     double& raw() { return v_; }  // for reflection; callers must call Instance::reshaped()
 
 private:
     Instance* owner_;
     double v_;
-    bool shape_;
 };
+using Tracked = TrackedValue<false>;
+using ShapeTracked = TrackedValue<true>;
 
 // The draw depth: writing a new value tells the world, which keeps its draw
 // order sorted as depths change instead of sorting every frame.
@@ -57,6 +59,9 @@ private:
     double v_ = 0;
 };
 
+// Asks for the memory at p ahead of its use; it changes nothing else.
+inline void prefetch(const void* p) { __builtin_prefetch(p); }
+
 // A typed reference to another instance.
 template <class T>
 struct Ref : Handle {
@@ -64,7 +69,56 @@ struct Ref : Handle {
     Ref(Handle h) : Handle(h) {}  // NOLINT: implicit by design
 };
 
+// The members come in the order the frame's passes over every instance read
+// them (these passes cost the most once a room's instances outgrow the
+// cache): the first 64 bytes hold the flags, the position, the image and the
+// world; the next the mask, the collision box and the motion; then the path,
+// the animation, the identity and the broad-phase cells; the rest follows.
 class Instance {
+private:
+    bool destroyed_ = false;
+    bool active_ = true;
+
+public:
+    bool visible = true;
+
+private:
+    bool dirty_ = false;
+    bool was_outside_ = false;
+    mutable bool shape_valid_ = false;
+    bool in_grid_ = false;  // listed in the broad phase
+
+public:
+    Tracked x{this}, y{this};
+
+private:
+    const Sprite* sprite_ = nullptr;
+    World* world_ = nullptr;
+    const Sprite* mask_ = nullptr;
+    // The collision box relative to the origin, kept until scale, angle or mask change.
+    mutable Box shape_;
+
+public:
+    double xprevious = 0, yprevious = 0;
+    double speed = 0;
+
+private:
+    const Path* path_ = nullptr;
+
+public:
+    double image_index = 0, image_speed = 1;
+
+private:
+    const KindInfo* kind_ = nullptr;
+    std::uint64_t id_ = 0;
+    // Broad-phase registration (and in_grid_, above).
+    int cell_x0_ = 0, cell_y0_ = 0, cell_x1_ = -1, cell_y1_ = -1;
+    std::uint32_t grid_entry_ = 0;
+    bool path_stop_ = true;
+
+public:
+    double direction = 0;  // runtime motion, degrees counterclockwise
+
 public:
     Instance() = default;
     Instance(const Instance&) = delete;
@@ -87,6 +141,15 @@ public:
     virtual void on_outside_room() {}
     virtual void on_path_end() {}
 
+    // False when a collision with any instance of `target` would do nothing
+    // now: the world then does not look for them (a crowd of creatures that
+    // ignore each other costs no pair tests). Asked before each kind the
+    // instance collides with, so a handler's earlier effect counts.
+    virtual bool heeds_collision(const KindInfo& target) const {
+        (void)target;
+        return true;
+    }
+
     // Every variable of the kind, for room settings and the trace.
     virtual void vars(VarVisitor& v);
 
@@ -103,16 +166,14 @@ public:
     bool alive() const { return !destroyed_; }
     bool active() const { return active_ && !destroyed_; }
 
-    // ---- built-in variables ----
-    Tracked x{this}, y{this};
-    double xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
-    Tracked image_xscale{this, 1, true}, image_yscale{this, 1, true}, image_angle{this, 0, true};
-    double image_index = 0, image_speed = 1, image_alpha = 1;
+    // ---- built-in variables (and x, y, xprevious, yprevious, speed, direction,
+    // image_index, image_speed and visible, above) ----
+    double xstart = 0, ystart = 0;
+    ShapeTracked image_xscale{this, 1}, image_yscale{this, 1}, image_angle{this, 0};
+    double image_alpha = 1;
     Color image_blend = colors::white;
     Depth depth{this};
-    bool visible = true;
     bool persistent = false;
-    double speed = 0, direction = 0;  // runtime motion, degrees counterclockwise
 
     const Sprite* sprite() const { return sprite_; }
     const Sprite* mask() const { return mask_ ? mask_ : sprite_; }
@@ -153,27 +214,9 @@ public:
 private:
     friend class World;
     friend class Broadphase;
-    const KindInfo* kind_ = nullptr;
-    World* world_ = nullptr;
-    std::uint64_t id_ = 0;
     Handle handle_;
-    const Sprite* sprite_ = nullptr;
-    const Sprite* mask_ = nullptr;
-    const Path* path_ = nullptr;
     double path_speed_ = 0;
-    bool path_stop_ = true;
-    bool destroyed_ = false;
-    bool active_ = true;
-    bool dirty_ = false;
-    bool was_outside_ = false;
-    // The collision box relative to the origin, kept until scale, angle or mask change.
-    mutable Box shape_;
-    mutable bool shape_valid_ = false;
     const Box& shape() const;
-    // Broad-phase registration.
-    bool in_grid_ = false;
-    int cell_x0_ = 0, cell_y0_ = 0, cell_x1_ = -1, cell_y1_ = -1;
-    std::uint32_t grid_entry_ = 0;
     // Draw-order registration (see DrawOrder).
     friend class DrawOrder;
     std::uint64_t listed_order_ = 0;  // creation order, for equal depths

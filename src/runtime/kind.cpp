@@ -40,6 +40,8 @@ void KindRegistry::finalize() {
             }
             k->collides_with.push_back(get(c).id);
         }
+        if (k->collides_with.empty()) k->handlers &= static_cast<std::uint8_t>(~kCollides);
+        else k->handlers |= kCollides;
     }
     for (auto& k : kinds_) {
         k->ancestry.reset();

@@ -80,6 +80,7 @@ SdlAudio::~SdlAudio() {
     if (open_) {
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         free_chunks();
         Mix_CloseAudio();
     }
@@ -133,19 +134,24 @@ void SdlAudio::free_chunks() {
     for (Mix_Chunk* c : chunks_)
         if (c) Mix_FreeChunk(c);
     chunks_.clear();
+    for (Mix_Music* m : tunes_)
+        if (m) Mix_FreeMusic(m);
+    tunes_.clear();
 }
 
 void SdlAudio::load_chunks(const SoundBank& bank) {
     chunks_.assign(bank.all().size(), nullptr);
+    tunes_.assign(bank.all().size(), nullptr);
     groups_.assign(bank.all().size(), SoundGroup::effects);
     for (const auto& s : bank.all()) {
-        groups_[static_cast<std::size_t>(s->index)] = s->group;
-        Mix_Chunk* c = Mix_LoadWAV(s->file.c_str());
-        if (!c) {
+        const auto i = static_cast<std::size_t>(s->index);
+        groups_[i] = s->group;
+        // A tune is opened here, so that a file that cannot be read is
+        // reported now, as an effect's is, not when it is first played.
+        if (s->group == SoundGroup::music) tunes_[i] = Mix_LoadMUS(s->file.c_str());
+        else chunks_[i] = Mix_LoadWAV(s->file.c_str());
+        if (!chunks_[i] && !tunes_[i])
             messages_.push_back("warning: " + s->file + ": cannot load sound '" + s->name + "': " + Mix_GetError());
-            continue;
-        }
-        chunks_[static_cast<std::size_t>(s->index)] = c;
     }
 }
 
@@ -181,12 +187,23 @@ Mix_Chunk* SdlAudio::chunk(const Sound& s) const {
     return chunks_[static_cast<std::size_t>(s.index)];
 }
 
+Mix_Music* SdlAudio::tune(const Sound& s) const {
+    if (s.index < 0 || static_cast<std::size_t>(s.index) >= tunes_.size()) return nullptr;
+    return tunes_[static_cast<std::size_t>(s.index)];
+}
+
+void SdlAudio::play_tune(const Sound& s, Mix_Music* m, bool loop) {
+    Mix_VolumeMusic(channel_volume(SoundGroup::music));
+    if (Mix_PlayMusic(m, loop ? -1 : 1) == 0) tune_playing_ = s.index;
+}
+
 void SdlAudio::play(const Sound& s, bool loop) {
     if (!ready()) {
         if (loop && std::find(waiting_loops_.begin(), waiting_loops_.end(), &s) == waiting_loops_.end())
             waiting_loops_.push_back(&s);
         return;
     }
+    if (Mix_Music* m = tune(s)) return play_tune(s, m, loop);
     Mix_Chunk* c = chunk(s);
     if (!c) return;
     const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -202,6 +219,7 @@ int SdlAudio::channel_volume(SoundGroup group) const {
 void SdlAudio::set_group_volume(SoundGroup group, double volume) {
     volumes_[static_cast<int>(group)] = volume;
     if (!ready() || !open_) return;
+    if (group == SoundGroup::music) Mix_VolumeMusic(channel_volume(group));
     for (int ch = 0; ch < kChannels; ++ch) {
         if (!Mix_Playing(ch)) continue;
         const Mix_Chunk* playing = Mix_GetChunk(ch);
@@ -213,6 +231,12 @@ void SdlAudio::set_group_volume(SoundGroup group, double volume) {
 void SdlAudio::stop(const Sound& s) {
     if (!ready()) {
         waiting_loops_.erase(std::remove(waiting_loops_.begin(), waiting_loops_.end(), &s), waiting_loops_.end());
+        return;
+    }
+    if (tune(s)) {
+        if (tune_playing_ != s.index) return;  // another tune took its place
+        Mix_HaltMusic();
+        tune_playing_ = -1;
         return;
     }
     Mix_Chunk* c = chunk(s);

@@ -5,6 +5,9 @@
 // the game starts silent and the sound joins when the device is ready.
 // The mix leaves headroom: music and effects play below full scale, and a
 // limiter after the mix keeps the sum of many sounds from ever clipping.
+// Effects are decoded whole, ready to start at once; music is streamed from
+// its file (decoded whole in the mix's format it would hold several times the
+// file's size), one tune at a time: a tune started stops the one playing.
 #pragma once
 #include <atomic>
 #include <future>
@@ -15,6 +18,7 @@
 #include "runtime/audio.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace rt {
 
@@ -73,6 +77,8 @@ private:
     void give_bank(const SoundBank* bank);
     void join();
     Mix_Chunk* chunk(const Sound& s) const;
+    Mix_Music* tune(const Sound& s) const;
+    void play_tune(const Sound& s, Mix_Music* m, bool loop);
     void free_chunks();
     // Until the sound joined, the worker owns everything below but the
     // volumes and the loops asked for; after, the game's thread does.
@@ -84,7 +90,9 @@ private:
     Log* log_ = nullptr;
     std::vector<std::string> messages_;        // the worker's warnings, for the log
     std::vector<const Sound*> waiting_loops_;  // looped while silent: they start when the sound joins
-    std::vector<Mix_Chunk*> chunks_;           // by sound index
+    std::vector<Mix_Chunk*> chunks_;           // by sound index, null for music
+    std::vector<Mix_Music*> tunes_;            // by sound index, null for effects
+    int tune_playing_ = -1;                    // the sound index of the tune streamed
     std::vector<SoundGroup> groups_;           // by sound index
     double volumes_[2] = {1, 1};
     bool open_ = false;

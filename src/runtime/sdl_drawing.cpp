@@ -43,6 +43,9 @@ constexpr double kMaxPiece = 8192;
 constexpr double kMaxTurnedPiece = 256;
 // A sprite drawn this much larger than its kept copy is made sharper first.
 constexpr double kSharpEnough = 1.02;
+// Text shown larger than this many pixels is drawn from the font's own size,
+// magnified: glyphs that large would crowd the pages out.
+constexpr double kMaxShownTextPixels = 200;
 
 std::uint8_t alpha_byte(double alpha) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
@@ -104,7 +107,26 @@ void SdlRenderer::push_quad(SDL_Texture* t, const Point corners[4], const FrameR
     if (!fits_whole(corners, largest)) return push_pieces(corners, tex, col, std::min(largest, kMaxPiece));
     const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{to_target(corners[i]), col, tex[i]});
+    if (snaps_upright_quads_ && upright(corners)) snap_to_pixels(&verts_[static_cast<std::size_t>(base)]);
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+bool SdlRenderer::is_software(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    return r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// SDL's software renderer copies an upright quad as a rectangle of whole
+// pixels, cutting its position and its size to integers each on its own: a
+// piece 51.2 pixels wide at 204.8 covers 204 to 254, the next one starts at
+// 256, and column 255 shows what is behind them. Each edge is rounded to its
+// nearest pixel edge first (which is where the accelerated renderer's
+// rasteriser puts it), so that quads sharing an edge share it on screen.
+void SdlRenderer::snap_to_pixels(SDL_Vertex quad[4]) {
+    for (int i = 0; i < 4; ++i) {
+        quad[i].position.x = std::floor(quad[i].position.x + 0.5f);
+        quad[i].position.y = std::floor(quad[i].position.y + 0.5f);
+    }
 }
 
 // Sides along the target's axes: SDL copies such a quad as a rectangle.
@@ -168,6 +190,7 @@ void SdlRenderer::push_shape(const Point* pts, int n, const int* tris, int count
     const SDL_Color col{c.r, c.g, c.b, a};
     const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < n; ++i) verts_.push_back(SDL_Vertex{to_target(pts[i]), col, {white_.u0, white_.v0}});
+    if (n == 4 && snaps_upright_quads_ && upright(pts)) snap_to_pixels(&verts_[static_cast<std::size_t>(base)]);
     for (int i = 0; i < count; ++i) indices_.push_back(base + tris[i]);
 }
 
@@ -343,17 +366,17 @@ void SdlRenderer::line(double x1, double y1, double x2, double y2, double width,
 
 // ---------------------------------------------------------------- text
 
-const SdlRenderer::TextEntry* SdlRenderer::text_texture(const Font& f, const std::string& line) {
+const SdlRenderer::TextEntry* SdlRenderer::text_texture(void* font, const std::string& line) {
     // Built in a kept buffer: a line drawn before costs no allocation.
     std::string& key = text_key_;
-    key.assign(reinterpret_cast<const char*>(&f.handle), sizeof f.handle);
+    key.assign(reinterpret_cast<const char*>(&font), sizeof font);
     key += line;
     if (auto it = text_cache_.find(key); it != text_cache_.end()) {
         text_lru_.splice(text_lru_.begin(), text_lru_, it->second.lru);
         return &it->second;
     }
     SurfacePtr surface(
-        TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(f.handle), line.c_str(), SDL_Color{255, 255, 255, 255}));
+        TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(font), line.c_str(), SDL_Color{255, 255, 255, 255}));
     if (!surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r_, surface.get());
     if (!t) return nullptr;
@@ -391,19 +414,98 @@ bool SdlRenderer::text_from_glyphs(const Font& f, const TextLine& line, const Po
     return true;
 }
 
+// Lines of a font that is about to be closed: its address may come back as
+// another font's.
+void SdlRenderer::forget_font(void* font) {
+    glyphs_.forget(font);
+    for (auto it = text_lru_.begin(); it != text_lru_.end();) {
+        if (it->compare(0, sizeof font, reinterpret_cast<const char*>(&font), sizeof font) != 0) {
+            ++it;
+            continue;
+        }
+        auto entry = text_cache_.find(*it);
+        if (entry->second.texture == batch_texture_) flush();
+        SDL_DestroyTexture(entry->second.texture);
+        text_bytes_ -= static_cast<std::size_t>(entry->second.w) * static_cast<std::size_t>(entry->second.h) * 4;
+        text_cache_.erase(entry);
+        it = text_lru_.erase(it);
+    }
+}
+
+// Target pixels per layout unit, when the current space scales text evenly
+// and unmirrored; 0 otherwise.
+double SdlRenderer::text_scale() const {
+    const double sx = xf_.sx, sy = xf_.sy;
+    return sx > 0 && sy > 0 && std::fabs(sx - sy) <= 1e-3 * sx ? sx : 0;
+}
+
+// The font at the pixel size text is shown at now, or null when that is its
+// own size (or text is shown mirrored, stretched, or so large that the font's
+// own glyphs magnified serve better than pages of huge ones).
+void* SdlRenderer::font_shown_at(const Font& f, double scale) {
+    if (!(scale > 0) || f.file.empty()) return nullptr;
+    const double pixels = std::round(f.point_size * scale);
+    if (pixels == f.point_size || pixels < 1 || pixels > kMaxShownTextPixels) return nullptr;
+    return shown_fonts_.at(f.file, static_cast<int>(pixels));
+}
+
+// A line of the font at its shown size, a glyph texel to a target pixel: the
+// point of its top edge that its alignment holds (`along` of its width from
+// its left end) stays at `anchor`, and an upright line starts on a whole
+// pixel, so that its glyphs are as sharp as the font library made them.
+// Hinted at a whole pixel size, a line can come out a few percent wider than
+// the `room` (target pixels) the layout measured for it: then its glyphs move
+// closer together, each keeping its pixels, so that it never reaches past the
+// end the layout gave it (a text box's edge).
+void SdlRenderer::text_at_shown_size(void* font, const std::string& text, Point anchor, double along, double room,
+                                     double cs, double sn, Color c, double alpha) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(static_cast<TTF_Font*>(font), text.c_str(), &w, &h) != 0) return;
+    const double squeeze = w > room + 0.5 ? room / w : 1;
+    const double shown_w = w * squeeze;
+    double ox = anchor.x * xf_.sx + xf_.tx - along * shown_w * cs;
+    double oy = anchor.y * xf_.sy + xf_.ty + along * shown_w * sn;
+    if (sn == 0 && cs == 1) ox = std::floor(ox + 0.5), oy = std::floor(oy + 0.5);
+    // Back into drawing units, so that the quads take the same way as every other.
+    const auto at = [&](double lx, double ly) {
+        return Point{(ox + lx * cs + ly * sn - xf_.tx) / xf_.sx, (oy - lx * sn + ly * cs - xf_.ty) / xf_.sy};
+    };
+    if (glyphs_.lay_out(font, text, w, placed_)) {
+        for (const GlyphAtlas::Placed& p : placed_) {
+            const double l = std::round(p.left * squeeze), r = l + (p.right - p.left);
+            const Point corners[4] = {at(l, p.top), at(r, p.top), at(r, p.bottom), at(l, p.bottom)};
+            SDL_Texture* page = glyphs_.page(p.glyph->page);
+            push_quad(page, corners, FrameRef{page, p.u0, p.v0, p.u1, p.v1}, c, alpha);
+        }
+        return;
+    }
+    const TextEntry* e = text_texture(font, text);
+    if (!e) return;
+    const double ew = e->w * squeeze;
+    const Point corners[4] = {at(0, 0), at(ew, 0), at(ew, e->h), at(0, e->h)};
+    push_quad(e->texture, corners, FrameRef{e->texture, 0, 0, 1, 1, 0, 0, 1, 1}, c, alpha);
+}
+
 void SdlRenderer::text(const Font& f, const TextLayout& layout, double x, double y, HAlign h, VAlign v, Color c,
                        double alpha, double angle) {
     if (!f.handle || layout.lines.empty() || !finite({x, y, angle})) return;
     const double top = v == VAlign::top ? 0 : v == VAlign::middle ? -layout.height / 2 : -layout.height;
     const double cs = dcos(angle), sn = dsin(angle);
     auto place = [&](double lx, double ly) { return Point{x + lx * cs + ly * sn, y - lx * sn + ly * cs}; };
+    const double along = h == HAlign::left ? 0 : h == HAlign::center ? 0.5 : 1;
+    const double scale = text_scale();
+    void* shown = font_shown_at(f, scale);
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const TextLine& line = layout.lines[i];
         if (line.text.empty()) continue;
-        const double lx = h == HAlign::left ? 0 : h == HAlign::center ? -line.width / 2 : -line.width;
+        const double lx = -along * line.width;
         const double ly = top + static_cast<double>(i) * layout.line_step;
+        if (shown) {
+            text_at_shown_size(shown, line.text, place(0, ly), along, line.width * scale, cs, sn, c, alpha);
+            continue;
+        }
         if (text_from_glyphs(f, line, place(lx, ly), cs, sn, c, alpha)) continue;
-        const TextEntry* e = text_texture(f, line.text);
+        const TextEntry* e = text_texture(f.handle, line.text);
         if (!e) continue;
         const Point corners[4] = {place(lx, ly), place(lx + e->w, ly), place(lx + e->w, ly + e->h),
                                   place(lx, ly + e->h)};

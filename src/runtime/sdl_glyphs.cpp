@@ -212,4 +212,26 @@ void GlyphAtlas::start_over() {
     ++generation_;
 }
 
+// ---------------------------------------------------------------- fonts at their shown size
+
+ShownSizeFonts::~ShownSizeFonts() {
+    for (Open& o : open_) TTF_CloseFont(static_cast<TTF_Font*>(o.font));
+}
+
+void* ShownSizeFonts::at(const std::string& file, int pixels) {
+    ++clock_;
+    for (Open& o : open_)
+        if (o.pixels == pixels && o.file == file) return o.used = clock_, o.font;
+    if (open_.size() >= kMaxOpen) {
+        auto oldest = std::min_element(open_.begin(), open_.end(), [](auto& a, auto& b) { return a.used < b.used; });
+        if (before_close_) before_close_(oldest->font);
+        TTF_CloseFont(static_cast<TTF_Font*>(oldest->font));
+        open_.erase(oldest);
+    }
+    TTF_Font* f = TTF_OpenFont(file.c_str(), pixels);
+    if (!f) return nullptr;
+    open_.push_back(Open{file, pixels, f, clock_});
+    return f;
+}
+
 }  // namespace rt

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     // the font kerns or shapes).
     bool lay_out(void* font, std::string_view line, double expected_width, std::vector<Placed>& out);
     SDL_Texture* page(std::uint16_t i) const { return pages_[i]; }
+    // Drops the glyphs made from `font`, which is about to be closed (its
+    // address may come back as another font's); their page space stays used
+    // until the pages start over.
+    void forget(void* font) { fonts_.erase(font); }
     // Texture bytes held: never more than kMaxPages pages.
     std::size_t bytes() const { return pages_.size() * std::size_t(kPageSize) * kPageSize * 4; }
 
@@ -91,6 +96,37 @@ private:
     std::function<void()> before_reset_;
     int generation_ = 0;           // pages started over so far
     std::size_t glyph_count_ = 0;  // glyphs made since then
+};
+
+// The game's fonts opened again at the pixel sizes text is shown at, when a
+// view or the window scales it: glyphs rasterised at the size they appear are
+// sharp, where a glyph rasterised at its own size and filtered down to half
+// loses its thin parts (the dot of an "i", the gap under it) at some positions
+// on screen. A few sizes are kept open; the one used longest ago is closed
+// when another is needed, after `before_close` was told.
+class ShownSizeFonts {
+public:
+    explicit ShownSizeFonts(std::function<void(void* font)> before_close) : before_close_(std::move(before_close)) {}
+    ~ShownSizeFonts();
+    ShownSizeFonts(const ShownSizeFonts&) = delete;
+    ShownSizeFonts& operator=(const ShownSizeFonts&) = delete;
+
+    // `file` opened at `pixels` (a TTF_Font), or null when it cannot be opened.
+    void* at(const std::string& file, int pixels);
+    std::size_t open_count() const { return open_.size(); }
+
+    static constexpr std::size_t kMaxOpen = 8;
+
+private:
+    struct Open {
+        std::string file;
+        int pixels = 0;
+        void* font = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::vector<Open> open_;
+    std::uint64_t clock_ = 0;
+    std::function<void(void*)> before_close_;
 };
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 // kept off-screen copy when frames are kept for screenshots), the port
 // letterboxed into the window, showing the frame and saving it as PNG.
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,23 @@ bool encode_png(SDL_Surface* surface, std::string& out) {
     };
     rw->hidden.unknown.data1 = &out;
     return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
+
+using GlGetString = const GLubyte* (*)(GLenum);
+
+// glFinish for a GL driver that draws on the processor, glFlush for one that
+// draws on a graphics card, nothing for SDL's own software renderer.
+void (*gl_driver_wait(SDL_Renderer* r))() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return nullptr;
+    const auto get_string = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = get_string ? get_string(GL_RENDERER) : nullptr;
+    const std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+    const bool on_processor = renderer.find("llvmpipe") != std::string::npos ||
+                              renderer.find("softpipe") != std::string::npos ||
+                              renderer.find("Software Rasterizer") != std::string::npos;
+    return reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress(on_processor ? "glFinish" : "glFlush"));
 }
 
 }  // namespace
@@ -141,8 +159,25 @@ void SdlRenderer::show() {
         SDL_RenderCopy(r_, kept_frame_, nullptr, nullptr);
     }
     SDL_RenderPresent(r_);
+    hand_frame_to_driver();
     presented_ = true;
     upload_some();
+}
+
+// Presenting does not always finish the drawing. Where a window has no screen
+// behind it (the offscreen video driver's surfaces), swapping is a no-op, and
+// a software GL driver then keeps binning frame after frame until its command
+// store fills (tens of MiB), or, told only to flush, keeps a store for every
+// frame that was still being drawn when the next one began. Waiting for the
+// frame here does what a software driver's swap does on a real window (it
+// waits too, to copy the pixels out), so it costs such a window nothing. A
+// hardware driver is only asked to start the work: waiting would stall it.
+void SdlRenderer::hand_frame_to_driver() {
+    if (!driver_looked_up_) {
+        driver_looked_up_ = true;
+        driver_wait_ = gl_driver_wait(r_);
+    }
+    if (driver_wait_) driver_wait_();
 }
 
 // After it is shown, the window's back buffer holds nothing defined: a frame

@@ -158,6 +158,9 @@ private:
     }
 
     void open_window(const WindowOptions& o) {
+        // The renderer draws in two dimensions and never tests depth: without
+        // a depth buffer a window-sized one is not kept beside the picture.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_.reset(

@@ -86,6 +86,8 @@ public:
     // Texture bytes held for text: the glyph pages and the few whole lines
     // that cannot be drawn from them.
     std::size_t text_memory() const { return glyphs_.bytes() + text_bytes_; }
+    // Fonts open at the sizes text was shown at besides their own.
+    std::size_t shown_fonts() const { return shown_fonts_.open_count(); }
 
     void begin_frame(Color clear) override;
     void set_world_view(double vx, double vy, double vw, double vh) override;
@@ -133,6 +135,7 @@ private:
     void ensure_kept_frame();
     void bind_frame_target();
     void fill_bars(const SDL_Rect& port);
+    void hand_frame_to_driver();
     bool encode_bound_target(std::string& png);
     Letterbox fit(int out_w, int out_h) const;
     void layout_port();
@@ -195,19 +198,27 @@ private:
     bool touches_target(const Point* pts, int n) const;
     bool upright(const Point corners[4]) const;
     bool fits_whole(const Point corners[4], double largest) const;
+    static void snap_to_pixels(SDL_Vertex quad[4]);
+    static bool is_software(SDL_Renderer* r);
     void push_pieces(const Point corners[4], const SDL_FPoint tex[4], SDL_Color col, double piece);
     void use_texture(SDL_Texture* t);
     void flush();
     void push_quad(SDL_Texture* t, const Point corners[4], const FrameRef& uv, Color c, double alpha);
     void push_shape(const Point* pts, int n, const int* tris, int ntri_indices, Color c, double alpha);
     void fill_quad(Point a, Point b, Point c, Point d, Color col, double alpha);
-    const TextEntry* text_texture(const Font& f, const std::string& line);
+    const TextEntry* text_texture(void* font, const std::string& line);
+    void forget_font(void* font);
+    double text_scale() const;
+    void* font_shown_at(const Font& f, double scale);
+    void text_at_shown_size(void* font, const std::string& text, Point anchor, double along, double room, double cs,
+                            double sn, Color c, double alpha);
     bool text_from_glyphs(const Font& f, const TextLine& line, const Point& origin, double cs, double sn, Color c,
                           double alpha);
     double units_per_pixel() const;
 
     SDL_Renderer* r_;
     bool keep_frames_ = false;
+    bool snaps_upright_quads_ = is_software(r_);  // SDL's software renderer draws them as whole-pixel rectangles
     SDL_Texture* kept_frame_ = nullptr;
     int kept_w_ = 0, kept_h_ = 0;
     int frame_w_ = 0, frame_h_ = 0;  // the window's output pixels when the frame began
@@ -216,6 +227,8 @@ private:
     Transform xf_;
     bool frame_drawn_ = false;
     bool presented_ = false;
+    void (*driver_wait_)() = nullptr;  // after a frame is shown, under the GL renderers
+    bool driver_looked_up_ = false;
 
     std::vector<std::vector<FrameRef>> frames_;  // by sprite index, while on a page
     std::vector<std::string> frame_names_;       // by sprite index, to reject foreign sprites
@@ -246,7 +259,8 @@ private:
     std::string text_key_;             // the lookup key, reused
     GlyphAtlas glyphs_{r_, [this] { flush(); }};
     std::vector<GlyphAtlas::Placed> placed_;  // the glyphs of the line being drawn, reused
-    SheetDecoder decoder_;                    // last: its workers stop before the rest goes
+    ShownSizeFonts shown_fonts_{[this](void* font) { forget_font(font); }};
+    SheetDecoder decoder_;  // last: its workers stop before the rest goes
 };
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace rt {
@@ -24,7 +25,14 @@ bool parse_color(std::string_view text, Color& out) {
     return true;
 }
 
+namespace {
+// A box at no place (NaN) meets nothing: the broad phase never lists one, so
+// a query must not find it when a kind is few enough to be tested directly.
+bool placed(const Box& b) { return b.left <= b.right && b.top <= b.bottom; }
+}  // namespace
+
 bool box_meets_circle(const Box& b, double cx, double cy, double r) {
+    if (!placed(b)) return false;
     double nx = std::clamp(cx, b.left, b.right);
     double ny = std::clamp(cy, b.top, b.bottom);
     double dx = cx - nx, dy = cy - ny;
@@ -33,6 +41,8 @@ bool box_meets_circle(const Box& b, double cx, double cy, double r) {
 
 // Liang-Barsky clip of the segment against the box.
 bool box_meets_segment(const Box& b, double x1, double y1, double x2, double y2) {
+    // NaN would compare false everywhere below and pass for a hit.
+    if (!placed(b) || std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return false;
     double t0 = 0, t1 = 1;
     double dx = x2 - x1, dy = y2 - y1;
     const double p[4] = {-dx, dx, -dy, dy};

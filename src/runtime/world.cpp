@@ -20,6 +20,7 @@ World::~World() {
     // clear the lists first so nothing dangles while they go.
     for (auto& v : by_kind_) v.clear();
     instances_.clear();
+    handlers_.clear();
     stashed_.clear();
 }
 
@@ -60,6 +61,7 @@ void World::enlist(std::unique_ptr<Instance> owned) {
     Instance& inst = *owned;
     slots_[inst.handle_.slot] = &inst;
     instances_.push_back(std::move(owned));
+    handlers_.push_back(inst.kind_->handlers);
     for (const KindInfo* p = inst.kind_; p; p = p->parent) by_kind_[p->id].push_back(&inst);
     broadphase_.mark_dirty(inst);
     draw_order_.add(inst);
@@ -109,17 +111,27 @@ void World::unlist(Instance& inst) {
     free_slots_.push_back(inst.handle_.slot);
 }
 
+void World::relist_handlers() {
+    handlers_.clear();
+    for (const auto& i : instances_) handlers_.push_back(i->kind_->handlers);
+}
+
 void World::sweep() {
-    bool any = false;
-    for (auto& i : instances_)
-        if (i->destroyed_) {
-            unlist(*i);
-            any = true;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < instances_.size(); ++k) {
+        if (k + kFetchAhead < instances_.size()) prefetch(instances_[k + kFetchAhead].get());
+        if (instances_[k]->destroyed_) {
+            unlist(*instances_[k]);
+            continue;
         }
-    if (any)
-        instances_.erase(std::remove_if(instances_.begin(), instances_.end(),
-                                        [](const std::unique_ptr<Instance>& i) { return i->destroyed_; }),
-                         instances_.end());
+        if (kept != k) {
+            instances_[kept] = std::move(instances_[k]);
+            handlers_[kept] = handlers_[k];
+        }
+        ++kept;
+    }
+    instances_.resize(kept);
+    handlers_.resize(kept);
 }
 
 // ---------------------------------------------------------------- queries
@@ -272,11 +284,16 @@ void World::run_collisions() {
     std::vector<Instance*>& partners = partners_;
     const std::size_t n = instances_.size();
     for (std::size_t k = 0; k < n; ++k) {
+        if (k + kFetchAhead < n && (handlers_[k + kFetchAhead] & kCollides))
+            prefetch(instances_[k + kFetchAhead].get());
+        if (!(handlers_[k] & kCollides)) continue;
         Instance* a = instances_[k].get();
-        if (!a->active() || a->kind_->collides_with.empty() || !a->has_box()) continue;
+        if (!a->active() || !a->has_box()) continue;
         for (KindId target : a->kind_->collides_with) {
             if (!a->active()) break;
-            all_meeting(a->box(), *KindRegistry::global().all()[target], a, partners);
+            const KindInfo& kind = *KindRegistry::global().all()[target];
+            if (!a->heeds_collision(kind)) continue;
+            all_meeting(a->box(), kind, a, partners);
             for (Instance* b : partners) {
                 if (!a->active()) break;
                 if (b->active()) a->on_collision(*b);
@@ -347,7 +364,7 @@ void World::run_draw() {
         r->begin_frame(draw_background_color ? background_color : colors::black);
         draw_.set_screen_space();
     }
-    each_active([](Instance& i) { i.on_draw_begin(); });
+    each_active_with(kOnDrawBegin, [](Instance& i) { i.on_draw_begin(); });
     if (r) {
         draw_.set_world_view(view_.x, view_.y, view_.w, view_.h);
         for (const auto& layer : layers_) {
@@ -358,13 +375,15 @@ void World::run_draw() {
         }
     }
     const std::vector<Instance*>& order = draw_order_.frame_order();
-    for (Instance* i : order)
-        if (i->active()) i->on_draw();
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + kFetchAhead < order.size()) prefetch(order[k + kFetchAhead]);
+        if (order[k]->active()) order[k]->on_draw();
+    }
     if (r) {
         effects_.draw(draw_);
         draw_.set_screen_space();
     }
-    for (Instance* i : order)
+    for (Instance* i : draw_order_.gui_order())
         if (i->active()) i->on_draw_gui();
     hooks_->draw_overlay(*this);
 }
@@ -373,12 +392,12 @@ void World::step() {
     ++frame_;
     std::vector<AsyncEvent> events;
     events.swap(async_);
-    for (const auto& e : events) each_active([&](Instance& i) { i.on_async(e); });
-    each_active([](Instance& i) { i.on_begin_step(); });
-    each_active([](Instance& i) { i.on_step(); });
+    for (const auto& e : events) each_active_with(kOnAsync, [&](Instance& i) { i.on_async(e); });
+    each_active_with(kOnBeginStep, [](Instance& i) { i.on_begin_step(); });
+    each_active_with(kOnStep, [](Instance& i) { i.on_step(); });
     run_motion();
     run_collisions();
-    each_active([](Instance& i) { i.on_end_step(); });
+    each_active_with(kOnEndStep, [](Instance& i) { i.on_end_step(); });
     run_animation();
     follow_view();
     effects_.update();

@@ -223,6 +223,12 @@ private:
     void apply_settings(Instance& inst, const PlacedInstance& placed);
     template <class Fn>
     void each_active(Fn&& fn);
+    // The same, for the instances whose kind defines the handler: the others'
+    // handler is empty, and passing them over spares reading them.
+    template <class Fn>
+    void each_active_with(Handler h, Fn&& fn);
+    // The handlers of every listed instance's kind again, after the list was rebuilt.
+    void relist_handlers();
     void run_collisions();
     void run_motion();
     void run_animation();
@@ -243,6 +249,7 @@ private:
     Assets& assets_;
     std::unique_ptr<GameHooks> hooks_;
     std::vector<std::unique_ptr<Instance>> instances_;
+    std::vector<std::uint8_t> handlers_;  // each listed instance's kind's Handler bits, beside instances_
     std::vector<std::vector<Instance*>> by_kind_;
     std::vector<Instance*> slots_;
     std::vector<std::uint32_t> generations_;
@@ -270,11 +277,27 @@ private:
     double room_w_ = 1280, room_h_ = 720, room_speed_ = 30;
 };
 
+// Passes over every instance ask memory for the one a few places on while
+// they work on this one: the instances lie apart on the heap.
+constexpr std::size_t kFetchAhead = 8;
+
 template <class Fn>
 inline void World::each_active(Fn&& fn) {
     // Instances created during the phase join from the next one.
     const std::size_t n = instances_.size();
     for (std::size_t k = 0; k < n; ++k) {
+        if (k + kFetchAhead < n) prefetch(instances_[k + kFetchAhead].get());
+        Instance* i = instances_[k].get();
+        if (i->active()) fn(*i);
+    }
+}
+
+template <class Fn>
+inline void World::each_active_with(Handler h, Fn&& fn) {
+    const std::size_t n = instances_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + kFetchAhead < n && (handlers_[k + kFetchAhead] & h)) prefetch(instances_[k + kFetchAhead].get());
+        if (!(handlers_[k] & h)) continue;
         Instance* i = instances_[k].get();
         if (i->active()) fn(*i);
     }

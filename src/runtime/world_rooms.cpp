@@ -63,6 +63,7 @@ void World::leave_room() {
         }
     }
     instances_ = std::move(carried);
+    relist_handlers();
     sweep();
     effects_.clear();
 }

@@ -32,11 +32,26 @@ class test_ledge : public test_group {
 public:
     void on_create() override { set_sprite(&world().sprite("block")); }
 };
+// Meets ledges, then solids; a ledge it meets puts it off solids.
+class test_picky : public rt::Instance {
+public:
+    bool heeds_solids = true;
+    std::vector<rt::Instance*> met;
+    void on_create() override { set_sprite(&world().sprite("small")); }
+    bool heeds_collision(const rt::KindInfo& target) const override {
+        return heeds_solids || !target.is(rt::kind_of<test_solid>());
+    }
+    void on_collision(rt::Instance& other) override {
+        met.push_back(&other);
+        if (other.is<test_ledge>()) heeds_solids = false;
+    }
+};
 RT_KIND(test_group, "test_group", "")
 RT_KIND(test_solid, "test_solid", "test_group")
 RT_KIND(test_ledge, "test_ledge", "test_group")
 RT_KIND(test_mover, "test_mover", "")
 RT_KIND(test_seeker, "test_seeker", "", {"?test_kind_nobody_made", "test_group"})
+RT_KIND(test_picky, "test_picky", "", {"test_ledge", "test_solid"})
 
 struct CollisionTest : ::testing::Test {
     TestWorld t{{testing_support::empty_room("big", 8192, 4096)}};
@@ -130,6 +145,30 @@ TEST_F(CollisionTest, AnOptionalPartnerMissingFromTheGameIsSkipped) {
     w().create<test_solid>(300, 300);  // out of reach
     t.frame();
     EXPECT_EQ(seeker.met, std::vector<rt::Instance*>{&solid});
+}
+
+// The world does not look for partners of a kind the instance does not heed,
+// and asks again before each kind, after the handlers for the kinds before.
+TEST_F(CollisionTest, PartnersOfAKindNotHeededAreNotMet) {
+    struct Case {
+        bool ledge, heeds_solids;
+        bool meets_ledge, meets_solid;
+    };
+    for (const Case& c : {Case{false, true, false, true}, Case{false, false, false, false},
+                          Case{true, true, true, false}, Case{true, false, true, false}}) {
+        TestWorld fresh{{testing_support::empty_room("big", 8192, 4096)}};
+        rt::World& world = *fresh.world;
+        world.start(0);
+        auto& picky = world.create<test_picky>(100, 100);
+        picky.heeds_solids = c.heeds_solids;
+        rt::Instance* solid = &world.create<test_solid>(90, 90);
+        rt::Instance* ledge = c.ledge ? &world.create<test_ledge>(90, 90) : nullptr;
+        fresh.frame();
+        std::vector<rt::Instance*> want;
+        if (c.meets_ledge) want.push_back(ledge);
+        if (c.meets_solid) want.push_back(solid);
+        EXPECT_EQ(picky.met, want) << "ledge " << c.ledge << ", heeding solids " << c.heeds_solids;
+    }
 }
 
 TEST_F(CollisionTest, ShapeQueries) {

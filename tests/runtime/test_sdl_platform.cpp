@@ -29,6 +29,7 @@
 #include "runtime/sdl_input.h"
 #include "runtime/sdl_renderer.h"
 #include "runtime/world.h"
+#include "support/heap.h"
 #include "support/picture.h"
 
 namespace rt {
@@ -1400,9 +1401,9 @@ TEST_F(SdlPlatformTest, SoundFallsBackToTheSilentDriverWithOneWarning) {
     }
 }
 
-// The player's volumes reach the mixer's channels by each sound's group, for
-// sounds already playing and for those started later; the other group's
-// channels keep theirs.
+// The player's volumes reach the mixer by each sound's group (the streamed
+// music, the effects' channels), for sounds already playing and for those
+// started later; the other group keeps its own.
 TEST_F(SdlPlatformTest, GroupVolumesSetTheChannelsOfTheirOwnSoundsOnly) {
     write_wav(dir_.file("tune.wav"), 0.5);
     write_wav(dir_.file("beep.wav"), 0.5);
@@ -1418,27 +1419,81 @@ TEST_F(SdlPlatformTest, GroupVolumesSetTheChannelsOfTheirOwnSoundsOnly) {
     audio.set_device(p->audio());
     audio.loop(assets.sounds.get("tune"));
     audio.loop(assets.sounds.get("beep"));
-    ASSERT_EQ(Mix_Playing(-1), 2);
-    auto volume_of = [](int channel) { return Mix_Volume(channel, -1); };
+    ASSERT_EQ(Mix_PlayingMusic(), 1);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+    // The tune is streamed, the beep plays on the first channel.
+    auto volume_of = [](int channel) { return channel < 0 ? Mix_VolumeMusic(-1) : Mix_Volume(channel, -1); };
+    const int tune = -1, beep = 0;
     // The player's volume scales the group's share of the mix.
     auto level = [](SoundGroup g, double volume) {
         return static_cast<int>(std::lround(volume * mix_headroom(g) * MIX_MAX_VOLUME));
     };
     ASSERT_LT(level(SoundGroup::music, 1), level(SoundGroup::effects, 1)) << "the music lies under the effects";
-    // Channels are taken from 0 up: the tune plays on 0, the beep on 1.
-    EXPECT_EQ(volume_of(0), level(SoundGroup::music, 0.5)) << "a volume set before the device is heard";
-    EXPECT_EQ(volume_of(1), level(SoundGroup::effects, 1));
+    EXPECT_EQ(volume_of(tune), level(SoundGroup::music, 0.5)) << "a volume set before the device is heard";
+    EXPECT_EQ(volume_of(beep), level(SoundGroup::effects, 1));
     audio.set_volume(SoundGroup::effects, 0.25);
-    EXPECT_EQ(volume_of(0), level(SoundGroup::music, 0.5));
-    EXPECT_EQ(volume_of(1), level(SoundGroup::effects, 0.25));
+    EXPECT_EQ(volume_of(tune), level(SoundGroup::music, 0.5));
+    EXPECT_EQ(volume_of(beep), level(SoundGroup::effects, 0.25));
     audio.set_volume(SoundGroup::music, 7);  // out of range: the group's full level
-    EXPECT_EQ(volume_of(0), level(SoundGroup::music, 1));
+    EXPECT_EQ(volume_of(tune), level(SoundGroup::music, 1));
+    EXPECT_EQ(volume_of(beep), level(SoundGroup::effects, 0.25));
     EXPECT_DOUBLE_EQ(audio.volume(SoundGroup::music), 1);
     audio.stop(assets.sounds.get("beep"));
     audio.set_volume(SoundGroup::effects, 0);
     audio.play(assets.sounds.get("beep"));
-    EXPECT_EQ(volume_of(1), 0) << "a sound started later plays at its group's volume";
+    EXPECT_EQ(volume_of(beep), 0) << "a sound started later plays at its group's volume";
+    audio.stop(assets.sounds.get("tune"));
+    audio.set_volume(SoundGroup::music, 0.5);
+    audio.loop(assets.sounds.get("tune"));
+    EXPECT_EQ(volume_of(tune), level(SoundGroup::music, 0.5)) << "a tune started again plays at its group's volume";
     EXPECT_TRUE(audio.is_playing(assets.sounds.get("beep"))) << "silent is still playing";
+}
+
+// Music is streamed from its file: decoded whole in the mix's format, a tune
+// of half a minute would hold 10 MiB. It is heard, plays on past its end
+// while it loops, joins with the device like any loop, and only one tune
+// plays at a time (stopping one that was replaced leaves the other playing).
+TEST_F(SdlPlatformTest, MusicIsStreamedFromItsFileAndLoopsUntilStopped) {
+    const std::string recording = dir_.file("tunes.raw");
+    Assets assets;
+    record_loud_sounds(recording, {}, assets);
+    write_wav(dir_.file("long.wav"), 30);
+    write_wav(dir_.file("short.wav"), 0.1, true);
+    assets.sounds.add(Sound{"long", dir_.file("long.wav"), 30, 0, SoundGroup::music});
+    assets.sounds.add(Sound{"short", dir_.file("short.wav"), 0.1, 0, SoundGroup::music});
+    const Sound &long_tune = assets.sounds.get("long"), &short_tune = assets.sounds.get("short");
+    Uint16 format = 0;
+    {
+        auto p = open();
+        Audio audio;
+        audio.set_device(p->audio());
+        audio.loop(short_tune);  // before the device is ready
+        const double before = heap::in_use_mib();
+        p->prepare(assets);
+        wait_for_sound(*p);
+        EXPECT_LT(heap::in_use_mib() - before, 3) << "MiB held for the tunes and the device";
+        int rate = 0, channels = 0;
+        ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+        EXPECT_EQ(Mix_PlayingMusic(), 1) << "the loop joined with the device";
+        EXPECT_EQ(Mix_Playing(-1), 0) << "music takes no effects channel";
+        SDL_Delay(500);  // five times the short tune's length
+        audio.loop(long_tune);
+        audio.stop(short_tune);
+        EXPECT_EQ(Mix_PlayingMusic(), 1) << "stopping the tune that was replaced leaves the new one";
+        audio.stop(long_tune);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    const MixRecording whole = read_mix(recording, format);
+    ASSERT_GT(whole.samples, 44100u * 2 * 3 / 10) << "three tenths of a second or more were recorded";
+    const std::string tail = dir_.file("tail.raw");
+    {
+        std::ifstream in(recording, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(tail, std::ios::binary).write(bytes.data() + bytes.size() / 2, bytes.size() / 2);
+    }
+    EXPECT_GT(read_mix(tail, format).peak, 0.2) << "the short tune is heard after its first end";
+    EXPECT_EQ(whole.clipped, 0u);
 }
 
 TEST_F(SdlPlatformTest, TheDisplayModeChosenInTheGameReachesTheWindow) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,27 +73,6 @@ Difference compare(const Pixels& drawn, const Pixels& reference, int tolerance) 
     return d;
 }
 
-// How much ink a picture holds and where: the software renderer samples the
-// nearest texel, so a glyph drawn on its own may have an edge one pixel over
-// from where the whole line's texture put it, but no more ink and no other place.
-struct Ink {
-    long long mass = 0;  // summed difference from the background
-    int left = kW, top = kH, right = -1, bottom = -1;
-};
-
-Ink ink_of(const Pixels& p) {
-    const std::uint32_t back = 0xFF000000u | (kBack.r << 16) | (kBack.g << 8) | kBack.b;
-    Ink ink;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const int off = channel_difference(p[static_cast<std::size_t>(y * kW + x)], back);
-            ink.mass += off;
-            if (off > 0) ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
-            if (off > 0) ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
-        }
-    return ink;
-}
-
 // The text as the font library renders its lines ("#" breaks them), drawn
 // with SDL alone at (x, y), `scale` times their size, each line as one
 // textured quad (as lines were drawn before there were glyph pages).
@@ -142,6 +122,13 @@ Pixels game_line(SdlRenderer& r, const FontBank& fonts, const Font& f, const std
     return p;
 }
 
+// A window, and the game's renderer on it with the window as its port.
+struct Stage {
+    Window w;
+    SdlRenderer r;
+    explicit Stage(bool software) : w(software), r(w.sdl) { r.set_port(kW, kH); }
+};
+
 class SdlTextTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -157,10 +144,9 @@ const char* const kLines[] = {"AVATAR Ty To LT Wa Yo fi ff j.", "0123456789 !\"$
                               "[\\]^_`{|}~ abcdefghijklmnopqrstuvwxyz", "The past self walks again… (x2)"};
 
 TEST_P(SdlTextTest, AtItsOwnSizeALineLooksAsTheFontLibraryRendersIt) {
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
     for (const char* name : kFonts)
         for (const char* line : kLines) {
             SCOPED_TRACE(std::string(name) + ": " + line);
@@ -177,36 +163,6 @@ TEST_P(SdlTextTest, AtItsOwnSizeALineLooksAsTheFontLibraryRendersIt) {
         << "the game's fonts fit one glyph page, and no line was drawn whole";
 }
 
-// Scaled and at a fraction of a pixel: the accelerated renderer's linear filter
-// gives the same pixels; the software renderer samples the nearest texel, so a
-// glyph drawn on its own may have an edge one pixel over from where the whole
-// line's texture put it, but the ink is as much and in the same place.
-TEST_P(SdlTextTest, ScaledALineDiffersFromTheFontLibrarysOnlyByFiltering) {
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
-    for (float scale : {0.5f, 1.75f}) {
-        SCOPED_TRACE("scale " + std::to_string(scale));
-        const Font& f = fonts.get("font2");
-        const std::string line = "Wait... AVATAR";
-        const Pixels reference = library_line(w, f, line, 5.25f, 3.5f, scale);
-        const Pixels drawn = game_line(r, fonts, f, line, 5.25f, 3.5f, scale);
-        const Ink want = ink_of(reference), got = ink_of(drawn);
-        ASSERT_GT(want.mass, 1000) << "the reference shows the line";
-        if (!GetParam()) {
-            const Difference d = compare(drawn, reference, 2);
-            EXPECT_EQ(d.over_tolerance, 0) << "largest difference " << d.largest;
-        }
-        // Sampling every other texel at half size, it picks a few different ones.
-        EXPECT_NEAR(static_cast<double>(got.mass), static_cast<double>(want.mass),
-                    0.06 * static_cast<double>(want.mass));
-        for (auto [a, b] :
-             {std::pair{got.left, want.left}, {got.top, want.top}, {got.right, want.right}, {got.bottom, want.bottom}})
-            EXPECT_NEAR(a, b, 2);
-    }
-}
-
 // A bank of one font of the game's font files, at `size`.
 void load_font(FontBank& bank, const std::string& file, int size) {
     const std::string dir = std::filesystem::temp_directory_path() / ("ss_font_" + std::to_string(::getpid()));
@@ -217,6 +173,117 @@ void load_font(FontBank& bank, const std::string& file, int size) {
     std::filesystem::remove_all(dir);
 }
 
+// The rightmost column with ink, -1 when none.
+int ink_right(const Pixels& p) {
+    const std::uint32_t back = 0xFF000000u | (kBack.r << 16) | (kBack.g << 8) | kBack.b;
+    int right = -1;
+    for (int y = 0; y < kH; ++y)
+        for (int x = right + 1; x < kW; ++x)
+            if (channel_difference(p[static_cast<std::size_t>(y * kW + x)], back) > 0) right = x;
+    return right;
+}
+
+// Summed difference from the background.
+long long ink_mass(const Pixels& p) {
+    const std::uint32_t back = 0xFF000000u | (kBack.r << 16) | (kBack.g << 8) | kBack.b;
+    long long mass = 0;
+    for (std::uint32_t px : p) mass += channel_difference(px, back);
+    return mass;
+}
+
+// `line` drawn in `f` at `scale` from (x, y), against the font library's
+// rendering of it in `shown` (the font at the shown size) from the whole pixel
+// nearest (x, y): pixel for pixel where that rendering fits the width the
+// layout gives the line; where hinting made it wider, the glyphs are drawn
+// closer together, each whole, so that the line ends within that width.
+void expect_as_the_library_shows_it(Window& w, SdlRenderer& r, const FontBank& bank, const Font& f, const Font& shown,
+                                    const std::string& line, float x, float y, float scale) {
+    const float px = std::floor(x + 0.5f), py = std::floor(y + 0.5f);
+    const Pixels reference = library_line(w, shown, line, px, py, 1);
+    const Pixels drawn = game_line(r, bank, f, line, x, y, scale);
+    int shown_w = 0, shown_h = 0;
+    TTF_SizeUTF8(static_cast<TTF_Font*>(shown.handle), line.c_str(), &shown_w, &shown_h);
+    const double room = bank.layout(f, line, -1, -1).lines[0].width * double(scale);
+    const Difference d = compare(drawn, reference, 2);
+    ASSERT_GT(d.ink, 100) << "the reference shows the line";
+    if (shown_w <= room + 0.5) {
+        EXPECT_LE(d.over_tolerance, 4) << "largest difference " << d.largest;
+        return;
+    }
+    const double mass = static_cast<double>(ink_mass(reference));
+    EXPECT_NEAR(static_cast<double>(ink_mass(drawn)), mass, 0.03 * mass) << "every glyph whole";
+    EXPECT_LE(ink_right(drawn), double(px) + room + 1) << "drawn closer together, within its width";
+}
+
+// Scaled, and at a fraction of a pixel: a line is drawn in its font opened at
+// the size it is shown at, from a whole pixel, so it looks as the font library
+// renders it at that size (a line of full-size glyphs filtered down loses thin
+// parts: the dot of an "i" merges with its stroke). A font that kerns has its
+// line rendered whole at that size.
+TEST_P(SdlTextTest, ScaledALineLooksAsTheFontLibraryRendersItAtTheShownSize) {
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
+    struct Case {
+        const char* file;
+        int size;
+        const char* line;
+    };
+    const Case cases[] = {{"DejaVuSansCondensed-Bold.ttf", 56, "Wait... AVATAR visit ij!"},
+                          {"DejaVuSerif-Bold.ttf", 40, "Wo AVATAR Ty visit"}};
+    for (const Case& c : cases)
+        for (float scale : {0.5f, 0.4f, 1.75f}) {
+            SCOPED_TRACE(std::string(c.file) + " at scale " + std::to_string(scale));
+            FontBank own, shown;
+            load_font(own, c.file, c.size);
+            load_font(shown, c.file, static_cast<int>(std::lround(c.size * scale)));
+            expect_as_the_library_shows_it(w, r, own, own.get("f"), shown.get("f"), c.line, 5.25f, 3.5f, scale);
+        }
+}
+
+// Hinted at a whole pixel size, a line can come out some percent wider than
+// its layout at that scale (30 points at 0.35 are 11 pixels, not 10.5): it is
+// drawn closer together so that it ends where the layout ends it, and a text
+// box's border still holds it.
+TEST_P(SdlTextTest, ScaledALineNeverReachesPastTheWidthItsLayoutGivesIt) {
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
+    const std::string line = "movements are defined";
+    for (const char* name : kFonts)
+        for (float scale : {0.35f, 0.4f, 0.5f, 1.5f}) {
+            SCOPED_TRACE(std::string(name) + " at scale " + std::to_string(scale));
+            const Font& f = fonts.get(name);
+            const double room = fonts.layout(f, line, -1, -1).lines[0].width * double(scale);
+            const int right = ink_right(game_line(r, fonts, f, line, 5, 4, scale));
+            EXPECT_LE(right, 5 + room + 1);
+            EXPECT_GE(right, 5 + room * 0.9) << "no narrower than it needs";
+            EXPECT_LT(right, kW - 1) << "the line is inside the window";
+        }
+}
+
+// A zoom takes text through many sizes: only a few fonts stay open, text
+// memory stays within its bound, and every size, also one shown again after
+// its font was closed, looks as the font library renders it.
+TEST_P(SdlTextTest, TextShownAtManySizesInTurnStaysRightAndBounded) {
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
+    const Font& f = fonts.get("font0");
+    const std::string line = "visit ij! Wait";
+    const std::size_t bound = std::size_t(GlyphAtlas::kPageSize) * GlyphAtlas::kPageSize * 4 * GlyphAtlas::kMaxPages;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int pixels = 9; pixels <= 41; pixels += 4) {
+            SCOPED_TRACE("pass " + std::to_string(pass) + ", " + std::to_string(pixels) + " pixels");
+            FontBank shown;
+            load_font(shown, "DejaVuSans.ttf", pixels);
+            const float scale = static_cast<float>(pixels) / static_cast<float>(f.point_size);
+            expect_as_the_library_shows_it(w, r, fonts, f, shown.get("f"), line, 5, 4, scale);
+            EXPECT_LE(r.shown_fonts(), ShownSizeFonts::kMaxOpen);
+            EXPECT_LE(r.text_memory(), bound) << "no line was drawn whole";
+        }
+}
+
 // More different glyphs than the pages hold: they start over, empty; the
 // line that found them full is placed again on the fresh pages, and the line
 // above it, drawn from the old pages, is sent before those are written over.
@@ -224,10 +291,9 @@ TEST_P(SdlTextTest, GlyphsPastWhatThePagesHoldStartThemOverAndDrawRight) {
     FontBank big;
     load_font(big, "DejaVuSans-Bold.ttf", 150);
     const Font& f = big.get("f");
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
     const std::size_t all_pages =
         std::size_t(GlyphAtlas::kPageSize) * GlyphAtlas::kPageSize * 4 * GlyphAtlas::kMaxPages;
     // Latin letters with their accents and more: some 400 glyphs of a hundred pixels and more.
@@ -260,10 +326,9 @@ TEST_P(SdlTextTest, GlyphsPastWhatThePagesHoldStartThemOverAndDrawRight) {
 TEST_P(SdlTextTest, ALineOfAFontThatKernsIsDrawnWholeAndUnchanged) {
     FontBank kerning;
     load_font(kerning, "DejaVuSerif-Bold.ttf", 40);
-    Window w(GetParam());
-    ASSERT_NE(w.sdl, nullptr) << SDL_GetError();
-    SdlRenderer r(w.sdl);
-    r.set_port(kW, kH);
+    Stage stage(GetParam());
+    ASSERT_NE(stage.w.sdl, nullptr) << SDL_GetError();
+    auto& [w, r] = stage;
     const Font& f = kerning.get("f");
     const std::string line = "Wo AVATAR Ty";
     const Pixels reference = library_line(w, f, line, 7, 11, 1);
