@@ -18,6 +18,7 @@
 #include "runtime/platform.h"
 #include "runtime/recorder.h"
 #include "runtime/room_check.h"
+#include "runtime/room_sheets.h"
 #include "runtime/room_watch.h"
 #include "runtime/save_dir.h"
 #include "runtime/script.h"
@@ -79,6 +80,8 @@ struct Options {
     long long soak = 0;
     bool unpaced = false;
     bool startup_time = false;
+    bool art_report = false;
+    std::string record_sheets;
     bool no_culling = false;
     std::string record;
     std::string replay;
@@ -253,6 +256,8 @@ private:
     bool frame_stepped(World& w) override;
     bool theatre_lets_frame_run();
     void show_frame();
+    void room_started();
+    void write_sheet_lists();
     int finish();
     void report_theatre_pace();
     void report_startup();
@@ -265,6 +270,8 @@ private:
     std::unique_ptr<Platform> platform_;
     std::optional<InputScript> script_;
     std::unique_ptr<TraceWriter> trace_;
+    std::unique_ptr<SheetRecorder> sheet_recorder_;
+    std::vector<int> rooms_ahead_;
     std::optional<SoakInput> soak_;
     std::unique_ptr<InputRecorder> recorder_;
     std::optional<ReplayTheatre> theatre_;
@@ -305,12 +312,37 @@ void Session::open() {
     display_shown_ = world_->display_mode;
     platform_->prepare(assets_);
     world_->draw().set_renderer(platform_->renderer());
+    if (!o_.record_sheets.empty()) {
+        if (!headless_) throw ContentError("--record-sheets records headless runs only (add --headless)");
+        sheet_recorder_ = std::make_unique<SheetRecorder>();
+        world_->draw().set_renderer(sheet_recorder_.get());
+    }
     world_->draw().set_culling(!o_.no_culling);
     world_->audio().set_device(platform_->audio());
     if (!o_.trace.empty())
         trace_ = std::make_unique<TraceWriter>(o_.trace, game_.traced_figures, split_commas(o_.trace_kinds));
     if (!o_.replay.empty() && !headless_) theatre_.emplace();
     if (o_.watch && !headless_) watch_.emplace(game_);
+}
+
+void Session::room_started() {
+    const View& v = world_->view();
+    platform_->set_port(v.port_w, v.port_h);
+    rooms_ahead_.clear();
+    world_->hooks().rooms_ahead(*world_, rooms_ahead_);
+    platform_->room_started(world_->room_index(), rooms_ahead_);
+    if (sheet_recorder_) {
+        sheet_recorder_->set_port(v.port_w, v.port_h);
+        sheet_recorder_->room_started(world_->room_name());
+    }
+}
+
+void Session::write_sheet_lists() {
+    const std::string text = room_sheets_text(sheet_recorder_->lists());
+    std::FILE* f = std::fopen(o_.record_sheets.c_str(), "wb");
+    const bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0) throw OutputError(o_.record_sheets + ": cannot write the sheet lists");
+    if (!written) throw OutputError(o_.record_sheets + ": cannot write the sheet lists: " + std::strerror(errno));
 }
 
 void Session::start_recording() {
@@ -343,7 +375,7 @@ bool Session::run_frame() {
     const int room_before = world_->room_index();
     if (!world_->run_frame(this)) return false;
     if (world_->room_index() != room_before) {
-        platform_->set_port(world_->view().port_w, world_->view().port_h);
+        room_started();
         if (recorder_) recorder_->flush();
     }
     if (watch_ && watch_->between_frames(*world_, assets_))
@@ -416,7 +448,7 @@ int Session::run() {
         world_->goto_room(jump_room);
         world_->apply_requests();
     }
-    platform_->set_port(world_->view().port_w, world_->view().port_h);
+    room_started();
     if (o_.soak > 0) soak_.emplace(o_.seed);
     frame_limit_ = o_.soak > 0 ? o_.soak : o_.frames;
     auto t0 = std::chrono::steady_clock::now();
@@ -455,6 +487,8 @@ int Session::finish() {
         std::printf("verify: %s: %lld frames agree\n", o_.verify.c_str(), frame_);
     }
     if (trace_) trace_->finish();
+    if (sheet_recorder_) write_sheet_lists();
+    if (o_.art_report && !headless_) std::printf("%s\n", platform_->art_report().c_str());
     if (!o_.log.empty() && !world_->log().close_file())
         throw OutputError(o_.log + ": cannot write the log: " + world_->log().file_error());
     std::string why;
@@ -514,6 +548,10 @@ int run_app(int argc, char** argv, const GameDefinition& game) {
     cli.add_flag("--unpaced", o.unpaced,
                  "In the window, draw frames as fast as they come (for screenshots and timing)");
     cli.add_flag("--startup-time", o.startup_time, "Print how long after the start the first frame was shown");
+    cli.add_flag("--art-report", o.art_report,
+                 "At the end, print how often sprite sheets were drawn before they were made ready ahead");
+    cli.add_option("--record-sheets", o.record_sheets,
+                   "Headless: write which sprite sheets each room drew, and the rooms entered from it, to FILE");
     cli.add_flag("--no-culling", o.no_culling,
                  "Hand the renderer every sprite, also those outside the view (to compare pictures)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");

@@ -50,6 +50,12 @@ public:
     }
     // The game's port size (the letterboxed logical size).
     virtual void set_port(int w, int h) = 0;
+    // The room at hand changed (or the first one began): art the rooms that
+    // may come next need is made ready ahead.
+    // `ahead`: rooms it may lead to besides those its sheet lists give.
+    virtual void room_started(int /*room*/, const std::vector<int>& /*ahead*/) {}
+    // How often art was drawn before it was made ready ahead; empty without a window.
+    virtual std::string art_report() const { return {}; }
     // Fullscreen or window, and vsync, as the player chose them in the game.
     virtual void apply_display(const DisplayMode&) {}
     // Whether the window is fullscreen now (F11 and Alt+Enter toggle it

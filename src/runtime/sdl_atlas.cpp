@@ -229,18 +229,24 @@ DecodedSheet decode_sheet(const SheetJob& job, const std::atomic<bool>* cancel) 
     return d;
 }
 
-void SheetDecoder::start(std::vector<SheetJob> jobs, const std::vector<std::size_t>& order, int workers,
-                         std::size_t max_bytes) {
+void SheetDecoder::start(std::size_t keys, int workers, std::size_t max_bytes) {
     stop();
-    jobs_ = std::move(jobs);
-    order_ = order;
-    state_.assign(jobs_.size(), State::queued);
-    results_.assign(jobs_.size(), DecodedSheet{});
-    cursor_ = first_untaken_ = held_bytes_ = 0;
+    entries_.assign(keys, Entry{});
+    asked_.assign(keys, false);
+    order_.clear();
+    held_bytes_ = 0;
     max_bytes_ = max_bytes;
     stopping_ = false;
     cancel_ = false;
     for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+void SheetDecoder::start(std::vector<SheetJob> jobs, const std::vector<std::size_t>& order, int workers,
+                         std::size_t max_bytes) {
+    start(jobs.size(), workers, max_bytes);
+    std::vector<std::pair<std::size_t, SheetJob>> wanted;
+    for (std::size_t i : order) wanted.emplace_back(i, std::move(jobs[i]));
+    request(std::move(wanted));
 }
 
 void SheetDecoder::stop() {
@@ -254,22 +260,56 @@ void SheetDecoder::stop() {
     workers_.clear();
 }
 
+void SheetDecoder::drop_result(Entry& e) {
+    held_bytes_ -= std::min(held_bytes_, e.result.bytes());
+    e.result = DecodedSheet{};
+}
+
+// Sheets asked for before and not now are no longer decoded, and their
+// finished copies are let go; sheets being decoded are finished all the same.
+void SheetDecoder::request(std::vector<std::pair<std::size_t, SheetJob>> jobs) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        asked_.assign(entries_.size(), false);
+        for (const auto& [key, job] : jobs)
+            if (key < entries_.size()) asked_[key] = true;
+        for (std::size_t k = 0; k < entries_.size(); ++k) {
+            Entry& e = entries_[k];
+            if (e.state == State::queued) e.state = State::idle;
+            if (e.state == State::finished && !asked_[k]) {
+                drop_result(e);
+                e.state = State::idle;
+            }
+        }
+        order_.clear();
+        for (auto& [key, job] : jobs) {
+            if (key >= entries_.size()) continue;
+            Entry& e = entries_[key];
+            if (e.state == State::idle || e.state == State::taken) {
+                e.job = std::move(job);
+                e.state = State::queued;
+            }
+            order_.push_back(key);
+        }
+    }
+    changed_.notify_all();
+}
+
 // Sheets are claimed in order, each once the bytes held would stay within
 // the budget, so a large sheet waits until it can be decoded alone.
 bool SheetDecoder::claim_next(std::size_t& index, std::unique_lock<std::mutex>& lock) {
-    auto skip_taken = [&] {
-        while (cursor_ < order_.size() && state_[order_[cursor_]] != State::queued) ++cursor_;
-    };
+    std::size_t next = order_.size();
     changed_.wait(lock, [&] {
         if (stopping_) return true;
-        skip_taken();
-        if (cursor_ == order_.size()) return true;
-        return held_bytes_ == 0 || held_bytes_ + jobs_[order_[cursor_]].peak_bytes() <= max_bytes_;
+        next = 0;
+        while (next < order_.size() && entries_[order_[next]].state != State::queued) ++next;
+        if (next == order_.size()) return false;
+        return held_bytes_ == 0 || held_bytes_ + entries_[order_[next]].job.peak_bytes() <= max_bytes_;
     });
-    if (stopping_ || cursor_ == order_.size()) return false;
-    index = order_[cursor_++];
-    state_[index] = State::working;
-    held_bytes_ += jobs_[index].peak_bytes();
+    if (stopping_) return false;
+    index = order_[next];
+    entries_[index].state = State::working;
+    held_bytes_ += entries_[index].job.peak_bytes();
     return true;
 }
 
@@ -277,34 +317,40 @@ void SheetDecoder::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     std::size_t index = 0;
     while (claim_next(index, lock)) {
+        const SheetJob job = entries_[index].job;
         lock.unlock();
-        DecodedSheet d = decode_sheet(jobs_[index], &cancel_);
+        DecodedSheet d = decode_sheet(job, &cancel_);
         lock.lock();
-        held_bytes_ -= std::min(held_bytes_, jobs_[index].peak_bytes());
-        held_bytes_ += d.bytes();
-        results_[index] = std::move(d);
-        state_[index] = State::finished;
+        Entry& e = entries_[index];
+        held_bytes_ -= std::min(held_bytes_, job.peak_bytes());
+        // A sheet nobody asks for any more is let go at once: held, it would
+        // count against the budget and stop the sheets asked for now.
+        if (asked_[index]) {
+            held_bytes_ += d.bytes();
+            e.result = std::move(d);
+            e.state = State::finished;
+        } else {
+            e.state = State::idle;
+        }
         changed_.notify_all();
     }
 }
 
 DecodedSheet SheetDecoder::hand_out(std::size_t index) {
-    DecodedSheet d = std::move(results_[index]);
-    results_[index] = DecodedSheet{};
-    state_[index] = State::taken;
+    Entry& e = entries_[index];
+    DecodedSheet d = std::move(e.result);
+    e.result = DecodedSheet{};
+    e.state = State::taken;
     held_bytes_ -= std::min(held_bytes_, d.bytes());
     changed_.notify_all();
     return d;
 }
 
+// Asked every frame: the list is the few dozen sheets of the rooms at hand.
 bool SheetDecoder::take_finished(std::size_t& index, DecodedSheet& out) {
     std::lock_guard<std::mutex> lock(mutex_);
-    // Asked every frame for the rest of the game: the sheets handed out
-    // first in order are not looked at again.
-    while (first_untaken_ < order_.size() && state_[order_[first_untaken_]] == State::taken) ++first_untaken_;
-    for (std::size_t k = first_untaken_; k < order_.size(); ++k) {
-        const std::size_t i = order_[k];
-        if (state_[i] != State::finished) continue;
+    for (std::size_t i : order_) {
+        if (entries_[i].state != State::finished) continue;
         index = i;
         out = hand_out(i);
         return true;
@@ -312,15 +358,23 @@ bool SheetDecoder::take_finished(std::size_t& index, DecodedSheet& out) {
     return false;
 }
 
-DecodedSheet SheetDecoder::take(std::size_t index) {
+DecodedSheet SheetDecoder::take(std::size_t index, const SheetJob* otherwise, bool* waited) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (index >= state_.size() || state_[index] == State::taken) return DecodedSheet{};
-    if (state_[index] == State::queued) {
-        state_[index] = State::taken;
+    if (waited) *waited = false;
+    if (index >= entries_.size()) return otherwise ? decode_sheet(*otherwise) : DecodedSheet{};
+    Entry& e = entries_[index];
+    if (e.state == State::idle || e.state == State::taken) {
         lock.unlock();
-        return decode_sheet(jobs_[index]);
+        return otherwise ? decode_sheet(*otherwise) : DecodedSheet{};
     }
-    changed_.wait(lock, [&] { return state_[index] == State::finished; });
+    if (waited) *waited = e.state != State::finished;
+    if (e.state == State::queued) {
+        e.state = State::taken;
+        const SheetJob job = e.job;
+        lock.unlock();
+        return decode_sheet(job);
+    }
+    changed_.wait(lock, [&] { return e.state == State::finished; });
     return hand_out(index);
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -88,6 +89,8 @@ bool png_size(const std::string& path, int& w, int& h, std::string& error);
 // (the result is then an error nobody reads).
 DecodedSheet decode_sheet(const SheetJob& job, const std::atomic<bool>* cancel = nullptr);
 
+// Sheets are decoded by key (the sprite they belong to), in the order last
+// asked for.
 class SheetDecoder {
 public:
     SheetDecoder() = default;
@@ -95,27 +98,41 @@ public:
     SheetDecoder(const SheetDecoder&) = delete;
     SheetDecoder& operator=(const SheetDecoder&) = delete;
 
-    // Workers decode the jobs in `order`, holding at most about max_bytes in
-    // sheets being decoded and finished sheets that nobody has taken yet (a
-    // sheet larger than that is decoded alone).
+    // Workers for sheets 0..keys-1, holding at most about max_bytes in sheets
+    // being decoded and finished sheets that nobody has taken yet (a sheet
+    // larger than that is decoded alone). Nothing is decoded until asked for.
+    void start(std::size_t keys, int workers, std::size_t max_bytes);
+    // Every job at once, decoded in `order`.
     void start(std::vector<SheetJob> jobs, const std::vector<std::size_t>& order, int workers, std::size_t max_bytes);
+    // The sheets to decode now, first things first, in place of those asked
+    // for before: a sheet no longer asked for is not decoded, or its finished
+    // copy is let go. A sheet handed out before is decoded again when asked.
+    void request(std::vector<std::pair<std::size_t, SheetJob>> jobs);
     void stop();
     // A finished sheet that is waiting, if any; never blocks on decoding.
     bool take_finished(std::size_t& index, DecodedSheet& out);
-    // Sheet `index` now; each sheet is handed out once.
-    DecodedSheet take(std::size_t index);
+    // Sheet `index` now: awaited when it is being decoded, decoded on the spot
+    // when it is only queued. When nobody asked for it (or it was handed out
+    // already), `otherwise` is decoded on the spot, or nothing is returned.
+    // `waited`: whether it was not finished yet.
+    DecodedSheet take(std::size_t index, const SheetJob* otherwise = nullptr, bool* waited = nullptr);
 
 private:
-    enum class State { queued, working, finished, taken };
+    enum class State { idle, queued, working, finished, taken };
+    struct Entry {
+        SheetJob job;
+        State state = State::idle;
+        DecodedSheet result;
+    };
     void work();
     bool claim_next(std::size_t& index, std::unique_lock<std::mutex>& lock);
     DecodedSheet hand_out(std::size_t index);
+    void drop_result(Entry& e);
 
-    std::vector<SheetJob> jobs_;
-    std::vector<std::size_t> order_;
-    std::vector<State> state_;
-    std::vector<DecodedSheet> results_;
-    std::size_t cursor_ = 0, first_untaken_ = 0, held_bytes_ = 0, max_bytes_ = 0;
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> order_;  // keys asked for, first things first
+    std::vector<bool> asked_;         // by key: in order_
+    std::size_t held_bytes_ = 0, max_bytes_ = 0;
     bool stopping_ = false;
     std::atomic<bool> cancel_{false};  // set with stopping_, read by decoding outside the lock
     std::mutex mutex_;

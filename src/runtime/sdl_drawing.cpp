@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/room_sheets.h"
 #include "runtime/sdl_renderer.h"
 #include "runtime/sdl_renderer_parts.h"
 #include "runtime/sprite.h"
@@ -263,7 +264,7 @@ void SdlRenderer::fill_quad(Point a, Point b, Point c, Point d, Color col, doubl
 const SdlRenderer::FrameRef* SdlRenderer::frame_ref(const Sprite& s, int frame, double shown) {
     if (s.index < 0 || static_cast<std::size_t>(s.index) >= frames_.size()) return nullptr;
     const auto i = static_cast<std::size_t>(s.index);
-    if (frame_names_[i] != s.name || frames_[i].empty()) return nullptr;
+    if (frame_names_[i] != s.name || !sheets_[i].drawable) return nullptr;
     // A sheet reaching the pages writes only its own parts of them: what the
     // frame drew before, still waiting to be sent, stays as it was.
     if (!sheets_[i].ready) make_ready(i);
@@ -337,20 +338,6 @@ void SdlRenderer::background(const Sprite& s, double x, double y, bool tile_x, b
         }
 }
 
-// Target pixels per frame pixel across the strip's bounding box, the larger
-// of the two directions.
-double SdlRenderer::strip_scale(const Sprite& tex, const std::vector<Vertex>& v) const {
-    double x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0, u0 = v[0].u, u1 = u0, v0 = v[0].v, v1 = v0;
-    for (const Vertex& p : v) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-        u0 = std::min(u0, p.u), u1 = std::max(u1, p.u), v0 = std::min(v0, p.v), v1 = std::max(v1, p.v);
-    }
-    const double across = (u1 - u0) * tex.width, down = (v1 - v0) * tex.height;
-    const double sx = across > 0 ? (x1 - x0) * std::fabs(xf_.sx) / across : 0;
-    const double sy = down > 0 ? (y1 - y0) * std::fabs(xf_.sy) / down : 0;
-    return std::isfinite(sx + sy) ? std::max(sx, sy) : 1;
-}
-
 // Whether the strip reads only rows of the frame that are wholly opaque (a
 // hill's bottom row stretched down to the foot of the view). A row above
 // the lowest one read counts too: filtering reaches half a pixel up, and the
@@ -369,7 +356,7 @@ void SdlRenderer::triangle_strip(const Sprite& tex, int frame, const std::vector
     shape_points_.clear();
     for (const Vertex& p : v) shape_points_.push_back({p.x, p.y});
     const bool seen = touches_target(shape_points_.data(), static_cast<int>(shape_points_.size()));
-    const FrameRef* f = frame_ref(tex, frame, seen ? strip_scale(tex, v) : 0);
+    const FrameRef* f = frame_ref(tex, frame, seen ? strip_shown_scale(tex, v, xf_.sx, xf_.sy) : 0);
     if (!f) return;
     for (const Vertex& p : v) {
         const Point at{p.x, p.y};

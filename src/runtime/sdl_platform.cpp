@@ -13,6 +13,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/log.h"
+#include "runtime/room_sheets.h"
 #include "runtime/sdl_audio.h"
 #include "runtime/sdl_backend.h"
 #include "runtime/sdl_input.h"
@@ -92,7 +93,24 @@ public:
     void prepare(const Assets& assets) override {
         audio_.load(assets.sounds);
         const std::string dir = assets.dir.empty() ? base_path() + "assets" : assets.dir;
-        renderer_->load_sprites(assets.sprites, dir + "/sprites", usual_world_scale(assets.rooms));
+        std::vector<std::string> room_names;
+        for (const RoomData& r : assets.rooms) room_names.push_back(r.name);
+        RoomSheets lists;
+        const std::string list_path = dir + "/rooms/" + kRoomSheetsFile;
+        std::string error;
+        if (!assets.rooms.empty() && std::filesystem::exists(list_path) && !read_room_sheets(list_path, lists, error))
+            throw AssetError(error);
+        renderer_->load_sprites(assets.sprites, dir + "/sprites", usual_world_scale(assets.rooms), &lists, room_names);
+    }
+
+    void room_started(int room, const std::vector<int>& ahead) override { renderer_->keep_room_sheets(room, ahead); }
+
+    std::string art_report() const override {
+        return "sprite sheets: " + std::to_string(renderer_->sheets_missed()) + " loaded when drawn, " +
+               std::to_string(renderer_->sheets_awaited()) + " awaited, " +
+               std::to_string(renderer_->sheets_sharpened()) + " made sharper when drawn; " +
+               std::to_string(renderer_->atlas_pages()) + " pages of " +
+               std::to_string(renderer_->atlas_bytes() >> 20) + " MiB at the end";
     }
 
     bool poll(Input& input, std::vector<AsyncEvent>& events) override {

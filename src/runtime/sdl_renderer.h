@@ -21,6 +21,7 @@ namespace rt {
 
 class SpriteBank;
 struct RoomData;
+struct RoomSheets;
 
 // The scale, in port pixels per world unit, at which most rooms show their
 // world (their ports over their views): the scale sprites are first kept at.
@@ -53,7 +54,24 @@ public:
     // is decoded again, sharper, before that draw. Throws AssetError naming
     // the file when a sheet is missing, is not a PNG, or its size disagrees
     // with the manifest.
-    void load_sprites(const SpriteBank& bank, const std::string& dir, double world_scale = 1);
+    //
+    // With `lists` (the sheets each of `room_names` draws), nothing is decoded
+    // until keep_room_sheets names the room at hand.
+    void load_sprites(const SpriteBank& bank, const std::string& dir, double world_scale = 1,
+                      const RoomSheets* lists = nullptr, const std::vector<std::string>& room_names = {});
+    // Keeps on pages only the sheets that room `room` and the rooms entered
+    // from it draw, and sets the workers decoding those not there yet, the
+    // room's own first. A room without a list keeps what is there.
+    // `ahead`: more rooms it may lead to.
+    void keep_room_sheets(int room, const std::vector<int>& ahead = {});
+    // Sheets drawn while no list of the current room had them: loaded on the
+    // spot. And sheets drawn while listed but not decoded yet: awaited.
+    // And sheets decoded again sharper because they were drawn larger.
+    int sheets_missed() const { return sheets_missed_; }
+    int sheets_awaited() const { return sheets_awaited_; }
+    int sheets_sharpened() const { return sheets_sharpened_; }
+    // Whether every frame of the sprite's sheet is on its page now.
+    bool sheet_on_page(const Sprite& s) const;
     void set_port(int w, int h);
     // Copies the finished frame to the window and shows it.
     void show();
@@ -70,8 +88,8 @@ public:
     void set_skip_blending_opaque(bool on) { skip_blending_opaque_ = on; }
     // Sheets that could not be decoded after start-up, since the last call.
     std::vector<std::string> take_errors();
-    int atlas_pages() const { return static_cast<int>(pages_.size()); }
-    // The pixels the sprite pages hold (the parts of them that frames use).
+    int atlas_pages() const;
+    // The pixels the sprite pages hold now.
     std::size_t atlas_bytes() const { return atlas_bytes_; }
     // How many times smaller than its own frames a sprite is kept now.
     int sprite_shrink(const Sprite& s) const;
@@ -139,10 +157,32 @@ private:
     void destroy_pages();
     // The sheet a sprite was cut from, and where its frames go on their pages.
     struct Sheet {
-        std::size_t job = 0;
-        std::vector<SDL_Rect> targets;  // gutter included
-        bool ready = false;
-        int shrink = 1;  // kept at 1/shrink of the frames' size
+        bool drawable = false;  // not a collision shape alone
+        std::size_t job = 0;    // its sheet at full size
+        std::size_t group = 0;
+        int shrink = 1;       // kept at 1/shrink of the frames' size
+        int room_shrink = 0;  // what the rooms that draw it need; 0: no room lists it
+        SheetJob placed;      // decoded for its place on its group's pages
+        std::vector<int> page_of;       // per frame: the group's page
+        std::vector<SDL_Rect> at;       // per frame: its kept pixels on that page
+        std::vector<SDL_Rect> targets;  // the same, gutter included
+        bool ready = false;             // every frame is on its page
+        std::vector<SDL_Texture*> own_pages;  // a copy made sharper
+    };
+    // Sheets drawn in the same rooms, on pages of their own: the pages are
+    // made when the first of them arrives and given back together.
+    struct Group {
+        std::vector<std::size_t> sheets;  // by sprite index
+        std::vector<int> rooms;           // the rooms that draw them, sorted
+        std::vector<PackPage> sizes;
+        std::vector<SDL_Texture*> pages;  // null until needed
+        int white_page = 0;
+        SDL_Rect white_at{};
+        bool placed = false;  // its sheets have their places on its pages
+        bool wanted = false;  // drawn in the room at hand or a room entered from it
+        bool for_rooms = false;  // placed at the size its rooms show it
+        bool now = false;        // drawn in the room at hand
+        FrameRef white;          // its white block, once its page is made
     };
     // A sheet being uploaded a few frames at a time.
     struct Partial {
@@ -152,10 +192,13 @@ private:
     };
 
     int largest_page() const;
-    void make_pages(const PackResult& pack);
-    void place_sprites(const SpriteBank& bank, const std::string& dir, const PackResult& pack,
-                       const std::vector<std::vector<FrameRect>>& parts);
-    void start_decoding(std::vector<SheetJob> jobs);
+    FrameRef spare_white() const;
+    void group_by_rooms(const RoomSheets& lists, const std::vector<std::string>& room_names);
+    void ask_for_wanted(const std::vector<std::size_t>& groups);
+    void place_group(std::size_t g, bool for_rooms);
+    SDL_Texture* group_page(std::size_t g, int page);
+    void give_back(std::size_t g);
+    void drop_own_pages(Sheet& sh);
     void upload_frame(std::size_t sprite, std::size_t frame, const std::vector<std::uint32_t>& pixels);
     bool accept(std::size_t sprite, DecodedSheet& d);
     void make_ready(std::size_t sprite);
@@ -163,7 +206,6 @@ private:
     void upload_some();
     // `shown`: target pixels per frame pixel the frame is drawn at.
     const FrameRef* frame_ref(const Sprite& s, int frame, double shown);
-    double strip_scale(const Sprite& tex, const std::vector<Vertex>& v) const;
     bool samples_opaque_rows(const Sprite& tex, const FrameRef& f, const std::vector<Vertex>& v) const;
     void sharpen(std::size_t sprite, int shrink);
     FrameRef page_ref(SDL_Texture* page, const SDL_Rect& at, const FrameRect& part, int shrink) const;
@@ -207,14 +249,17 @@ private:
     void (*driver_wait_)() = nullptr;  // after a frame is shown, under the GL renderers
     bool driver_looked_up_ = false;
 
-    std::vector<SDL_Texture*> pages_;
-    std::vector<std::vector<FrameRef>> frames_;  // by sprite index
+    std::vector<std::vector<FrameRef>> frames_;  // by sprite index, while on a page
     std::vector<std::string> frame_names_;       // by sprite index, to reject foreign sprites
     std::vector<Sheet> sheets_;                  // by sprite index
-    std::vector<std::size_t> sprite_of_job_;
-    std::vector<SheetJob> jobs_;  // by job, to decode a sheet again at another size
-    int shrink_ = 1;              // the size sprites are first kept at
+    std::vector<Group> groups_;
+    std::vector<SheetJob> jobs_;             // every sheet at full size, to place and decode
+    std::vector<std::vector<int>> room_next_;  // by room: the rooms entered from it
+    std::vector<bool> room_listed_;            // by room: whether its sheets are known
+    int shrink_ = 1;                           // the size sprites are first kept at
+    int page_size_ = 4096;
     std::size_t atlas_bytes_ = 0;
+    int sheets_missed_ = 0, sheets_awaited_ = 0, sheets_sharpened_ = 0;
     Partial partial_;
     std::vector<std::string> errors_;
     SDL_Texture* white_texture_ = nullptr;  // a spare white texture before any page exists

@@ -80,6 +80,10 @@ public:
     // Screen-space drawing over every instance's HUD, for what is not part of
     // the simulation (a timer); it must not change any instance or global.
     virtual void draw_overlay(World&) {}
+    // Rooms the room at hand may lead to that only the game's state names
+    // (beyond the rooms its recorded sheet lists give): their art is made
+    // ready ahead.
+    virtual void rooms_ahead(const World&, std::vector<int>&) const {}
 };
 
 // How the session's frames are shown. The simulation never reads it: it only

@@ -36,6 +36,11 @@ void Game::draw_overlay(rt::World& w) {
     if (w.presentation.show_timer) draw_timers(w, clock);
 }
 
+// The world map starts whichever level the door left by routes to.
+void Game::rooms_ahead(const rt::World& w, std::vector<int>& out) const {
+    if (w.room_index() == world1_map && globals.next.index >= 0) out.push_back(globals.next.index);
+}
+
 // The creation settings of each room, run after its placed instances exist.
 void Game::room_creation(rt::World& w) {
     switch (w.room_index()) {

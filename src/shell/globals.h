@@ -38,6 +38,7 @@ public:
     void draw_overlay(rt::World& w) override;
     void visit_globals(rt::VarVisitor& v) override { globals.visit(v); }
     void prepare(rt::World& w) override;
+    void rooms_ahead(const rt::World& w, std::vector<int>& out) const override;
 };
 
 // What a room's start does beyond the shell's own settings for it: the folders

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/room_sheets.h"
 #include "support/golden.h"
 #include "support/levels.h"
 #include "support/scenario.h"
@@ -49,13 +50,12 @@ std::vector<Solution> committed_solutions() {
 
 std::string check_path(const std::string& room) { return golden::source_path(kSolutions + room + ".check"); }
 
-class CheckFiles : public ::testing::TestWithParam<Solution> {};
-
-TEST_P(CheckFiles, SolutionReplaysAsItsCheckFileSays) {
-    const Solution& s = GetParam();
-    const std::string script = solution(s.room);
+// A run of `script` from the solution's room ("" for the game's start); for
+// an "a" level, after its base level's solution, whose recording it needs.
+scenario::Run solution_run(const Solution& s, const std::string& script) {
     scenario::Run run;
-    run.trace(scenario::Trace::none).start(s.room).input(script);
+    run.trace(scenario::Trace::none).input(script);
+    if (!s.room.empty()) run.start(s.room);
     if (!s.base.empty()) {
         const std::string base_script = solution(s.base);
         auto before = scenario::Run()
@@ -64,9 +64,18 @@ TEST_P(CheckFiles, SolutionReplaysAsItsCheckFileSays) {
                           .input(base_script)
                           .frames(replay_length(base_script))
                           .go();
-        ASSERT_TRUE(before.has_file(s.base + ".ini")) << "the base run never left " << s.base;
+        EXPECT_TRUE(before.has_file(s.base + ".ini")) << "the base run never left " << s.base;
         run.file(s.base + ".ini", before.file(s.base + ".ini"));
     }
+    return run;
+}
+
+class CheckFiles : public ::testing::TestWithParam<Solution> {};
+
+TEST_P(CheckFiles, SolutionReplaysAsItsCheckFileSays) {
+    const Solution& s = GetParam();
+    const std::string script = solution(s.room);
+    scenario::Run run = solution_run(s, script);
     if (golden::rewriting()) run.frames(replay_length(script)).arg("--verify-write").arg(check_path(s.room));
     else run.arg("--verify").arg(check_path(s.room));
     auto r = run.go();
@@ -75,6 +84,91 @@ TEST_P(CheckFiles, SolutionReplaysAsItsCheckFileSays) {
         EXPECT_NE(r.file("stdout.txt").find("frames agree"), std::string::npos);
     }
 }
+
+// ---- the rooms' sheet lists ----
+
+// The game's start: the controller screen, A pressed, on to the main screen.
+const char* const kStartScript = "1 pad0 connect\n40 pad0 a 1\n41 pad0 a 0\n200 pad0 a 0\n";
+
+// What every committed solution draws, room by room, the start of the game,
+// and the first seconds of every room that has no solution, left alone.
+rt::RoomSheets recorded_sheet_lists() {
+    std::vector<std::pair<Solution, std::string>> runs{{Solution{"", ""}, kStartScript}};
+    for (const Solution& s : committed_solutions()) runs.emplace_back(s, solution(s.room));
+    for (const auto& e : fs::directory_iterator(golden::source_path("assets/rooms"))) {
+        const std::string room = e.path().stem().string();
+        if (e.path().extension() == ".tmj" && !fs::exists(golden::source_path(kSolutions + room + ".txt")))
+            runs.emplace_back(Solution{room, ""}, "1 pad0 connect\n");
+    }
+    rt::RoomSheets all;
+    for (const auto& [s, script] : runs) {
+        scenario::Run run = solution_run(s, script);
+        run.frames(replay_length(script)).arg("--record-sheets").arg(run.dir() + "/sheets.txt");
+        const scenario::Result r = run.go();
+        EXPECT_EQ(r.exit_code, 0) << (s.room.empty() ? "the start" : s.room) << ": " << r.stderr_text;
+        rt::RoomSheets one;
+        std::string error;
+        EXPECT_TRUE(rt::read_room_sheets(r.dir + "/sheets.txt", one, error)) << error;
+        all.merge(one);
+    }
+    return all;
+}
+
+// The window keeps only the sheets the lists give the room at hand and the
+// rooms after it: a list that no longer says what a room draws would make
+// the game load art in the middle of play.
+TEST(RoomSheetLists, AreWhatTheSolutionsAndTheStartDrawInEveryRoom) {
+    const std::string path = golden::source_path(std::string("assets/rooms/") + rt::kRoomSheetsFile);
+    const rt::RoomSheets recorded = recorded_sheet_lists();
+    ASSERT_GE(recorded.rooms.size(), committed_solutions().size());
+    if (golden::rewriting()) {
+        std::ofstream(path) << rt::room_sheets_text(recorded);
+        return;
+    }
+    rt::RoomSheets committed;
+    std::string error;
+    ASSERT_TRUE(rt::read_room_sheets(path, committed, error)) << error;
+    for (const auto& [room, list] : recorded.rooms) {
+        SCOPED_TRACE(room);
+        const auto found = committed.rooms.find(room);
+        ASSERT_NE(found, committed.rooms.end()) << "no list for the room; run scripts/rewrite-checks.sh";
+        for (const auto& [sheet, scale] : list.sheets) {
+            const auto at = found->second.sheets.find(sheet);
+            EXPECT_TRUE(at != found->second.sheets.end() && at->second >= scale)
+                << sheet << " is drawn at " << scale << " but the list "
+                << (at == found->second.sheets.end() ? "lacks it" : "says less") << "; run scripts/rewrite-checks.sh";
+        }
+        EXPECT_EQ(found->second.next, list.next) << "run scripts/rewrite-checks.sh";
+    }
+    EXPECT_EQ(rt::room_sheets_text(committed), rt::room_sheets_text(recorded))
+        << "the list holds sheets no replay draws; run scripts/rewrite-checks.sh";
+}
+
+// In the window, every solution finds the art it draws made ready ahead: no
+// sheet is loaded on the spot because no list gave it to the room, nor
+// decoded again because it was drawn larger than kept. (The first room's
+// sheets may be awaited: the run starts in it.)
+class SdlSheetResidency : public ::testing::TestWithParam<Solution> {};
+
+TEST_P(SdlSheetResidency, SolutionsNeverLoadArtWhenItIsDrawn) {
+    const Solution& s = GetParam();
+    const std::string script = solution(s.room);
+    scenario::Run run = solution_run(s, script);
+    std::ofstream(run.dir() + "/input.txt") << script;  // the base level's recording is there already
+    const std::string cmd = run.shell_prefix() + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                            scenario::binary() + "' --unpaced --window 640x360 --art-report --room " + s.room +
+                            " --input input.txt --frames " + std::to_string(replay_length(script)) + " > out.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    scenario::Result r;
+    r.dir = run.dir();
+    const std::string out = r.file("out.txt");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("sprite sheets: 0 loaded when drawn, "), std::string::npos) << out;
+    EXPECT_NE(out.find(" awaited, 0 made sharper when drawn"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Solutions, SdlSheetResidency, ::testing::ValuesIn(committed_solutions()),
+                         [](const ::testing::TestParamInfo<Solution>& p) { return p.param.room; });
 
 INSTANTIATE_TEST_SUITE_P(Solutions, CheckFiles, ::testing::ValuesIn(committed_solutions()),
                          [](const ::testing::TestParamInfo<Solution>& p) { return p.param.room; });

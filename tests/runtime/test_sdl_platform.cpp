@@ -433,6 +433,79 @@ TEST_F(SdlPlatformTest, SpritesAndShapesShareOneBatch) {
     EXPECT_EQ(r->atlas_pages(), 1);
 }
 
+// Three rooms in a row, A -> B -> C, each drawing its own sheet and sharing
+// one with its neighbour: the window holds only the room at hand's sheets and
+// those of the room after it, and a sheet drawn where no list has it is
+// still drawn (loaded on the spot, and counted).
+TEST_F(SdlPlatformTest, OnlyTheRoomAtHandsAndTheNextRoomsSheetsStayOnPages) {
+    Assets assets;
+    add_test_sprites(assets, dir_);
+    for (const char* name : {"A", "B", "C"}) {
+        RoomData room;
+        room.name = name;
+        assets.rooms.push_back(room);
+    }
+    fs::create_directories(dir_.file("rooms"));
+    std::ofstream(dir_.file("rooms/room_sheets.txt")) << "room A\nnext B\nsheet white 1\nsheet halves 1\n"
+                                                         "room B\nnext C\nsheet halves 1\nsheet frames 1\n"
+                                                         "room C\nsheet tile 1\n";
+    auto p = open();
+    p->prepare(assets);
+    auto* r = dynamic_cast<SdlRenderer*>(p->renderer());
+    ASSERT_NE(r, nullptr);
+    const Sprite& a_only = assets.sprites.get("white");
+    const Sprite& a_and_b = assets.sprites.get("halves");
+    const Sprite& b_only = assets.sprites.get("frames");
+    const Sprite& c_only = assets.sprites.get("tile");
+    auto on_pages = [&](std::vector<const Sprite*> sprites) {
+        for (const Sprite* s : sprites)
+            if (!r->sheet_on_page(*s)) return false;
+        return true;
+    };
+    auto shown_until = [&](std::vector<const Sprite*> sprites) {
+        for (int frame = 0; frame < 2000 && !on_pages(sprites); ++frame) {
+            r->begin_frame(kClear);
+            p->present(0);
+            SDL_Delay(1);
+        }
+        return on_pages(sprites);
+    };
+    EXPECT_FALSE(r->sheet_on_page(a_only)) << "nothing is decoded before a room starts";
+
+    p->room_started(0, {});
+    EXPECT_TRUE(shown_until({&a_only, &a_and_b, &b_only})) << "A's sheets and the next room's come ahead";
+    EXPECT_FALSE(r->sheet_on_page(c_only));
+    const int pages_in_a = r->atlas_pages();
+
+    p->room_started(1, {});
+    EXPECT_FALSE(r->sheet_on_page(a_only)) << "A's own sheet gives its page back when B starts";
+    EXPECT_TRUE(r->sheet_on_page(a_and_b)) << "a sheet B draws too stays where it was";
+    EXPECT_TRUE(r->sheet_on_page(b_only));
+    EXPECT_LT(r->atlas_pages(), pages_in_a);
+    EXPECT_TRUE(shown_until({&c_only})) << "the room after B gets its sheets ahead";
+    r->begin_frame(kClear);
+    r->set_screen_space();
+    r->sprite(a_and_b, 0, 30, 5, 1, 1, 0, colors::white, 1);
+    r->sprite(b_only, 0, 50, 5, 1, 1, 0, colors::white, 1);
+    EXPECT_EQ(r->sheets_missed(), 0);
+    EXPECT_EQ(r->sheets_awaited(), 0);
+    r->sprite(a_only, 0, 5, 5, 1, 1, 0, colors::white, 1);
+    EXPECT_EQ(r->sheets_missed(), 1) << "drawn where no list has it: loaded on the spot";
+    p->present(0);
+    ASSERT_TRUE(p->screenshot(dir_.file("b.png")));
+    Shot shot(dir_.file("b.png"));
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(near(shot.at(60, 20), colors::white, 8)) << "never drawn blank: " << show(shot.at(60, 20));
+    EXPECT_TRUE(near(shot.at(110, 20), kYellow, 8)) << show(shot.at(110, 20));
+
+    p->room_started(2, {});
+    EXPECT_TRUE(on_pages({&c_only}));
+    EXPECT_FALSE(r->sheet_on_page(a_only));
+    EXPECT_FALSE(r->sheet_on_page(a_and_b));
+    EXPECT_FALSE(r->sheet_on_page(b_only));
+    EXPECT_EQ(r->sheets_missed(), 1);
+}
+
 // A scale, zoom or size read from a room can put corners at infinity or
 // absurdly far past any screen; SDL's software renderer must never be handed those.
 TEST_F(SdlPlatformTest, ShapesAtInfinityAreDroppedAndHugeOnesDrawnInPieces) {

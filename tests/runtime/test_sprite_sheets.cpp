@@ -397,5 +397,31 @@ TEST(DecodeSheet, ASheetTakenOutOfTurnIsHandedOutOnce) {
     EXPECT_TRUE(decoder.take(2).frames.empty());
 }
 
+// The rooms change while a sheet is being decoded: the sheet is no longer
+// asked for, and the one asked for now must still come, though the first,
+// held, would be over the budget for both.
+TEST(DecodeSheet, ASheetNoLongerAskedForDoesNotHoldUpTheOnesAskedNow) {
+    Dir dir;
+    const int big = 1024;
+    std::vector<std::vector<std::uint8_t>> rows(big, std::vector<std::uint8_t>(big * 4, 200));
+    const SheetJob large{dir.file("large.png"), big, big, 1, {{0, 0, big, big}}, {1}};
+    write_png(large.path, big, big, PNG_COLOR_TYPE_RGBA, 8, false, rows);
+    SheetJob small{dir.file("small.png"), 4, 2, 2, {{0, 0, 4, 2}, {0, 0, 4, 2}, {0, 0, 4, 2}}, {1, 1, 1}};
+    write_counting_sheet(small.path);
+    SheetDecoder decoder;
+    decoder.start(2, 1, 16);  // each sheet alone is over the budget
+    decoder.request({{0, large}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the worker is on the large one
+    decoder.request({{1, small}});
+    std::size_t index = 99;
+    DecodedSheet d;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!decoder.take_finished(index, d) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(index, 1u) << "the sheet asked for now never came";
+    EXPECT_EQ(d.frames.size(), 3u);
+    EXPECT_FALSE(decoder.take_finished(index, d)) << "the sheet no longer asked for was handed out";
+}
+
 }  // namespace
 }  // namespace rt
