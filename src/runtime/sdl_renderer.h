@@ -203,6 +203,7 @@ private:
     bool accept(std::size_t sprite, DecodedSheet& d);
     void make_ready(std::size_t sprite);
     std::size_t finish_partial(std::size_t budget);
+    static void note_opacity(FrameRef& f, const std::vector<std::uint32_t>& pixels, int w);
     void upload_some();
     // `shown`: target pixels per frame pixel the frame is drawn at.
     const FrameRef* frame_ref(const Sprite& s, int frame, double shown);

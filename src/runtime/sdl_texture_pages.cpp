@@ -456,6 +456,7 @@ void SdlRenderer::sharpen(std::size_t sprite, int shrink) {
     for (std::size_t f = 0; f < d.frames.size(); ++f) {
         const SDL_Rect& dst = targets[f];
         SDL_UpdateTexture(frames_[sprite][f].texture, &dst, d.frames[f].data(), dst.w * 4);
+        note_opacity(frames_[sprite][f], d.frames[f], dst.w);
     }
 }
 
@@ -465,8 +466,13 @@ void SdlRenderer::upload_frame(std::size_t sprite, std::size_t frame, const std:
     const Sheet& sh = sheets_[sprite];
     const SDL_Rect& dst = sh.targets[frame];
     SDL_UpdateTexture(frames_[sprite][frame].texture, &dst, pixels.data(), dst.w * 4);
-    FrameRef& f = frames_[sprite][frame];
-    f.opaque_from = opaque_from_row(pixels, dst.w);
+    note_opacity(frames_[sprite][frame], pixels, dst.w);
+}
+
+// Whether the frame's kept pixels are wholly opaque, and from which row down
+// they are: such parts are drawn without blending.
+void SdlRenderer::note_opacity(FrameRef& f, const std::vector<std::uint32_t>& pixels, int w) {
+    f.opaque_from = opaque_from_row(pixels, w);
     f.opaque = f.opaque_from == 0;
 }
 
