@@ -1,5 +1,5 @@
-// The renderer's drawing: sprites, shapes and text become vertices in one
-// batch, sent to SDL whenever the texture changes. Text is drawn glyph by
+// The renderer's drawing: sprites, shapes and text become vertices in runs
+// of one texture each, sent to SDL when the frame is shown. Text is drawn glyph by
 // glyph from the glyph pages; the rare line those cannot show as the font
 // library would (a font that kerns) is rendered whole and kept in a small
 // bounded cache.

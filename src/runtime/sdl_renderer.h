@@ -2,8 +2,9 @@
 // straight into its back buffer, with the game's port letterboxed into it
 // without distortion at whatever size the window has now. When frames are
 // kept for screenshots they are drawn into an off-screen copy of the same
-// size first. Sprites, shapes and text go through one vertex batch that is
-// sent whenever the texture changes.
+// size first. Sprites, shapes and text go into one vertex buffer, in runs of
+// one texture each, sent when the frame is shown (or when something a run
+// draws from is about to change).
 #pragma once
 #include <SDL.h>
 
