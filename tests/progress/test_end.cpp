@@ -36,7 +36,9 @@ protected:
         calls_ = (dir_ / "calls.txt").string();
         std::ofstream stub(dir_ / "xdg-open");
         // One line per call: the argument count, then each argument in brackets.
-        stub << "#!/bin/sh\n{ printf '%s' \"$#\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; echo; } >> '"
+        // The line is made first and written whole, so that a test reading the
+        // file while the stub runs never sees half of it.
+        stub << "#!/bin/sh\nline=\"$#\"\nfor a in \"$@\"; do line=\"$line [$a]\"; done\nprintf '%s\\n' \"$line\" >> '"
              << calls_ << "'\n";
         stub.close();
         fs::permissions(dir_ / "xdg-open", fs::perms::owner_all);
